@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/anim/AnimationCurve.h"
+
 namespace ZDGameplay {
 
 namespace {
@@ -39,6 +41,11 @@ float (*ZDEase::GetEaseFunction(Type type))(float) {
 
 ZDEase::EaseFunction ZDEase::GetEase(Type type) {
     return EaseFunction(GetEaseFunction(type));
+}
+
+ZDEase::EaseFunction ZDEase::GetEase(const eng::AnimationCurve* curve) {
+    if (!curve) return EaseFunction(Linear);
+    return [copy = *curve](float t) { return copy.Evaluate(t); };
 }
 
 float ZDEase::Linear(float x) {

@@ -7,6 +7,10 @@
 
 #include "engine/object/Reflect.h"
 
+namespace eng {
+class AnimationCurve;
+}
+
 namespace ZDGameplay {
 
 class ZDEase final {
@@ -62,6 +66,9 @@ public:
 
     /// The function of a type; LINEAR, NONE and values outside the enumeration give Linear.
     static EaseFunction GetEase(Type type);
+    /// A closure that evaluates a copy of `curve` at t (later edits to the curve do not reach it);
+    /// Linear when no curve is given.
+    static EaseFunction GetEase(const eng::AnimationCurve* curve);
     /// The plain function pointer behind GetEase(type), for callers that want no wrapper.
     static float (*GetEaseFunction(Type type))(float);
 

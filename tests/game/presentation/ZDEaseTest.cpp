@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/AnimationCurve.h"
+
 #include <cmath>
 
 using ZDGameplay::ZDEase;
@@ -109,4 +111,14 @@ TEST(ZDEase, InputIsNotClamped) {
     EXPECT_FLOAT_EQ(ZDEase::Linear(-0.5f), -0.5f);
     EXPECT_TRUE(std::isnan(ZDEase::EaseInCirc(1.5f)));
     EXPECT_TRUE(std::isnan(ZDEase::EaseOutCirc(-0.5f)));
+}
+
+TEST(ZDEase, CurveEaseEvaluatesItsOwnCopyAndNoCurveIsLinear) {
+    EXPECT_EQ(TargetOf(ZDEase::GetEase(static_cast<const eng::AnimationCurve*>(nullptr))), &ZDEase::Linear);
+
+    eng::AnimationCurve curve = eng::AnimationCurve::Linear(0, 0, 1, 2);
+    const auto ease = ZDEase::GetEase(&curve);
+    EXPECT_FLOAT_EQ(ease(0.25f), 0.5f);
+    curve.SetKeys({});  // the tween chose its curve already
+    EXPECT_FLOAT_EQ(ease(0.25f), 0.5f);
 }
