@@ -85,7 +85,8 @@ std::vector<std::string> AnimatorController::Validate() const {
     };
     for (size_t i = 0; i < m_clips.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (m_clips[i].Name() == m_clips[j].Name()) problems.push_back("duplicate clip '" + m_clips[i].Name() + "'");
+            if (m_clips[i].Name() == m_clips[j].Name())
+                problems.push_back("duplicate clip '" + m_clips[i].Name() + "'");
     for (size_t i = 0; i < m_parameters.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (m_parameters[i].name == m_parameters[j].name)
@@ -98,7 +99,8 @@ std::vector<std::string> AnimatorController::Validate() const {
                                [&](const AnimatorState& s) { return s.name == name; });
         };
         if (!layer.defaultState.empty() && !hasState(layer.defaultState))
-            problems.push_back(where + ": default state '" + layer.defaultState + "' is not a state of the layer");
+            problems.push_back(where + ": default state '" + layer.defaultState +
+                               "' is not a state of the layer");
         for (size_t i = 0; i < layer.states.size(); ++i) {
             const auto& state = layer.states[i];
             const std::string at = where + ", state '" + state.name + "'";
@@ -117,12 +119,17 @@ std::vector<std::string> AnimatorController::Validate() const {
                         problems.push_back(tr + ": unknown parameter '" + c.parameter + "'");
                         continue;
                     }
-                    const bool flag = p->type == AnimatorParameterType::BOOL || p->type == AnimatorParameterType::TRIGGER;
-                    const bool flagMode = c.mode == AnimatorConditionMode::IF || c.mode == AnimatorConditionMode::IF_NOT;
-                    const bool intMode = c.mode == AnimatorConditionMode::EQUALS || c.mode == AnimatorConditionMode::NOT_EQUAL;
+                    const bool flag =
+                        p->type == AnimatorParameterType::BOOL || p->type == AnimatorParameterType::TRIGGER;
+                    const bool flagMode =
+                        c.mode == AnimatorConditionMode::IF || c.mode == AnimatorConditionMode::IF_NOT;
+                    const bool intMode =
+                        c.mode == AnimatorConditionMode::EQUALS || c.mode == AnimatorConditionMode::NOT_EQUAL;
                     if (flag != flagMode || (intMode && p->type != AnimatorParameterType::INT) ||
-                        (p->type == AnimatorParameterType::TRIGGER && c.mode == AnimatorConditionMode::IF_NOT))
-                        problems.push_back(tr + ": condition mode does not suit parameter '" + c.parameter + "'");
+                        (p->type == AnimatorParameterType::TRIGGER &&
+                         c.mode == AnimatorConditionMode::IF_NOT))
+                        problems.push_back(tr + ": condition mode does not suit parameter '" + c.parameter +
+                                           "'");
                 }
             }
         }

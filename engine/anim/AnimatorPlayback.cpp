@@ -18,7 +18,8 @@ float PassSeconds(float clipLength, float speed) {
 
 }  // namespace
 
-std::vector<std::string> AnimatorPlayback::SetController(std::shared_ptr<const AnimatorController> controller) {
+std::vector<std::string> AnimatorPlayback::SetController(
+    std::shared_ptr<const AnimatorController> controller) {
     m_controller = std::move(controller);
     m_layers.clear();
     m_params.clear();
@@ -65,7 +66,8 @@ std::vector<std::string> AnimatorPlayback::SetController(std::shared_ptr<const A
             }
             layer.states.push_back(std::move(state));
         }
-        layer.defaultState = src.defaultState.empty() ? (layer.states.empty() ? -1 : 0) : stateIndex(src.defaultState);
+        layer.defaultState =
+            src.defaultState.empty() ? (layer.states.empty() ? -1 : 0) : stateIndex(src.defaultState);
         if (layer.defaultState < 0 && !layer.states.empty()) layer.defaultState = 0;
         layer.current = layer.defaultState;
         m_layers.push_back(std::move(layer));
@@ -121,12 +123,13 @@ bool AnimatorPlayback::Play(int32_t stateHash, int layer, float normalizedTime) 
     return true;
 }
 
-bool AnimatorPlayback::CrossFade(int32_t stateHash, float normalizedDuration, int layer, float normalizedOffset) {
+bool AnimatorPlayback::CrossFade(int32_t stateHash, float normalizedDuration, int layer,
+                                 float normalizedOffset) {
     const int li = FindStateLayer(stateHash, layer);
     if (li < 0) return false;
     Layer& l = m_layers[size_t(li)];
-    l.request = {Request::FADE, FindState(l, stateHash), std::isfinite(normalizedOffset) ? normalizedOffset : 0.0f,
-                 normalizedDuration};
+    l.request = {Request::FADE, FindState(l, stateHash),
+                 std::isfinite(normalizedOffset) ? normalizedOffset : 0.0f, normalizedDuration};
     return true;
 }
 
@@ -135,7 +138,8 @@ void AnimatorPlayback::Apply(Layer& layer) {
     layer.request = {};
     if (r.kind == Request::PLAY) {
         float time = r.time;
-        if (std::isnan(time) || time == -Mathf::Infinity) time = r.state == layer.current ? layer.currentTime : 0.0f;
+        if (std::isnan(time) || time == -Mathf::Infinity)
+            time = r.state == layer.current ? layer.currentTime : 0.0f;
         layer.current = r.state;
         layer.currentTime = time;
         layer.next = -1;
@@ -209,12 +213,24 @@ bool AnimatorPlayback::ConditionsHold(const Transition& t) const {
         const float value = p.type == AnimatorParameterType::INT ? static_cast<float>(p.i) : p.f;
         bool holds = false;
         switch (c.mode) {
-            case AnimatorConditionMode::IF: holds = p.b; break;
-            case AnimatorConditionMode::IF_NOT: holds = !p.b; break;
-            case AnimatorConditionMode::GREATER: holds = value > c.threshold; break;
-            case AnimatorConditionMode::LESS: holds = value < c.threshold; break;
-            case AnimatorConditionMode::EQUALS: holds = p.i == static_cast<int32_t>(c.threshold); break;
-            case AnimatorConditionMode::NOT_EQUAL: holds = p.i != static_cast<int32_t>(c.threshold); break;
+            case AnimatorConditionMode::IF:
+                holds = p.b;
+                break;
+            case AnimatorConditionMode::IF_NOT:
+                holds = !p.b;
+                break;
+            case AnimatorConditionMode::GREATER:
+                holds = value > c.threshold;
+                break;
+            case AnimatorConditionMode::LESS:
+                holds = value < c.threshold;
+                break;
+            case AnimatorConditionMode::EQUALS:
+                holds = p.i == static_cast<int32_t>(c.threshold);
+                break;
+            case AnimatorConditionMode::NOT_EQUAL:
+                holds = p.i != static_cast<int32_t>(c.threshold);
+                break;
         }
         if (!holds) return false;
     }
@@ -233,7 +249,8 @@ void AnimatorPlayback::CheckTransitions(Layer& layer, float before) {
         }
         if (!ConditionsHold(t)) continue;
         for (const auto& c : t.conditions)
-            if (m_params[size_t(c.param)].type == AnimatorParameterType::TRIGGER) m_params[size_t(c.param)].b = false;
+            if (m_params[size_t(c.param)].type == AnimatorParameterType::TRIGGER)
+                m_params[size_t(c.param)].b = false;
         StartFade(layer, t.destination, t.duration, t.offset);
         return;
     }

@@ -65,7 +65,9 @@ public:
     /// Parameter index by name hash, or -1.
     int FindParameter(int32_t nameHash) const;
     int ParameterCount() const { return static_cast<int>(m_params.size()); }
-    const AnimatorParameter& ParameterInfo(int index) const { return m_controller->Parameters()[size_t(index)]; }
+    const AnimatorParameter& ParameterInfo(int index) const {
+        return m_controller->Parameters()[size_t(index)];
+    }
     float GetFloat(int index) const { return m_params[size_t(index)].f; }
     int32_t GetInteger(int index) const { return m_params[size_t(index)].i; }
     bool GetBool(int index) const { return m_params[size_t(index)].b; }
