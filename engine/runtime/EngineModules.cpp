@@ -1,11 +1,14 @@
 // The standard systems of a running engine, in the order their hooks run each frame.
 // Each subsystem adds its line here.
 #include "engine/runtime/Engine.h"
+
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/slicing/SlicingSystem.h"
 
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
+    engine.AddSystem(std::make_unique<AnimatorSystem>());
     engine.AddSystem(std::make_unique<SlicingSystem>());
 }
 
