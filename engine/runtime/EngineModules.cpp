@@ -1,12 +1,16 @@
 // The standard systems of a running engine, in the order their hooks run each frame.
 // Each subsystem adds its line here.
-#include "engine/prefs/PreferenceSystem.h"
 #include "engine/runtime/Engine.h"
+
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/prefs/PreferenceSystem.h"
 
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
+    // First, so that it shuts down last: every other system may still write preferences.
     engine.AddSystem(std::make_unique<PreferenceSystem>());
+    engine.AddSystem(std::make_unique<AnimatorSystem>());
 }
 
 }  // namespace eng
