@@ -1,1 +1,4 @@
-int main() { return 0; }
+// zdgame: runs the game (or a demo scene) in a window, offscreen or headless.
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) { return zdapp::Run(argc, argv); }

@@ -1,0 +1,138 @@
+#include "app/GameApp.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/content/ContentCheck.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/CodeScenes.h"
+#include "engine/runtime/CommandLine.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/RunReport.h"
+#include "engine/runtime/Time.h"
+
+namespace zdapp {
+namespace {
+
+using eng::CommandLine;
+
+void DefineFlags() {
+    CommandLine::Define("help", false, "print this help");
+    CommandLine::Define("headless", false, "no window, no GL, no sound; everything else runs");
+    CommandLine::Define("offscreen", false, "render with GL but without a display (screenshots)");
+    CommandLine::Define("frames", true, "run N frames, then quit", "N");
+    CommandLine::Define("fixed-dt", true, "every frame lasts S seconds of game time", "S");
+    CommandLine::Define("seed", true, "seed of the engine-wide random generator", "N");
+    CommandLine::Define("data-dir", true, "folder of the preference store and saved files", "DIR");
+    CommandLine::Define("report", true, "write a JSON run report to PATH at exit", "PATH");
+    CommandLine::Define("scene", true, "start from the scene NAME (default Boot)", "NAME");
+    CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
+}
+
+int Usage(const char* program, const std::string& error) {
+    if (!error.empty()) std::fprintf(stderr, "zdgame: %s\n", error.c_str());
+    std::fprintf(stderr, "%s", CommandLine::Usage(program).c_str());
+    return 2;
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(std::min<double>(v.size() - 1, std::max(0.0, q * (v.size() - 1) + 0.5)));
+    return v[i];
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+    DefineFlags();
+    std::string error;
+    if (!CommandLine::Parse(argc, argv, error)) return Usage(argv[0], error);
+    if (CommandLine::Has("help")) {
+        std::printf("%s", CommandLine::Usage(argv[0]).c_str());
+        return 0;
+    }
+    if (CommandLine::Has("check-content")) {
+        std::string dir = CommandLine::Positional().empty() ? eng::Application::DataPath()
+                                                            : CommandLine::Positional().front();
+        return eng::CheckContentFolder(dir) ? 0 : 1;
+    }
+    if (!CommandLine::Positional().empty())
+        return Usage(argv[0], "unexpected argument '" + CommandLine::Positional().front() + "'");
+
+    eng::EngineConfig config;
+    config.headless = CommandLine::Has("headless");
+    config.offscreen = CommandLine::Has("offscreen");
+    if (config.headless && config.offscreen) return Usage(argv[0], "--headless and --offscreen exclude each other");
+    long long frames = -1;
+    if (auto v = CommandLine::Get("frames")) {
+        if (!CommandLine::ToInt(*v, frames) || frames < 0) return Usage(argv[0], "--frames needs a whole number >= 0");
+    }
+    double fixedDt = -1.0;
+    if (auto v = CommandLine::Get("fixed-dt")) {
+        if (!CommandLine::ToFloat(*v, fixedDt) || fixedDt <= 0.0 || fixedDt > 10.0)
+            return Usage(argv[0], "--fixed-dt needs a number of seconds in (0, 10]");
+    }
+    if (auto v = CommandLine::Get("seed")) {
+        long long seed = 0;
+        if (!CommandLine::ToInt(*v, seed) || seed < 0 || seed > 0xffffffffLL)
+            return Usage(argv[0], "--seed needs a whole number in [0, 4294967295]");
+        config.seed = static_cast<uint32_t>(seed);
+    }
+    if (auto v = CommandLine::Get("data-dir")) config.dataDir = *v;
+    // Headless runs without a given frame time step at 60 frames per second of game time.
+    if (fixedDt < 0.0 && config.headless) fixedDt = 1.0 / 60.0;
+
+    eng::Engine engine(config);
+    std::string sceneName = CommandLine::Get("scene").value_or("Boot");
+    if (const auto* builder = eng::CodeScenes::Find(sceneName)) {
+        (*builder)();
+    } else if (CommandLine::Has("scene")) {
+        std::string names;
+        for (const auto& n : eng::CodeScenes::Names()) names += " " + n;
+        eng::Log::Error("unknown scene '" + sceneName + "' (known:" + names + ")");
+        return 2;
+    }
+
+    std::vector<double> frameMs;
+    frameMs.reserve(frames > 0 ? static_cast<size_t>(frames) : 1024);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    long long done = 0;
+    while ((frames < 0 || done < frames) && !eng::Application::QuitRequested()) {
+        auto now = Clock::now();
+        double dt = fixedDt > 0.0 ? fixedDt : std::chrono::duration<double>(now - last).count();
+        last = now;
+        auto t0 = Clock::now();
+        engine.Frame(static_cast<float>(dt));
+        auto t1 = Clock::now();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        ++done;
+        int target = eng::Application::TargetFrameRate();
+        if (!config.headless && !config.offscreen && target > 0) {
+            auto budget = std::chrono::duration<double>(1.0 / target);
+            auto spent = Clock::now() - now;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
+
+    eng::RunReport::Set("frames", static_cast<int64_t>(done));
+    eng::RunReport::Set("simulated_seconds", static_cast<double>(eng::Time::GameTimeAsDouble()));
+    eng::RunReport::SetJson("frame_ms", "{\"median\": " + std::to_string(Percentile(frameMs, 0.5)) +
+                                            ", \"p99\": " + std::to_string(Percentile(frameMs, 0.99)) +
+                                            ", \"max\": " + std::to_string(Percentile(frameMs, 1.0)) + "}");
+    eng::RunReport::Set("objects", static_cast<int64_t>(engine.ObjectCount()));
+    int rc = 0;
+    if (auto path = CommandLine::Get("report")) {
+        if (!eng::RunReport::Write(*path)) rc = 1;
+    }
+    engine.Shutdown();
+    return rc;
+}
+
+}  // namespace zdapp

@@ -1,0 +1,135 @@
+#include "engine/object/GameObject.h"
+
+#include "engine/base/Log.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/TaskScheduler.h"
+
+namespace eng {
+
+GameObject::GameObject(const std::string& name) : Object(name) {
+    auto t = std::make_unique<Transform>();
+    m_transform = t.get();
+    t->m_gameObject = this;
+    m_components.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(const std::string& name, Transform* parent) {
+    Engine* e = Engine::Current();
+    if (!e) {
+        Log::Error("GameObject::Create needs a running engine");
+        return nullptr;
+    }
+    auto* go = new GameObject(name);
+    e->RegisterObject(go);
+    go->m_sceneId = e->ActiveSceneId();
+    if (parent) {
+        go->m_transform->SetParent(parent, false);  // also settles active-in-hierarchy
+    } else {
+        go->UpdateActiveInHierarchy(true);
+    }
+    return go;
+}
+
+int GameObject::SceneId() const {
+    const Transform* root = m_transform->Root();
+    return root->GetGameObject()->m_sceneId;
+}
+
+const std::vector<GameObject*>& GameObject::All() {
+    static const std::vector<GameObject*> none;
+    Engine* e = Engine::Current();
+    return e ? e->Objects() : none;
+}
+
+GameObject* GameObject::Find(const std::string& name) {
+    for (GameObject* go : All())
+        if (go->ActiveInHierarchy() && !go->IsDestroyPending() && go->Name() == name) return go;
+    return nullptr;
+}
+
+Component* GameObject::AddComponentRaw(std::unique_ptr<Component> component, unsigned phaseMask) {
+    Component* c = component.get();
+    c->m_gameObject = this;
+    c->m_phaseMask = phaseMask;
+    m_components.push_back(std::move(component));
+    if (m_activeInHierarchy) ActivateComponent(c);
+    return c;
+}
+
+void GameObject::SetActive(bool active) {
+    if (m_activeSelf == active) return;
+    m_activeSelf = active;
+    Transform* parent = m_transform->Parent();
+    UpdateActiveInHierarchy(parent ? parent->GetGameObject()->m_activeInHierarchy : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    bool now = m_activeSelf && parentActive && !m_tearingDown;
+    if (now == m_activeInHierarchy) {
+        // Children may still need settling when this object is new.
+        return;
+    }
+    m_activeInHierarchy = now;
+    if (now) {
+        // Index loops: callbacks may add components or children.
+        for (size_t i = 0; i < m_components.size(); ++i) ActivateComponent(m_components[i].get());
+        for (size_t i = 0; i < m_transform->m_children.size(); ++i)
+            m_transform->m_children[i]->GetGameObject()->UpdateActiveInHierarchy(true);
+    } else {
+        for (size_t i = 0; i < m_components.size(); ++i) DeactivateComponent(m_components[i].get());
+        for (size_t i = 0; i < m_transform->m_children.size(); ++i)
+            m_transform->m_children[i]->GetGameObject()->UpdateActiveInHierarchy(false);
+    }
+}
+
+void GameObject::ActivateComponent(Component* c) {
+    if (!c || !m_activeInHierarchy || m_tearingDown) return;
+    Engine* e = Engine::Current();
+    if (e && e->ActivationHeld()) {
+        e->DeferActivation(c);
+        return;
+    }
+    if (!c->m_awoken) {
+        c->m_awoken = true;
+        c->Awake();
+        // Awake may have deactivated the object or disabled the component.
+        if (!m_activeInHierarchy) return;
+    }
+    if (c->m_enabled && !c->m_callbacksEnabled) {
+        c->m_callbacksEnabled = true;
+        if (c->m_isBehaviour) {
+            auto* b = static_cast<Behaviour*>(c);
+            if (e) {
+                if (!b->m_started) e->QueueStart(b);
+                e->AddToPhases(b, c->m_phaseMask);
+            }
+        }
+        c->OnEnable();
+    }
+}
+
+void GameObject::DeactivateComponent(Component* c) {
+    if (!c) return;
+    bool stopTasks = !m_activeInHierarchy || m_tearingDown;
+    if (c->m_callbacksEnabled) {
+        c->m_callbacksEnabled = false;
+        if (c->m_isBehaviour) {
+            if (Engine* e = Engine::Current()) e->RemoveFromPhases(static_cast<Behaviour*>(c));
+        }
+        c->OnDisable();
+    }
+    // Deactivating the object ends its tasks; disabling only the behaviour does not.
+    if (stopTasks && c->m_isBehaviour) static_cast<Behaviour*>(c)->StopAllTasks();
+}
+
+void GameObject::RemoveComponent(Component* c) {
+    for (auto it = m_components.begin(); it != m_components.end(); ++it)
+        if (it->get() == c) {
+            m_components.erase(it);
+            return;
+        }
+}
+
+}  // namespace eng

@@ -1,0 +1,103 @@
+#include "engine/object/Object.h"
+
+#include <vector>
+
+#include "engine/base/Event.h"
+#include "engine/runtime/Engine.h"
+
+namespace eng {
+namespace {
+
+// The slot table behind Ref<T>: a slot keeps its generation when freed and bumps it, so stale
+// handles never resolve to a newer object in the same slot.
+struct SlotEntry {
+    Object* object = nullptr;
+    uint32_t generation = 0;
+};
+
+struct SlotTable {
+    std::vector<SlotEntry> slots{SlotEntry{}};  // slot 0 is never used
+    std::vector<uint32_t> freeList;
+    size_t live = 0;
+    int nextInstanceId = 1;
+};
+
+SlotTable& Table() {
+    static SlotTable t;
+    return t;
+}
+
+}  // namespace
+
+Object::Object() : Object(std::string()) {}
+
+Object::Object(std::string name) : m_name(std::move(name)) {
+    SlotTable& t = Table();
+    m_instanceId = t.nextInstanceId++;
+    if (!t.freeList.empty()) {
+        m_slot = t.freeList.back();
+        t.freeList.pop_back();
+    } else {
+        m_slot = static_cast<uint32_t>(t.slots.size());
+        t.slots.push_back({});
+    }
+    SlotEntry& s = t.slots[m_slot];
+    if (++s.generation == 0) s.generation = 1;
+    s.object = this;
+    m_generation = s.generation;
+    ++t.live;
+}
+
+Object::~Object() {
+    SlotTable& t = Table();
+    SlotEntry& s = t.slots[m_slot];
+    s.object = nullptr;
+    if (++s.generation == 0) s.generation = 1;
+    t.freeList.push_back(m_slot);
+    --t.live;
+}
+
+Object* Object::Resolve(uint32_t slot, uint32_t generation) {
+    SlotTable& t = Table();
+    if (slot >= t.slots.size()) return nullptr;
+    const SlotEntry& s = t.slots[slot];
+    return s.generation == generation ? s.object : nullptr;
+}
+
+size_t Object::LiveCount() { return Table().live; }
+
+void Object::OnDestroyRequested(bool immediate) {
+    (void)immediate;
+    // Plain objects (assets) are owned by whoever created them; destroying one releases it there.
+}
+
+void Object::Destroy(Object* obj, float delaySeconds) {
+    if (!obj) return;
+    if (Engine* e = Engine::Current()) {
+        e->QueueDestroy(obj, delaySeconds);
+    } else {
+        DestroyImmediate(obj);
+    }
+}
+
+void Object::DestroyImmediate(Object* obj) {
+    if (!obj) return;
+    obj->OnDestroyRequested(true);
+}
+
+void Object::DontDestroyOnLoad(Object* obj) {
+    if (Engine* e = Engine::Current()) e->MarkPersistent(obj);
+}
+
+namespace detail {
+bool ObjectAlive(const Object* obj, unsigned slot, unsigned generation) {
+    (void)obj;
+    return Object::Resolve(slot, generation) != nullptr;
+}
+void ObjectIdentity(const Object* obj, unsigned& slot, unsigned& generation) {
+    slot = obj ? obj->Slot() : 0;
+    generation = obj ? obj->Generation() : 0;
+}
+}  // namespace detail
+
+}  // namespace eng

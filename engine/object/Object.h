@@ -1,0 +1,53 @@
+#pragma once
+// Base of everything the engine can destroy: game objects, components and assets.
+#include <cstdint>
+#include <string>
+
+namespace eng {
+
+class Object {
+public:
+    Object();
+    explicit Object(std::string name);
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    /// Unique for the life of the process; never reused.
+    int GetInstanceID() const { return m_instanceId; }
+    const std::string& Name() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+
+    /// Destroys at the end of the frame (game objects take their children and components with them).
+    /// Refs to the object read null from then on, not before. `delaySeconds` > 0 waits that much game time.
+    static void Destroy(Object* obj, float delaySeconds = 0.0f);
+    /// Destroys now; for tools and tests.
+    static void DestroyImmediate(Object* obj);
+    /// Keeps a root game object (or a component's object) alive across scene loads.
+    static void DontDestroyOnLoad(Object* obj);
+    /// True once Destroy was called (the object still exists until the end of the frame).
+    bool IsDestroyPending() const { return m_destroyPending; }
+
+    /// Handle parts for Ref<T>.
+    uint32_t Slot() const { return m_slot; }
+    uint32_t Generation() const { return m_generation; }
+    /// The live object in a slot with the given generation, or null.
+    static Object* Resolve(uint32_t slot, uint32_t generation);
+    /// Number of live engine objects (leak and bench reports).
+    static size_t LiveCount();
+
+protected:
+    /// Called by Destroy/DestroyImmediate; game objects and components override to tear down.
+    virtual void OnDestroyRequested(bool immediate);
+    friend class Engine;
+    friend class GameObject;
+    bool m_destroyPending = false;
+
+private:
+    std::string m_name;
+    int m_instanceId = 0;
+    uint32_t m_slot = 0;
+    uint32_t m_generation = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,63 @@
+#include "engine/runtime/Application.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/runtime/Engine.h"
+
+namespace eng {
+namespace {
+std::string& PersistentPath() {
+    static std::string p;
+    return p;
+}
+std::string& ContentPath() {
+    static std::string p = std::string(ZD_SOURCE_DIR) + "/content";
+    return p;
+}
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/zdgame";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/zdgame";
+    return "zdgame-data";
+}
+}  // namespace
+
+const std::string& Application::Version() {
+    static const std::string v = "0.1.0";
+    return v;
+}
+
+const std::string& Application::DataPath() { return ContentPath(); }
+void Application::SetDataPath(const std::string& path) { ContentPath() = path; }
+
+const std::string& Application::PersistentDataPath() {
+    if (PersistentPath().empty()) SetPersistentDataPath(DefaultDataDir());
+    return PersistentPath();
+}
+
+void Application::SetPersistentDataPath(const std::string& path) {
+    PersistentPath() = path;
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) Log::Error("cannot create the data folder '" + path + "': " + ec.message());
+}
+
+void Application::Pause(bool paused) {
+    if (s_paused == paused) return;
+    s_paused = paused;
+    if (Engine* e = Engine::Current()) e->SendApplicationPause(paused);
+}
+
+void Application::Quit() { s_quitRequested = true; }
+
+void Application::ResetForEngine(const EngineConfig& config) {
+    s_paused = false;
+    s_quitRequested = false;
+    s_quitting = false;
+    s_headless = config.headless;
+    s_backAction.Clear();
+    if (!config.dataDir.empty()) SetPersistentDataPath(config.dataDir);
+}
+
+}  // namespace eng

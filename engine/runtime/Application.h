@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+#include "engine/base/Event.h"
+
+namespace eng {
+
+struct EngineConfig;
+
+/// The running application: version, folders, pause, quit and the device's back action.
+class Application {
+public:
+    static const std::string& Version();
+    /// The content folder (read-only resources).
+    static const std::string& DataPath();
+    /// The writable folder for saved values and files (`--data-dir`, or the user's data folder).
+    static const std::string& PersistentDataPath();
+    static void SetPersistentDataPath(const std::string& path);
+    static void SetDataPath(const std::string& path);
+
+    static bool IsPaused() { return s_paused; }
+    /// Pauses or resumes; behaviours get OnApplicationPause(paused) when it changes.
+    static void Pause(bool paused);
+    /// Asks the main loop to end after this frame; OnApplicationQuit follows at shutdown.
+    static void Quit();
+    static bool QuitRequested() { return s_quitRequested; }
+    static bool IsQuitting() { return s_quitting; }
+    static void SetQuitting(bool q) { s_quitting = q; }
+    /// The device's back action (Escape on desktop, the system back button where there is one).
+    static Event<>& BackAction() { return s_backAction; }
+    static void SendBackAction() { s_backAction.Send(); }
+    static bool IsHeadless() { return s_headless; }
+    /// Target frame rate for the main loop; -1 lets vSync decide.
+    static int TargetFrameRate() { return s_targetFrameRate; }
+    static void SetTargetFrameRate(int fps) { s_targetFrameRate = fps; }
+
+    static void ResetForEngine(const EngineConfig& config);
+
+private:
+    static inline bool s_paused = false;
+    static inline bool s_quitRequested = false;
+    static inline bool s_quitting = false;
+    static inline bool s_headless = true;
+    static inline int s_targetFrameRate = -1;
+    static inline Event<> s_backAction;
+};
+
+}  // namespace eng

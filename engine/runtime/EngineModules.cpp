@@ -1,0 +1,11 @@
+// The standard systems of a running engine, in the order their hooks run each frame.
+// Each subsystem adds its line here.
+#include "engine/runtime/Engine.h"
+
+namespace eng {
+
+void InstallEngineModules(Engine& engine) {
+    (void)engine;
+}
+
+}  // namespace eng

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness/TestEngine.h"
+
+using namespace eng;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+struct Recorder : Behaviour {
+    std::string tag = "r";
+    void Say(const char* what) {
+        if (g_log) g_log->push_back(tag + "." + what);
+    }
+    void Awake() override { Say("Awake"); }
+    void OnEnable() override { Say("OnEnable"); }
+    void Start() override { Say("Start"); }
+    void Update() override { Say("Update"); }
+    void LateUpdate() override { Say("LateUpdate"); }
+    void OnDisable() override { Say("OnDisable"); }
+    void OnDestroy() override { Say("OnDestroy"); }
+};
+
+struct Spawner : Behaviour {
+    bool spawned = false;
+    void Update() override {
+        if (g_log) g_log->push_back("spawner.Update");
+        if (!spawned) {
+            spawned = true;
+            auto* r = GetGameObject()->AddComponent<Recorder>();
+            r->tag = "late";
+        }
+    }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_log = &log; }
+    void TearDown() override { g_log = nullptr; }
+    std::vector<std::string> log;
+};
+
+TEST_F(LifecycleTest, CallbacksComeInOrder) {
+    zdtest::TestEngine e;
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Recorder>();
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    e.Step();
+    Object::Destroy(go);
+    e.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate",
+                                             "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, StartRunsOnceAndAComponentAddedDuringUpdateStartsNextFrame) {
+    zdtest::TestEngine e;
+    GameObject* go = GameObject::Create("a");
+    go->AddComponent<Spawner>();
+    e.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"spawner.Update", "r.Awake", "r.OnEnable"}));  // named after Awake
+    log.clear();
+    e.Step(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"late.Start", "spawner.Update", "late.Update", "late.LateUpdate",
+                                             "spawner.Update", "late.Update", "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsWaitForActivation) {
+    zdtest::TestEngine e;
+    GameObject* go = GameObject::Create("a");
+    go->SetActive(false);
+    auto* r = go->AddComponent<Recorder>();
+    e.Step();
+    EXPECT_TRUE(log.empty());
+    go->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    r->SetEnabled(false);
+    r->SetEnabled(true);
+    e.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable", "r.OnEnable", "r.Start",
+                                             "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DestroyedRefReadsNullOnlyAfterTheFrameEnds) {
+    zdtest::TestEngine e;
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->GetTransform());
+    auto* r = child->AddComponent<Recorder>();
+    Ref<GameObject> pref(parent), cref(child);
+    Ref<Recorder> rref(r);
+    Object::Destroy(parent);
+    EXPECT_TRUE(pref);
+    EXPECT_TRUE(cref);
+    EXPECT_TRUE(parent->IsDestroyPending());
+    EXPECT_TRUE(child->IsDestroyPending());
+    e.Step();
+    EXPECT_FALSE(pref);
+    EXPECT_FALSE(cref) << "destroying a parent takes its children";
+    EXPECT_FALSE(rref);
+    EXPECT_EQ(e.Get().ObjectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsParents) {
+    zdtest::TestEngine e;
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b", a->GetTransform());
+    GameObject* c = GameObject::Create("c", b->GetTransform());
+    a->SetActive(false);
+    EXPECT_TRUE(c->ActiveSelf());
+    EXPECT_FALSE(c->ActiveInHierarchy());
+    c->GetTransform()->SetParent(nullptr);
+    EXPECT_TRUE(c->ActiveInHierarchy());
+    EXPECT_EQ(c->GetComponentInParent<Transform>(), c->GetTransform());
+    EXPECT_EQ(a->GetComponentInChildren<Transform>(true), a->GetTransform());
+    EXPECT_EQ(a->GetComponentInChildren<Recorder>(), nullptr);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+    zdtest::TestEngine e(0.25f);
+    Ref<GameObject> go(GameObject::Create("a"));
+    Object::Destroy(go.Get(), 1.0f);
+    e.Step(3);
+    EXPECT_TRUE(go);
+    e.Step();
+    EXPECT_FALSE(go);
+}
+
+TEST_F(LifecycleTest, FindsObjectsByTypeAndName) {
+    zdtest::TestEngine e;
+    GameObject* a = GameObject::Create("a");
+    a->AddComponent<Recorder>();
+    GameObject* b = GameObject::Create("b");
+    b->AddComponent<Recorder>();
+    b->SetActive(false);
+    std::vector<Recorder*> found;
+    GameObject::FindObjectsOfType(found);
+    EXPECT_EQ(found.size(), 1u);
+    found.clear();
+    GameObject::FindObjectsOfType(found, true);
+    EXPECT_EQ(found.size(), 2u);
+    EXPECT_EQ(GameObject::Find("a"), a);
+    EXPECT_EQ(GameObject::Find("b"), nullptr);
+}
+
+}  // namespace
