@@ -12,7 +12,8 @@ std::optional<Json> ParseJson(std::string_view text, const std::string& file, Co
     if (j.is_discarded()) {
         // Parse again with exceptions to get the position of the error.
         try {
-            (void)Json::parse(text.begin(), text.end());
+            Json again = Json::parse(text.begin(), text.end());
+            (void)again;
             report.Add(file, "", "not valid JSON");
         } catch (const Json::parse_error& e) {
             report.Add(file, "", std::string("not valid JSON: ") + e.what());

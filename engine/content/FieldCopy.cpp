@@ -72,7 +72,7 @@ public:
     }
     void EndList() override { Add(Kind::ListEnd); }
     void Integer(const char*, int64_t& v, int64_t, int64_t) override { Add(Kind::Int).i64 = v; }
-    void AssetPath(const char*, std::string& p, const char*) override { Str(Kind::Asset, p); }
+    void AssetPath(const char*, std::string& p, const std::type_info&) override { Str(Kind::Asset, p); }
     void Mask(const char*, uint32_t& m) override { Add(Kind::Mask).u32 = m; }
     void Variant(const char*, ContentValue& v) override {
         Add(Kind::Var).index = m_t.variants.size();
@@ -149,7 +149,7 @@ public:
     void Integer(const char*, int64_t& v, int64_t, int64_t) override {
         if (auto* e = Next(Kind::Int)) v = e->i64;
     }
-    void AssetPath(const char*, std::string& p, const char*) override {
+    void AssetPath(const char*, std::string& p, const std::type_info&) override {
         if (auto* e = Next(Kind::Asset)) p = std::move(m_t.strings[e->index]);
     }
     void Mask(const char*, uint32_t& m) override {

@@ -66,7 +66,7 @@ public:
         m_index.pop_back();
     }
     void Integer(const char* n, int64_t& v, int64_t, int64_t) override { Line(n, std::to_string(v)); }
-    void AssetPath(const char* n, std::string& p, const char*) override {
+    void AssetPath(const char* n, std::string& p, const std::type_info&) override {
         Line(n, p.empty() ? "none" : content::Json(p).dump());
     }
     void Mask(const char* n, uint32_t& m) override {

@@ -377,7 +377,7 @@ void JsonReadVisitor::EndList() {
     m_frames.pop_back();
 }
 
-void JsonReadVisitor::AssetPath(const char* name, std::string& path, const char* typeName) {
+void JsonReadVisitor::AssetPath(const char* name, std::string& path, const std::type_info& type) {
     const Json* j = Take(name);
     if (!j) return;
     if (j->is_null()) {
@@ -390,7 +390,7 @@ void JsonReadVisitor::AssetPath(const char* name, std::string& path, const char*
     }
     const auto& p = j->get_ref<const std::string&>();
     std::string why;
-    if (!p.empty() && m_context.assetExists && !m_context.assetExists(p, typeName, why)) Error(why);
+    if (!p.empty() && m_context.assetExists && !m_context.assetExists(p, type, why)) Error(why);
     path = p;
 }
 

@@ -26,7 +26,7 @@ struct ReadContext {
     std::string file;
     RefResolver* refs = nullptr;  ///< null: the file has no objects to refer to
     /// Optional: false when no asset of that type exists at the path (content checks).
-    std::function<bool(const std::string& path, const char* typeName, std::string& why)> assetExists;
+    std::function<bool(const std::string& path, const std::type_info& type, std::string& why)> assetExists;
 };
 
 class JsonReadVisitor final : public FieldVisitor {
@@ -59,7 +59,9 @@ public:
     size_t BeginList(const char* name, size_t currentSize) override;
     void EndList() override;
     void Integer(const char* name, int64_t& v, int64_t min, int64_t max) override;
-    void AssetPath(const char* name, std::string& path, const char* typeName) override;
+    void AssetPath(const char* name, std::string& path, const std::type_info& type) override;
+    bool Validates() const override { return true; }
+    void Problem(const std::string& message) override { Error(message); }
     void Mask(const char* name, uint32_t& mask) override;
     void Variant(const char* name, ContentValue& v) override;
 

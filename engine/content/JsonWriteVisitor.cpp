@@ -80,7 +80,7 @@ void JsonWriteVisitor::EndList() {
     if (m_stack.size() > 1) m_stack.pop_back();
 }
 
-void JsonWriteVisitor::AssetPath(const char* name, std::string& path, const char*) {
+void JsonWriteVisitor::AssetPath(const char* name, std::string& path, const std::type_info&) {
     if (path.empty())
         Put(name, nullptr);
     else

@@ -41,7 +41,7 @@ public:
     size_t BeginList(const char* name, size_t currentSize) override;
     void EndList() override;
     void Integer(const char* name, int64_t& v, int64_t, int64_t) override { Put(name, v); }
-    void AssetPath(const char* name, std::string& path, const char*) override;
+    void AssetPath(const char* name, std::string& path, const std::type_info&) override;
     void Mask(const char* name, uint32_t& mask) override;
     void Variant(const char* name, ContentValue& v) override;
 

@@ -9,7 +9,7 @@ namespace eng {
 
 void FieldVisitor::Integer(const char* name, int64_t& v, int64_t, int64_t) { Value(name, v); }
 
-void FieldVisitor::AssetPath(const char* name, std::string& path, const char*) { Value(name, path); }
+void FieldVisitor::AssetPath(const char* name, std::string& path, const std::type_info&) { Value(name, path); }
 
 void FieldVisitor::Mask(const char* name, uint32_t& mask) { Value(name, mask); }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -114,12 +115,17 @@ public:
 
     /// An integer of another width, widened; readers reject values outside [min, max].
     virtual void Integer(const char* name, int64_t& v, int64_t min, int64_t max);
-    /// The resource path of an asset field (AssetRef<T>); `typeName` names T.
-    virtual void AssetPath(const char* name, std::string& path, const char* typeName);
+    /// The resource path of an asset field (AssetRef<T>); `type` is T.
+    virtual void AssetPath(const char* name, std::string& path, const std::type_info& type);
     /// A 32-bit layer mask; content writes it as a list of layer names.
     virtual void Mask(const char* name, uint32_t& mask);
     /// A value of any ContentValue kind.
     virtual void Variant(const char* name, ContentValue& v);
+    /// True when field types should check the values just assigned and report through Problem
+    /// (content loading and checks).
+    virtual bool Validates() const { return false; }
+    /// A problem with the value just assigned; readers report it where that value sits.
+    virtual void Problem(const std::string& message) { (void)message; }
 
     template <typename T>
     void Field(const char* name, T& value);
