@@ -2,10 +2,12 @@
 // Each subsystem adds its line here.
 #include "engine/runtime/Engine.h"
 
+#include "engine/anim/AnimatorSystem.h"
+
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
-    (void)engine;
+    engine.AddSystem(std::make_unique<AnimatorSystem>());
 }
 
 }  // namespace eng
