@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "engine/base/Log.h"
 #include "engine/content/HierarchyBuilder.h"
 #include "engine/content/LayerTagTable.h"
@@ -46,10 +48,15 @@ ContentReport CheckContent(const std::string& dir, int* fileCount) {
         return report;
     }
     std::unique_ptr<Engine> own;
+    fs::path scratch;
     if (!Engine::Current()) {
+        // An engine of its own, whose saved values go to a scratch folder: checks touch no player data.
+        scratch = fs::temp_directory_path(ec) / ("zd-content-check-" + std::to_string(::getpid()));
+        fs::create_directories(scratch, ec);
         EngineConfig config;
         config.headless = true;
         config.installModules = false;
+        config.dataDir = scratch.string();
         own = std::make_unique<Engine>(config);
     }
     const std::string previousRoot = Application::DataPath();
@@ -99,6 +106,10 @@ ContentReport CheckContent(const std::string& dir, int* fileCount) {
     }
 
     Resources::SetContentRoot(previousRoot);
+    if (own) {
+        own.reset();
+        fs::remove_all(scratch, ec);
+    }
     if (fileCount) *fileCount = files;
     return report;
 }

@@ -19,7 +19,7 @@ struct Table {
     void BuiltIn() {
         layers = {};
         layers[0] = "Default";
-        layers[5] = "UI";
+        layers[1] = "UI";
         tags = {"Untagged"};
     }
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The project's names of layers (32, by number) and tags, read from the table file at the content
 // root. "Default" is layer 0 and "Untagged" the tag of new objects; without a table file only the
-// built-in names exist (layers "Default" 0 and "UI" 5, tag "Untagged").
+// built-in names exist (layers "Default" 0 and "UI" 1, tag "Untagged").
 #include <string>
 #include <string_view>
 #include <vector>

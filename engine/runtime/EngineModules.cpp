@@ -3,10 +3,12 @@
 #include "engine/runtime/Engine.h"
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/content/SceneSystem.h"
 
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
+    engine.AddSystem(std::make_unique<SceneSystem>(engine));
     engine.AddSystem(std::make_unique<AnimatorSystem>());
 }
 
