@@ -209,6 +209,11 @@ TEST_F(TweenTest, ValueTweensReportEverySampleAndNoFinalValue) {
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0], 3.0f);
 
+    // The value callback is required: without one nothing runs and the error says so.
+    LogCapture log;
+    EXPECT_FALSE(FrameTaskUtils::LerpFloat(0, 1, 1.0f, nullptr).Valid());
+    EXPECT_EQ(log.Count(LogType::Error), 1);
+
     // A curve eases too; no curve is linear.
     const AnimationCurve squareish({Keyframe(0, 0, 0, 0, KeyInterpolation::CONSTANT), Keyframe(0.5f, 1)});
     std::vector<Vector3> vectors;
