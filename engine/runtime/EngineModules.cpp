@@ -3,11 +3,13 @@
 #include "engine/runtime/Engine.h"
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/slicing/SlicingSystem.h"
 
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
     engine.AddSystem(std::make_unique<AnimatorSystem>());
+    engine.AddSystem(std::make_unique<SlicingSystem>());
 }
 
 }  // namespace eng
