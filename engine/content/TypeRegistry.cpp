@@ -25,6 +25,11 @@ Registry& State() {
 
 // Game objects are not content types, but content may bind their methods.
 ZD_REGISTER_TYPE(GameObject).Method("SetActive", &GameObject::SetActive);
+// Every object has its one Transform: known by name, never added by content.
+[[maybe_unused]] static const bool s_transformRegistered = [] {
+    if (const TypeInfo* t = TypeRegistry::Register<Transform>("Transform").Info()) const_cast<TypeInfo*>(t)->addTo = nullptr;
+    return true;
+}();
 
 const TypeInfo* TypeInfo::Base() const {
     return baseType == std::type_index(typeid(void)) ? nullptr : TypeRegistry::Find(baseType);
