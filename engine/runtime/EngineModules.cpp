@@ -4,12 +4,17 @@
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/content/SceneSystem.h"
+#include "engine/prefs/PreferenceSystem.h"
+#include "engine/slicing/SlicingSystem.h"
 
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
+    // First, so that it shuts down last: every other system may still write preferences.
+    engine.AddSystem(std::make_unique<PreferenceSystem>());
     engine.AddSystem(std::make_unique<SceneSystem>(engine));
     engine.AddSystem(std::make_unique<AnimatorSystem>());
+    engine.AddSystem(std::make_unique<SlicingSystem>());
 }
 
 }  // namespace eng
