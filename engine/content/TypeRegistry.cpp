@@ -95,7 +95,8 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 }
 
 Component* TypeRegistry::AttachComponent(GameObject& go, std::unique_ptr<Component> c, unsigned phaseMask) {
-    if (const TypeInfo* t = Find(std::type_index(typeid(*c)))) c->SetTypeName(t->name.c_str());
+    const Component& added = *c;
+    if (const TypeInfo* t = Find(std::type_index(typeid(added)))) c->SetTypeName(t->name.c_str());
     return go.AddComponentRaw(std::move(c), phaseMask);
 }
 
