@@ -2,10 +2,16 @@
 // Each subsystem adds its line here.
 #include "engine/runtime/Engine.h"
 
+#include <memory>
+
+#include "engine/audio/AudioSystem.h"
+
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
-    (void)engine;
+    const EngineConfig& config = engine.Config();
+    // headless and offscreen runs never open a sound device
+    engine.AddSystem(std::make_unique<AudioSystem>(!config.headless && !config.offscreen));
 }
 
 }  // namespace eng
