@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
 
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
     const EngineConfig& config = engine.Config();
+    engine.AddSystem(std::make_unique<InputSystem>());
     // headless and offscreen runs never open a sound device
     engine.AddSystem(std::make_unique<AudioSystem>(!config.headless && !config.offscreen));
 }
