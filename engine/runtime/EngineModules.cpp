@@ -4,14 +4,21 @@
 
 #include <memory>
 
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
+#include "engine/prefs/PreferenceSystem.h"
+#include "engine/slicing/SlicingSystem.h"
 
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
     const EngineConfig& config = engine.Config();
+    // First, so that it shuts down last: every other system may still write preferences.
+    engine.AddSystem(std::make_unique<PreferenceSystem>());
     engine.AddSystem(std::make_unique<InputSystem>());
+    engine.AddSystem(std::make_unique<AnimatorSystem>());
+    engine.AddSystem(std::make_unique<SlicingSystem>());
     // headless and offscreen runs never open a sound device
     engine.AddSystem(std::make_unique<AudioSystem>(!config.headless && !config.offscreen));
 }
