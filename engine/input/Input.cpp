@@ -4,11 +4,16 @@
 #include <array>
 #include <utility>
 
+#include "engine/base/Log.h"
+
 namespace eng {
 
 namespace {
 
 constexpr int MOUSE_BUTTONS = 3;
+// Events held back for later frames beyond this mean something presses faster than frames can show
+// it; the backlog is then applied at once rather than grown without end.
+constexpr size_t MAX_BACKLOG = 1024;
 
 struct TouchRecord {
     int id = 0;
@@ -34,6 +39,7 @@ struct InputState {
     bool hasPrimary = false;
     int primaryId = 0;
     std::vector<Touch> frameTouches;  // what this frame reports, the mouse's finger 0 included
+    bool warnedBacklog = false;
 };
 
 InputState& State() {
@@ -212,6 +218,13 @@ void Input::Poll() {
             }
         }
         Apply(s, e);
+    }
+    if (s.queue.size() > MAX_BACKLOG) {
+        if (!s.warnedBacklog)
+            Log::Warning("input: more presses queued than frames can show; applying them at once");
+        s.warnedBacklog = true;
+        for (const InputEvent& e : s.queue) Apply(s, e);
+        s.queue.clear();
     }
 
     // 3. phases, the first finger and what it stands in for

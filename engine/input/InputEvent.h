@@ -28,7 +28,7 @@ struct InputEvent {
     int id = 0;        ///< mouse button (0 left, 1 right, 2 middle) or finger id
     Vector2 position;  ///< screen pixels, origin bottom-left, y up
     Vector2 wheel;     ///< wheel movement for Wheel
-    int key = 0;       ///< engine key code (see Input.h) for KeyDown/KeyUp
+    int key = 0;       ///< engine key code (KeyCode.h) for KeyDown/KeyUp
     std::string text;  ///< UTF-8 text for Text
 };
 

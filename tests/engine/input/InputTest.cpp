@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/base/Log.h"
 #include "engine/input/InputInjector.h"
 #include "engine/runtime/Time.h"
 #include "harness/TestEngine.h"
@@ -201,6 +202,19 @@ TEST(Input, WheelTextAndReleaseAll) {
     engine.Step();
     EXPECT_FALSE(Input::AnyKey());
     EXPECT_FALSE(Input::GetKey(static_cast<KeyCode>(9999))) << "unknown codes read as never pressed";
+}
+
+// Presses faster than frames (a stuck feeder) must not pile up: the backlog is applied at once.
+TEST(Input, EndlessPressesDoNotPileUp) {
+    TestEngine engine;
+    LogCapture log;
+    for (int i = 0; i < 1500; ++i) {
+        InputInjector::KeyDown(KeyCode::A);
+        InputInjector::KeyUp(KeyCode::A);
+    }
+    engine.Step(3);
+    EXPECT_FALSE(Input::GetKey(KeyCode::A)) << "ends released, as the events did";
+    EXPECT_TRUE(log.Contains("more presses queued"));
 }
 
 }  // namespace
