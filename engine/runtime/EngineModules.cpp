@@ -6,6 +6,7 @@
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/SceneSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/slicing/SlicingSystem.h"
@@ -17,6 +18,7 @@ void InstallEngineModules(Engine& engine) {
     // First, so that it shuts down last: every other system may still write preferences.
     engine.AddSystem(std::make_unique<PreferenceSystem>());
     engine.AddSystem(std::make_unique<InputSystem>());
+    engine.AddSystem(std::make_unique<SceneSystem>(engine));
     engine.AddSystem(std::make_unique<AnimatorSystem>());
     engine.AddSystem(std::make_unique<SlicingSystem>());
     // headless and offscreen runs never open a sound device
