@@ -1,11 +1,14 @@
 // The standard systems of a running engine, in the order their hooks run each frame.
 // Each subsystem adds its line here.
+#include <memory>
+
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/runtime/Engine.h"
 
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
-    (void)engine;
+    engine.AddSystem(std::make_unique<PhysicsSystem>());
 }
 
 }  // namespace eng

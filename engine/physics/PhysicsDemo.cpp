@@ -1,0 +1,4 @@
+#include "engine/runtime/CodeScenes.h"
+namespace eng {
+void RegisterPhysicsDemo() {}
+}
