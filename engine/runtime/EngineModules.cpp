@@ -1,14 +1,22 @@
 // The standard systems of a running engine, in the order their hooks run each frame.
 // Each subsystem adds its line here.
-#include <memory>
-
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/runtime/Engine.h"
+
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/content/SceneSystem.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/prefs/PreferenceSystem.h"
+#include "engine/slicing/SlicingSystem.h"
 
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
+    // First, so that it shuts down last: every other system may still write preferences.
+    engine.AddSystem(std::make_unique<PreferenceSystem>());
+    engine.AddSystem(std::make_unique<SceneSystem>(engine));
     engine.AddSystem(std::make_unique<PhysicsSystem>());
+    engine.AddSystem(std::make_unique<AnimatorSystem>());
+    engine.AddSystem(std::make_unique<SlicingSystem>());
 }
 
 }  // namespace eng

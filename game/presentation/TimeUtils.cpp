@@ -1,10 +1,6 @@
 #include "game/presentation/TimeUtils.h"
 
-#include <chrono>
-
-int64_t TimeUtils::CurrentEpochTimeMilliseconds() {
+int64_t TimeUtils::GetEpochTimeMills() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
-
-int64_t TimeUtils::CurrentEpochTimeSeconds() { return CurrentEpochTimeMilliseconds() / 1000; }

@@ -14,7 +14,7 @@ void AnalyticsService::AddEvent(const std::string& name, const Params& params) {
     SaveData::JsonValue line = SaveData::JsonValue::MakeDictionary();
     line.Set("name", name);
     line.Set("params", params.IsDictionary() ? params : Params::MakeDictionary());
-    line.Set("time", static_cast<int64_t>(TimeUtils::CurrentEpochTimeMilliseconds()));
+    line.Set("time", static_cast<int64_t>(TimeUtils::GetEpochTimeMills()));
     line.Set("game_time", eng::Time::GameTime());
     std::string text = line.Serialize();
     if (FILE* f = std::fopen(m_path.c_str(), "ab")) {

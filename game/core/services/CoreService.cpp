@@ -13,7 +13,7 @@ void CoreService::RecordBoot() {
     const std::string version = eng::Application::Version();
     if (GetString("original_install_version", "", "").empty()) {
         SetString("original_install_version", version, "");
-        SetLong("stats_install_time", TimeUtils::CurrentEpochTimeSeconds(), "");
+        SetLong("stats_install_time", TimeUtils::GetEpochTimeSeconds(), "");
     }
     if (GetString("current_install_version", "", "") != version) {
         SetString("current_install_version", version, "");
