@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/SceneSystem.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/slicing/SlicingSystem.h"
 
@@ -19,6 +20,7 @@ void InstallEngineModules(Engine& engine) {
     engine.AddSystem(std::make_unique<PreferenceSystem>());
     engine.AddSystem(std::make_unique<InputSystem>());
     engine.AddSystem(std::make_unique<SceneSystem>(engine));
+    engine.AddSystem(std::make_unique<PhysicsSystem>());
     engine.AddSystem(std::make_unique<AnimatorSystem>());
     engine.AddSystem(std::make_unique<SlicingSystem>());
     // headless and offscreen runs never open a sound device
