@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/ContentCheck.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CodeScenes.h"
 #include "engine/runtime/CommandLine.h"
@@ -32,6 +33,7 @@ void DefineFlags() {
     CommandLine::Define("report", true, "write a JSON run report to PATH at exit", "PATH");
     CommandLine::Define("scene", true, "start from the scene NAME (default Boot)", "NAME");
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
+    eng::RenderSystem::DefineFlags();
 }
 
 int Usage(const char* program, const std::string& error) {
