@@ -1,12 +1,16 @@
 // The standard systems of a running engine, in the order their hooks run each frame.
 // Each subsystem adds its line here.
-#include "engine/render/RenderSystem.h"
 #include "engine/runtime/Engine.h"
+
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/render/RenderSystem.h"
 
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
+    // First: its PollInput pumps the platform's events before Input reads its queue.
     engine.AddSystem(std::make_unique<RenderSystem>(engine.Config()));
+    engine.AddSystem(std::make_unique<AnimatorSystem>());
 }
 
 }  // namespace eng

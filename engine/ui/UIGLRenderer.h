@@ -1,0 +1,32 @@
+#pragma once
+// Draws UI batches with OpenGL ES 3. Needs a current GL context for every call; headless runs never
+// create one. Owns its GL objects, the glyph atlas texture and the textures of the sprites it drew.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/ui/UIMeshBuilder.h"
+
+namespace eng {
+
+class UIGLRenderer {
+public:
+    UIGLRenderer();
+    ~UIGLRenderer();
+    UIGLRenderer(const UIGLRenderer&) = delete;
+    UIGLRenderer& operator=(const UIGLRenderer&) = delete;
+
+    /// Draws the mesh into the current framebuffer of widthPx x heightPx, over what is there.
+    void Draw(const UIMeshBuilder& mesh, int widthPx, int heightPx);
+    /// Deletes the GL objects; the context must be current (the destructor cannot know).
+    void Release();
+    /// Draw calls issued by the last Draw.
+    int LastDrawCalls() const { return m_lastDrawCalls; }
+
+private:
+    struct GL;
+    std::unique_ptr<GL> m_gl;
+    int m_lastDrawCalls = 0;
+};
+
+}  // namespace eng
