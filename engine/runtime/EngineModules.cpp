@@ -3,6 +3,7 @@
 #include "engine/runtime/Engine.h"
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/camerarig/CameraRigSystem.h"
 #include "engine/render/RenderSystem.h"
 
 namespace eng {
@@ -11,6 +12,7 @@ void InstallEngineModules(Engine& engine) {
     // First: its PollInput pumps the platform's events before Input reads its queue.
     engine.AddSystem(std::make_unique<RenderSystem>(engine.Config()));
     engine.AddSystem(std::make_unique<AnimatorSystem>());
+    engine.AddSystem(std::make_unique<CameraRigSystem>());
 }
 
 }  // namespace eng
