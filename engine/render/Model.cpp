@@ -15,8 +15,9 @@
 
 namespace eng {
 
-// Reads a parsed glTF into engine assets. glTF is right-handed: z is mirrored, which also turns its
-// counter-clockwise front faces into the engine's clockwise ones, so indices keep their order.
+// Reads a parsed glTF into engine assets. glTF is right-handed with counter-clockwise front faces:
+// z is mirrored, and each triangle's winding is reversed to the engine's clockwise front faces (a
+// mirror alone keeps faces counter-clockwise as seen from their mirrored front).
 struct GltfReader {
     const tinygltf::Model& g;
     Model& out;
@@ -291,6 +292,7 @@ struct GltfReader {
                     i += uint32_t(base);
                 }
                 idx.resize(idx.size() - idx.size() % 3);
+                for (size_t i = 0; i + 2 < idx.size(); i += 3) std::swap(idx[i + 1], idx[i + 2]);
                 d.submeshes.push_back(std::move(idx));
                 mats.push_back(prim.material >= 0 && size_t(prim.material) < g.materials.size() ? prim.material : -1);
             }
