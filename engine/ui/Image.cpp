@@ -32,7 +32,7 @@ void Image::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) {
     if (r.width <= 0 || r.height <= 0) return;
     Color c = DrawColor();
     c.a *= ctx.alpha;
-    Color32 c32 = Color32::From(c);
+    Color32 c32 = ToVertexColor(c);
     if (c32.a == 0) return;
     if (m_preserveAspect && m_sprite && (m_type == Type::Simple || m_type == Type::Filled)) {
         float aspect = m_sprite->TextureRect().width / std::max(1.0f, m_sprite->TextureRect().height);

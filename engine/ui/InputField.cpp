@@ -306,7 +306,7 @@ void InputFieldCaret::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx
         float x1 = xAt(std::max(f->CaretPosition(), f->SelectionAnchor()));
         Color c = f->SelectionColor();
         c.a *= ctx.alpha;
-        AddLocalQuad(mesh, ctx, Rect::MinMax(x0, bottom + inset, x1, top - inset), Rect(0, 0, 1, 1), Color32::From(c),
+        AddLocalQuad(mesh, ctx, Rect::MinMax(x0, bottom + inset, x1, top - inset), Rect(0, 0, 1, 1), ToVertexColor(c),
                      UIVertexMode::Solid, nullptr);
         return;
     }
@@ -317,7 +317,7 @@ void InputFieldCaret::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx
     float w = std::max(2.0f, text->FontSize() * 0.06f);
     Color c = f->CaretColor();
     c.a *= ctx.alpha;
-    AddLocalQuad(mesh, ctx, Rect::MinMax(x, bottom + inset, x + w, top - inset), Rect(0, 0, 1, 1), Color32::From(c),
+    AddLocalQuad(mesh, ctx, Rect::MinMax(x, bottom + inset, x + w, top - inset), Rect(0, 0, 1, 1), ToVertexColor(c),
                  UIVertexMode::Solid, nullptr);
 }
 

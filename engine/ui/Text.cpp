@@ -143,7 +143,7 @@ void Text::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) {
         Color c = g.hasColorTag ? Color(g.tagColor.r, g.tagColor.g, g.tagColor.b, g.tagColor.a * m_color.a) : m_color;
         c = c * tint;
         c.a *= ctx.alpha;
-        Color32 c32 = Color32::From(c);
+        Color32 c32 = ToVertexColor(c);
         // The atlas may have grown while earlier glyphs were added: read its size per glyph.
         float aw = static_cast<float>(atlas.Width()), ah = static_cast<float>(atlas.Height());
         float u0 = ag.x / aw, u1 = (ag.x + ag.width) / aw;
