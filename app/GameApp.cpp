@@ -31,6 +31,7 @@ void DefineFlags() {
     CommandLine::Define("data-dir", true, "folder of the preference store and saved files", "DIR");
     CommandLine::Define("report", true, "write a JSON run report to PATH at exit", "PATH");
     CommandLine::Define("scene", true, "start from the scene NAME (default Boot)", "NAME");
+    CommandLine::Define("slicing-workers", true, "threads that cut meshes (0: on the main thread)", "N");
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
 }
 

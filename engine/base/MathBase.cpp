@@ -217,8 +217,9 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     if (z.SqrMagnitude() == 0.0f) return identity();
     Vector3 x = Vector3::Cross(up, z);
     if (x.SqrMagnitude() < 1e-12f) {
-        // forward parallel to up: pick any perpendicular
-        x = Vector3::Cross(std::fabs(z.y) < 0.9f ? Vector3::up() : Vector3::forward(), z);
+        // forward parallel to up: keep the world's right as the right-hand side, so looking
+        // straight up or down is a plain pitch and not also a half turn
+        x = Vector3::ProjectOnPlane(std::fabs(z.x) < 0.9f ? Vector3::right() : Vector3::forward(), z);
     }
     x.Normalize();
     Vector3 y = Vector3::Cross(z, x);
@@ -285,10 +286,13 @@ Vector3 Quaternion::EulerAngles() const {
         if (v >= 360.0f - 1e-4f) v = 0.0f;
         return v;
     };
+    // r(1, 2) = -sin x; r(0, 2) and r(2, 2) carry cos x. Only when cos x is lost to rounding are y
+    // and z inseparable (gimbal lock); before that, atan2 still recovers both accurately.
     float m12 = r(1, 2);
-    float xr = std::asin(Mathf::Clamp(-m12, -1.0f, 1.0f));
+    float cosX = std::sqrt(r(0, 2) * r(0, 2) + r(2, 2) * r(2, 2));
+    float xr = std::atan2(-m12, cosX);
     float yr, zr;
-    if (std::fabs(m12) < 0.9999f) {
+    if (cosX > 1e-5f) {
         yr = std::atan2(r(0, 2), r(2, 2));
         zr = std::atan2(r(1, 0), r(1, 1));
     } else {

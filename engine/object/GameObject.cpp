@@ -74,7 +74,12 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     m_activeInHierarchy = now;
     if (now) {
         // Index loops: callbacks may add components or children.
-        for (size_t i = 0; i < m_components.size(); ++i) ActivateComponent(m_components[i].get());
+        for (size_t i = 0; i < m_components.size();) {
+            Component* c = m_components[i].get();
+            ActivateComponent(c);
+            // A component that removed itself during Awake leaves the next one at index i.
+            if (i < m_components.size() && m_components[i].get() == c) ++i;
+        }
         for (size_t i = 0; i < m_transform->m_children.size(); ++i)
             m_transform->m_children[i]->GetGameObject()->UpdateActiveInHierarchy(true);
     } else {
@@ -92,10 +97,11 @@ void GameObject::ActivateComponent(Component* c) {
         return;
     }
     if (!c->m_awoken) {
+        Ref<Component> alive(c);
         c->m_awoken = true;
         c->Awake();
-        // Awake may have deactivated the object or disabled the component.
-        if (!m_activeInHierarchy) return;
+        // Awake may have destroyed the component, deactivated the object or disabled the component.
+        if (!alive || !m_activeInHierarchy) return;
     }
     if (c->m_enabled && !c->m_callbacksEnabled) {
         c->m_callbacksEnabled = true;

@@ -82,7 +82,10 @@ void Object::Destroy(Object* obj, float delaySeconds) {
 
 void Object::DestroyImmediate(Object* obj) {
     if (!obj) return;
-    obj->OnDestroyRequested(true);
+    if (Engine* e = Engine::Current())
+        e->DestroyNow(obj);
+    else
+        obj->OnDestroyRequested(true);
 }
 
 void Object::DontDestroyOnLoad(Object* obj) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"
 #include "engine/runtime/Application.h"
@@ -25,6 +27,8 @@ Engine::Engine(const EngineConfig& config) : m_config(config), m_tasks(std::make
     Time::SetFixedDeltaTime(config.fixedDeltaTime);
     Time::SetMaximumDeltaTime(config.maximumDeltaTime);
     Application::ResetForEngine(config);
+    Random::InitState(config.seed);
+    PreferenceStore::Open(Application::PersistentDataPath());
     if (config.installModules) InstallEngineModules(*this);
 }
 
@@ -350,6 +354,7 @@ void Engine::Shutdown() {
     }
     for (auto it = m_systems.rbegin(); it != m_systems.rend(); ++it) (*it)->Shutdown();
     m_systems.clear();
+    PreferenceStore::Close();  // saves what is pending
     m_destroyQueue.clear();
     m_delayedDestroys.clear();
     m_startQueue.clear();

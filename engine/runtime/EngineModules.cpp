@@ -1,11 +1,20 @@
 // The standard systems of a running engine, in the order their hooks run each frame.
 // Each subsystem adds its line here.
 #include "engine/runtime/Engine.h"
+
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/prefs/PreferenceSystem.h"
+#include "engine/slicing/SlicingSystem.h"
 #include "engine/ui/UISystem.h"
 
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
+    // First, so that it shuts down last: every other system may still write preferences.
+    engine.AddSystem(std::make_unique<PreferenceSystem>());
+    engine.AddSystem(std::make_unique<AnimatorSystem>());
+    engine.AddSystem(std::make_unique<SlicingSystem>());
+    // Events before Update, layouts after LateUpdate, canvases drawn as an overlay.
     engine.AddSystem(std::make_unique<UISystem>());
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+// The key-value preference store: typed int, float and string values that survive a restart.
+//
+// Reads and writes touch only memory; Save writes the changed keys to one SQLite file in the data
+// folder in a single transaction, so a kill at any moment leaves either the previous or the new
+// saved state on disk. A file that cannot be read as a store is renamed aside with a time stamp
+// (prefs.sqlite.corrupt-YYYYMMDDTHHMMSS), logged as an error and replaced by an empty store.
+//
+// Main thread only: the store takes no locks.
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class PreferenceStore {
+public:
+    // The game's side.
+
+    /// The int under `key`, or `defaultValue` when the key is absent or holds another type.
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static void SetInt(const std::string& key, int value);
+    /// The float under `key`, or `defaultValue` when the key is absent or holds another type.
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static void SetFloat(const std::string& key, float value);
+    /// The string under `key`, or `defaultValue` when the key is absent or holds another type.
+    static std::string GetString(const std::string& key, const std::string& defaultValue = std::string());
+    static void SetString(const std::string& key, const std::string& value);
+    /// True when `key` holds a value of any type.
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    /// Writes every change since the last save in one transaction. True when nothing is left
+    /// unsaved; false (and an error logged) when no store is open or the write failed, the changes
+    /// then staying pending for the next Save.
+    static bool Save();
+    /// Every key, in no particular order (debug tools).
+    static std::vector<std::string> Keys();
+
+    // The engine's side.
+
+    /// Opens (creating when needed) the store file in `folder`, closing the open one first.
+    /// Changes made while no store was open are kept as unsaved changes on top of the file's
+    /// values. False when the folder or file cannot be used at all; the store then works in
+    /// memory only and Save fails.
+    static bool Open(const std::string& folder);
+    /// Saves, then closes the file. Values that could not be saved stay pending in memory.
+    static void Close();
+    static bool IsOpen();
+    /// True when there are changes that Save has not written yet.
+    static bool HasUnsavedChanges();
+    /// Full path of the open store file; empty when none is open.
+    static std::string FilePath();
+
+    /// Name of the store file inside the data folder.
+    static constexpr const char* FILE_NAME = "prefs.sqlite";
+};
+
+}  // namespace eng

@@ -1,0 +1,196 @@
+#include "engine/render/BuiltinShaders.h"
+
+namespace eng::BuiltinShaders {
+
+// Attribute locations shared by every mesh program: 0 position, 1 normal, 2 uv, 3 colour,
+// 4..7 the instance's model matrix, 8 the instance's tint.
+const char* const MESH_VS = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_model0;
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 7) in vec4 a_model3;
+layout(location = 8) in vec4 a_tint;
+uniform mat4 u_viewProj;
+uniform vec4 u_mainTexST;
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+    vec4 wp = model * vec4(a_position, 1.0);
+    mat3 m = mat3(model);
+    // Cofactor matrix: the inverse transpose up to a positive scale, exact under non-uniform scale.
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float det = dot(m[0], cross(m[1], m[2]));
+    v_normal = cof * a_normal * sign(det);
+    v_worldPos = wp.xyz;
+    v_uv = a_uv * u_mainTexST.xy + u_mainTexST.zw;
+    v_color = a_color * a_tint;
+    gl_Position = u_viewProj * wp;
+}
+)";
+
+const char* const MESH_FS = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+uniform vec4 u_color;
+uniform sampler2D u_mainTex;
+uniform float u_smoothness;
+uniform vec3 u_cameraPos;
+uniform vec3 u_cameraForward;
+uniform vec3 u_lightDir;      // towards the light
+uniform vec3 u_lightColor;    // linear, times intensity
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientEquator;
+uniform vec3 u_ambientGround;
+uniform vec3 u_fogColor;
+uniform vec4 u_fogParams;     // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
+uniform int u_cascadeCount;   // 0: no shadows
+uniform mat4 u_shadowMatrix[4];
+uniform vec4 u_cascadeRect[4];  // atlas tile: min uv, max uv
+uniform vec4 u_cascadeFar;      // view depth where each cascade ends
+uniform vec4 u_cascadeBias[4];  // x depth bias, y normal offset (world units)
+uniform vec4 u_shadowParams;    // strength, filter radius in texels, fade start, shadow distance
+uniform vec2 u_shadowTexel;
+uniform float u_receiveShadows;
+uniform sampler2DShadow u_shadowMap;
+out vec4 o_color;
+
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 ToDisplay(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
+
+float Shadow(vec3 n, float viewDepth) {
+    if (u_cascadeCount == 0 || u_receiveShadows < 0.5 || viewDepth > u_shadowParams.w) return 1.0;
+    int ci = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (i < u_cascadeCount && viewDepth <= u_cascadeFar[i]) { ci = i; break; }
+    }
+    if (ci < 0) return 1.0;
+    vec3 p = v_worldPos + n * u_cascadeBias[ci].y;
+    vec4 sc = u_shadowMatrix[ci] * vec4(p, 1.0);
+    vec3 c = sc.xyz / sc.w;
+    if (c.z >= 1.0) return 1.0;
+    vec4 tile = u_cascadeRect[ci];
+    vec2 lo = tile.xy + u_shadowTexel * 1.5;
+    vec2 hi = tile.zw - u_shadowTexel * 1.5;
+    float depth = c.z - u_cascadeBias[ci].x;
+    float r = u_shadowParams.y;
+    float sum = 0.0;
+    if (r <= 0.0) {
+        sum = texture(u_shadowMap, vec3(clamp(c.xy, lo, hi), depth));
+    } else {
+        // 4x4 bilinear taps: a wide, smooth penumbra for the cost of 16 lookups.
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                vec2 o = (vec2(float(x), float(y)) - 1.5) * u_shadowTexel * r;
+                sum += texture(u_shadowMap, vec3(clamp(c.xy + o, lo, hi), depth));
+            }
+        }
+        sum *= 1.0 / 16.0;
+    }
+    float fade = clamp((u_shadowParams.w - viewDepth) / max(u_shadowParams.w - u_shadowParams.z, 0.001), 0.0, 1.0);
+    return mix(1.0, sum, u_shadowParams.x * fade);
+}
+
+void main() {
+    vec4 tex = texture(u_mainTex, v_uv);
+    vec4 base = vec4(ToLinear(u_color.rgb * v_color.rgb * tex.rgb), u_color.a * v_color.a * tex.a);
+    vec3 color;
+#ifdef LIT
+    vec3 n = normalize(v_normal);
+    vec3 v = normalize(u_cameraPos - v_worldPos);
+    float viewDepth = dot(v_worldPos - u_cameraPos, u_cameraForward);
+    float ndl = max(dot(n, u_lightDir), 0.0);
+    float shadow = ndl > 0.0 ? Shadow(n, viewDepth) : 1.0;
+    vec3 hemi = n.y >= 0.0 ? mix(u_ambientEquator, u_ambientSky, n.y) : mix(u_ambientEquator, u_ambientGround, -n.y);
+    vec3 h = normalize(u_lightDir + v);
+    float power = exp2(10.0 * u_smoothness + 1.0);
+    float spec = pow(max(dot(n, h), 0.0), power) * u_smoothness * (power + 8.0) / 25.0;
+    color = base.rgb * (hemi + u_lightColor * ndl * shadow) + u_lightColor * spec * ndl * shadow * 0.04;
+#else
+    color = base.rgb;
+#endif
+    if (u_fogParams.x > 0.5) {
+        float d = length(v_worldPos - u_cameraPos);
+        float f;
+        if (u_fogParams.x < 1.5) f = clamp((u_fogParams.z - d) / max(u_fogParams.z - u_fogParams.y, 0.0001), 0.0, 1.0);
+        else if (u_fogParams.x < 2.5) f = exp(-u_fogParams.w * d);
+        else f = exp(-(u_fogParams.w * d) * (u_fogParams.w * d));
+        color = mix(u_fogColor, color, f);
+    }
+#ifdef ALPHA_BLEND
+    o_color = vec4(ToDisplay(color), base.a);
+#else
+    o_color = vec4(ToDisplay(color), 1.0);
+#endif
+}
+)";
+
+const char* const SHADOW_VS = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in vec4 a_model0;
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 7) in vec4 a_model3;
+uniform mat4 u_viewProj;
+void main() {
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+    gl_Position = u_viewProj * (model * vec4(a_position, 1.0));
+}
+)";
+
+const char* const SHADOW_FS = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* const SKY_VS = R"(#version 300 es
+out vec2 v_ndc;
+void main() {
+    // One triangle covering the viewport, on the far plane.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const SKY_FS = R"(#version 300 es
+precision highp float;
+in vec2 v_ndc;
+uniform mat4 u_invViewProj;
+uniform vec3 u_skyTop;
+uniform vec3 u_skyHorizon;
+uniform vec3 u_skyGround;
+uniform vec3 u_sunDir;      // towards the sun
+uniform vec3 u_sunColor;
+uniform float u_sunSize;
+uniform float u_horizonSharpness;
+out vec4 o_color;
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+void main() {
+    vec4 a = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
+    vec4 b = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float y = dir.y;
+    vec3 top = ToLinear(u_skyTop), hor = ToLinear(u_skyHorizon), gnd = ToLinear(u_skyGround);
+    vec3 col = y >= 0.0 ? mix(hor, top, pow(clamp(y, 0.0, 1.0), u_horizonSharpness))
+                        : mix(hor, gnd, pow(clamp(-y * 4.0, 0.0, 1.0), 0.6));
+    float s = max(dot(dir, normalize(u_sunDir)), 0.0);
+    vec3 sun = ToLinear(u_sunColor);
+    col += sun * (pow(s, 6.0) * 0.12 + pow(s, 64.0) * 0.25);
+    float disc = smoothstep(1.0 - u_sunSize * 0.02, 1.0 - u_sunSize * 0.015, s);
+    col = mix(col, sun * 1.4, disc * step(0.0, y));
+    o_color = vec4(pow(clamp(col, 0.0, 1.0), vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+}  // namespace eng::BuiltinShaders

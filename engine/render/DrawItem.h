@@ -1,0 +1,85 @@
+#pragma once
+// What the render system hands the pipeline for one camera: the view, the light, the environment and
+// flat lists of things to draw. Plain values; pointers are valid for the frame only.
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Matrix4x4.h"
+#include "engine/base/Rect.h"
+
+namespace eng {
+
+class Mesh;
+class Material;
+
+/// One submesh of one renderer with its material and pose.
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    uint32_t submesh = 0;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    Color32 tint{255, 255, 255, 255};  ///< per-instance colour (sprites); white for meshes
+    float sortDistance = 0.0f;         ///< squared distance from the camera (transparent order)
+    int sortingOrder = 0;              ///< transparent items: lower orders draw first
+    Matrix4x4 model;
+};
+
+enum class CameraClearFlags : uint8_t { Skybox, SolidColor, Depth, Nothing };
+
+struct ViewState {
+    Matrix4x4 view, projection, viewProjection;
+    Vector3 position, forward;
+    float nearClip = 0.3f, farClip = 1000.0f, fieldOfView = 60.0f, aspect = 1.0f;
+    int pixelX = 0, pixelY = 0, pixelWidth = 1, pixelHeight = 1;  ///< viewport in framebuffer pixels
+    CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    Color clearColor;
+};
+
+enum class LightShadows : uint8_t { None, Hard, Soft };
+
+struct SunState {
+    bool enabled = false;
+    Vector3 direction{0, -1, 0};  ///< the way the light travels
+    Color color = Color::white();
+    float intensity = 1.0f;
+    LightShadows shadows = LightShadows::Soft;
+    float shadowStrength = 1.0f;
+    float shadowBias = 0.05f;        ///< world units along the light
+    float shadowNormalBias = 0.4f;   ///< in shadow texels, along the surface normal
+};
+
+enum class FogMode : uint8_t { Linear, Exponential, ExponentialSquared };
+
+struct EnvironmentState {
+    Color ambientSky{0.55f, 0.65f, 0.8f}, ambientEquator{0.45f, 0.45f, 0.45f}, ambientGround{0.25f, 0.22f, 0.2f};
+    float ambientIntensity = 1.0f;
+    bool fog = false;
+    FogMode fogMode = FogMode::Linear;
+    Color fogColor{0.7f, 0.8f, 0.9f};
+    float fogDensity = 0.01f, fogStart = 30.0f, fogEnd = 150.0f;
+    Color skyTop{0.25f, 0.5f, 0.85f}, skyHorizon{0.75f, 0.85f, 0.95f}, skyGround{0.4f, 0.38f, 0.35f};
+    float sunSize = 1.0f;
+    float horizonSharpness = 0.5f;
+};
+
+struct ShadowSettings {
+    bool enabled = true;
+    bool soft = true;
+    int mapSize = 2048;
+    float distance = 60.0f;
+    int cascades = 2;
+    float nearPlaneOffset = 3.0f;
+    bool stableFit = true;
+};
+
+/// Everything one camera draws.
+struct CameraFrame {
+    ViewState view;
+    std::vector<DrawItem> opaque;       ///< visible, any order (the pipeline batches them)
+    std::vector<DrawItem> transparent;  ///< visible, any order (the pipeline sorts them)
+    std::vector<DrawItem> casters;      ///< shadow casters near the view, any order
+};
+
+}  // namespace eng

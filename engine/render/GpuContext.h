@@ -1,0 +1,43 @@
+#pragma once
+// Book-keeping of the live GL context: a generation number that invalidates GPU names when a context
+// goes away, deferred deletes from destructors, draw-call counting and a few capabilities.
+#include <cstdint>
+
+namespace eng {
+
+enum class GpuObjectKind : uint8_t { Buffer, Texture, VertexArray, Framebuffer, Renderbuffer, Program };
+
+class GpuContext {
+public:
+    /// True while a context is current (never in headless runs).
+    static bool IsCurrent() { return s_current; }
+    /// Changes with every new context; GPU names made under another generation are gone.
+    static uint32_t Generation() { return s_generation; }
+
+    /// Called by the render system right after the platform made a context current.
+    static void OnContextCreated();
+    /// Called before the context is destroyed; pending deletes are dropped with it.
+    static void OnContextDestroyed();
+
+    /// Queues a GL name made under `generation` for deletion at the next Flush (safe from destructors).
+    static void Release(GpuObjectKind kind, uint32_t generation, uint32_t name);
+    static void FlushReleases();
+
+    static void CountDrawCall() { ++s_drawCalls; }
+    static int DrawCalls() { return s_drawCalls; }
+    static void ResetDrawCalls() { s_drawCalls = 0; }
+
+    static int MaxSamples() { return s_maxSamples; }
+    static float MaxAnisotropy() { return s_maxAnisotropy; }
+    static int MaxTextureSize() { return s_maxTextureSize; }
+
+private:
+    static inline bool s_current = false;
+    static inline uint32_t s_generation = 0;
+    static inline int s_drawCalls = 0;
+    static inline int s_maxSamples = 0;
+    static inline float s_maxAnisotropy = 1.0f;
+    static inline int s_maxTextureSize = 2048;
+};
+
+}  // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+// How a surface looks: shader kind, main colour and main texture. Renderers share materials; a
+// renderer's Material() makes it a private copy so that changing it leaves the others alone.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/base/Color.h"
+#include "engine/base/Vector2.h"
+#include "engine/object/Object.h"
+#include "engine/object/Ref.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+enum class MaterialShader : uint8_t {
+    Lit,               ///< sun, ambient, shadows, fog
+    Unlit,             ///< colour and texture only (fog still applies)
+    Transparent,       ///< lit, alpha blended, drawn back to front after opaque surfaces
+    TransparentUnlit,  ///< unlit, alpha blended (particles, lines, effects)
+    Additive,          ///< unlit, added to what is behind (glows, sparks)
+};
+
+class Material : public Object {
+public:
+    explicit Material(MaterialShader shader = MaterialShader::Lit, Color color = Color::white(),
+                      std::string name = "Material");
+    /// A copy with the same shader, colour, texture and settings (named "<name> (Instance)").
+    explicit Material(const Material& source);
+    ~Material() override;
+
+    MaterialShader Shader() const { return m_shader; }
+    void SetShader(MaterialShader s) { m_shader = s; }
+    bool IsTransparent() const { return m_shader >= MaterialShader::Transparent; }
+
+    Color GetColor() const { return m_color; }
+    void SetColor(Color c) { m_color = c; }
+    /// Null when the material has no texture (the renderer samples white).
+    Texture* MainTexture() const { return m_mainTexture.Get(); }
+    void SetMainTexture(Texture* t) { m_mainTexture = t; }
+    Vector2 MainTextureScale() const { return m_mainTextureScale; }
+    void SetMainTextureScale(Vector2 s) { m_mainTextureScale = s; }
+    Vector2 MainTextureOffset() const { return m_mainTextureOffset; }
+    void SetMainTextureOffset(Vector2 o) { m_mainTextureOffset = o; }
+    /// 0 matte .. 1 glossy highlight.
+    float Smoothness() const { return m_smoothness; }
+    void SetSmoothness(float s) { m_smoothness = s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s); }
+    /// Draws both faces (leaves, flat cards).
+    bool DoubleSided() const { return m_doubleSided; }
+    void SetDoubleSided(bool d) { m_doubleSided = d; }
+    /// Larger queues draw later; transparent shaders default to 3000, opaque ones to 2000.
+    int RenderQueue() const { return m_renderQueue >= 0 ? m_renderQueue : (IsTransparent() ? 3000 : 2000); }
+    void SetRenderQueue(int q) { m_renderQueue = q; }
+
+    /// The built-in lit white material that renderers without one fall back to (never destroy it).
+    static Material* Default();
+    /// The built-in material of particles and lines: unlit, alpha blended, soft round texture.
+    static Material* DefaultParticle();
+    static Material* DefaultLine();
+
+private:
+    MaterialShader m_shader = MaterialShader::Lit;
+    Color m_color = Color::white();
+    Ref<Texture> m_mainTexture;
+    Vector2 m_mainTextureScale{1, 1};
+    Vector2 m_mainTextureOffset{0, 0};
+    float m_smoothness = 0.15f;
+    bool m_doubleSided = false;
+    int m_renderQueue = -1;
+};
+
+}  // namespace eng

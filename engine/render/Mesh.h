@@ -1,0 +1,60 @@
+#pragma once
+// A mesh asset: CPU vertex data (kept readable for slicing and colliders) plus GPU buffers that the
+// renderer uploads on first use and again after each change.
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Bounds.h"
+#include "engine/object/Object.h"
+#include "engine/render/MeshData.h"
+
+namespace eng {
+
+class Mesh : public Object {
+public:
+    Mesh();
+    explicit Mesh(MeshData data, std::string name = "Mesh");
+    ~Mesh() override;
+
+    /// The CPU-side data. Transient: the reference stays valid until the next SetData.
+    const MeshData& Data() const { return m_data; }
+    void SetData(MeshData data);
+    /// In-place editing: change Data through EditData, then call MarkModified.
+    MeshData& EditData() { return m_data; }
+    /// Recomputes the bounds and schedules a GPU re-upload.
+    void MarkModified();
+
+    Bounds GetBounds() const { return m_bounds; }
+    int SubMeshCount() const { return static_cast<int>(m_data.submeshes.size()); }
+    int BlendShapeCount() const { return static_cast<int>(m_data.blendShapes.size()); }
+    /// -1 when there is no blend shape of that name.
+    int GetBlendShapeIndex(const std::string& name) const;
+    /// Smooth normals from the triangles (area-weighted), replacing any present.
+    void RecalculateNormals();
+    /// Area-weighted smooth normals of any mesh data (what a mesh without normals is lit with).
+    static std::vector<Vector3> SmoothNormals(const MeshData& data);
+    /// Meshes rebuilt every frame (particles, lines) upload with a streaming hint.
+    void SetDynamic(bool dynamic) { m_dynamic = dynamic; }
+    bool Dynamic() const { return m_dynamic; }
+    /// Bumped on every change; the GPU copy follows it.
+    uint32_t Version() const { return m_version; }
+
+    /// GPU names; renderer use only.
+    struct GpuState {
+        uint32_t generation = 0;  ///< GpuContext generation the names belong to
+        uint32_t version = 0;     ///< Version() uploaded
+        uint32_t vao = 0, vbo = 0, ibo = 0;
+        uint32_t vertexCapacity = 0, indexCapacity = 0;
+        std::vector<uint32_t> submeshFirst, submeshCount;
+    };
+    GpuState& Gpu() const { return m_gpu; }
+
+private:
+    MeshData m_data;
+    Bounds m_bounds;
+    uint32_t m_version = 1;
+    bool m_dynamic = false;
+    mutable GpuState m_gpu;
+};
+
+}  // namespace eng

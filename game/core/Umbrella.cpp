@@ -1,0 +1,18 @@
+#include "game/core/Umbrella.h"
+
+namespace ZDCore {
+
+Umbrella& Umbrella::Instance() {
+    static Umbrella u;
+    return u;
+}
+
+void Umbrella::Reset() {
+    m_gameCore.reset();
+    m_core.reset();
+    m_analytics.reset();
+    m_audio = nullptr;
+    m_haptics = nullptr;
+}
+
+}  // namespace ZDCore

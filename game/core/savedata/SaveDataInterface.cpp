@@ -1,0 +1,9 @@
+#include "game/core/savedata/SaveDataInterface.h"
+
+#include "game/core/savedata/Buckets.h"
+
+void ProjectSaveDataInterface::CreateProjectBuckets(
+    std::vector<std::unique_ptr<ZDCore::SaveData::BucketBase>>& bucketsToAdd) {
+    bucketsToAdd.push_back(std::make_unique<ZDCore::SaveData::BucketGameplaySubmodule>());
+    bucketsToAdd.push_back(std::make_unique<ZDCore::SaveData::BucketGameplay>());
+}

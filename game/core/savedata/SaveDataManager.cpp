@@ -1,0 +1,156 @@
+#include "game/core/savedata/SaveDataManager.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "engine/base/Log.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/core/savedata/Buckets.h"
+
+namespace ZDCore::SaveData {
+
+using eng::PreferenceStore;
+
+void SaveDataManager::Initialise(IDelegate* del) {
+    m_delegate = del;
+    m_buckets.clear();
+    m_keyBucketDict.clear();
+    m_storageKeyBucketDict.clear();
+    AddBucket(std::make_unique<BucketDevice>(), false);
+    AddBucket(std::make_unique<BucketUseStats>(), false);
+    AddBucket(std::make_unique<BucketDebug>(), false);
+    AddBucket(std::make_unique<BucketGameCore>(), false);
+    AddBucket(std::make_unique<BucketCore>(), false);
+    AddBucket(std::make_unique<BucketAudio>(), false);
+    AddBucket(std::make_unique<BucketHaptic>(), false);
+    AddBucket(std::make_unique<BucketAnalyticsProviderLocalStorage>(), false);
+    AddBucket(std::make_unique<BucketAnalytics>(), false);
+    if (m_delegate) {
+        std::vector<std::unique_ptr<BucketBase>> project;
+        m_delegate->CreateProjectBuckets(project);
+        for (auto& b : project) AddBucket(std::move(b), false);
+    }
+    for (auto& b : m_buckets) b->AddKeys(m_keyBucketDict);
+    for (auto& b : m_buckets) {
+        b->LoadFromText(PreferenceStore::GetString(b->GetBucketKey(), ""));
+        b->ProcessDataFromDisk();
+    }
+    m_initialised = true;
+    for (size_t i = 0; i < m_buckets.size(); ++i) m_buckets[i]->TransferAnyKeysToAnotherBucket(*this);
+    for (size_t i = 0; i < m_buckets.size(); ++i) m_buckets[i]->RemoveAnyOldKeys(*this);
+}
+
+void SaveDataManager::AddBucket(std::unique_ptr<BucketBase> bucket, bool allowReplaceBucket) {
+    if (!bucket) return;
+    std::string storageKey = bucket->GetBucketKey();
+    auto it = m_storageKeyBucketDict.find(storageKey);
+    if (it != m_storageKeyBucketDict.end()) {
+        if (!allowReplaceBucket) return;
+        BucketBase* old = it->second;
+        for (auto& [k, b] : m_keyBucketDict)
+            if (b == old) b = bucket.get();
+        for (auto b = m_buckets.begin(); b != m_buckets.end(); ++b)
+            if (b->get() == old) {
+                m_buckets.erase(b);
+                break;
+            }
+    }
+    m_storageKeyBucketDict[storageKey] = bucket.get();
+    m_buckets.push_back(std::move(bucket));
+}
+
+BucketBase* SaveDataManager::GetBucketForKey(const std::string& paramKey) const {
+    auto it = m_keyBucketDict.find(paramKey);
+    return it == m_keyBucketDict.end() ? nullptr : it->second;
+}
+
+BucketBase* SaveDataManager::GetBucketByStorageKey(const std::string& storageKey) const {
+    auto it = m_storageKeyBucketDict.find(storageKey);
+    return it == m_storageKeyBucketDict.end() ? nullptr : it->second;
+}
+
+const JsonValue* SaveDataManager::Find(const std::string& key, const std::string& subKey) const {
+    BucketBase* b = GetBucketForKey(key);
+    return b ? b->Get(FullKey(key, subKey)) : nullptr;
+}
+
+void SaveDataManager::Store(const std::string& key, const std::string& subKey, JsonValue value) {
+    BucketBase* b = GetBucketForKey(key);
+    if (!b) return;  // unregistered keys are not stored
+    b->Set(FullKey(key, subKey), std::move(value));
+}
+
+int SaveDataManager::GetInt(const std::string& key, const std::string& subKey, int defaultValue) const {
+    if (!GetBucketForKey(key)) return defaultValue;
+    if (const JsonValue* v = Find(key, subKey)) return v->IsNumber() ? static_cast<int>(v->AsLong()) : defaultValue;
+    return PreferenceStore::HasKey(key) ? PreferenceStore::GetInt(key, defaultValue) : defaultValue;
+}
+
+void SaveDataManager::SetInt(const std::string& key, const std::string& subKey, int value) {
+    Store(key, subKey, JsonValue(static_cast<int32_t>(value)));
+}
+
+bool SaveDataManager::GetBool(const std::string& key, const std::string& subKey, bool defaultValue) const {
+    return GetInt(key, subKey, defaultValue ? 1 : 0) == 1;
+}
+
+void SaveDataManager::SetBool(const std::string& key, const std::string& subKey, bool value) {
+    SetInt(key, subKey, value ? 1 : 0);
+}
+
+float SaveDataManager::GetFloat(const std::string& key, const std::string& subKey, float defaultValue) const {
+    if (!GetBucketForKey(key)) return defaultValue;
+    if (const JsonValue* v = Find(key, subKey)) return v->IsNumber() ? v->AsFloat() : defaultValue;
+    return PreferenceStore::HasKey(key) ? PreferenceStore::GetFloat(key, defaultValue) : defaultValue;
+}
+
+void SaveDataManager::SetFloat(const std::string& key, const std::string& subKey, float value) {
+    Store(key, subKey, JsonValue(value));
+}
+
+int64_t SaveDataManager::GetLong(const std::string& key, const std::string& subKey, int64_t defaultValue) const {
+    const JsonValue* v = Find(key, subKey);
+    if (!v) return defaultValue;
+    if (v->IsInteger()) return v->AsLong();
+    if (!v->IsString()) return 0;
+    const std::string& s = v->AsString();
+    errno = 0;
+    char* end = nullptr;
+    long long n = std::strtoll(s.c_str(), &end, 10);
+    if (s.empty() || errno != 0 || !end || *end) return 0;  // not an integer
+    return n;
+}
+
+void SaveDataManager::SetLong(const std::string& key, const std::string& subKey, int64_t value) {
+    Store(key, subKey, JsonValue(std::to_string(value)));
+}
+
+std::string SaveDataManager::GetString(const std::string& key, const std::string& subKey,
+                                       const std::string& defaultValue) const {
+    if (!GetBucketForKey(key)) return defaultValue;
+    if (const JsonValue* v = Find(key, subKey)) return v->IsString() ? v->AsString() : defaultValue;
+    return PreferenceStore::HasKey(key) ? PreferenceStore::GetString(key, defaultValue) : defaultValue;
+}
+
+void SaveDataManager::SetString(const std::string& key, const std::string& subKey, const std::string& value) {
+    Store(key, subKey, JsonValue(value));
+}
+
+void SaveDataManager::DeleteKey(const std::string& key, const std::string& subKey) {
+    if (BucketBase* b = GetBucketForKey(key)) b->Remove(FullKey(key, subKey));
+}
+
+void SaveDataManager::SaveToDisk() {
+    for (auto& b : m_buckets) {
+        if (!b->NeedsSaveToDisk()) continue;
+        PreferenceStore::SetString(b->GetBucketKey(), b->ToStorageText());
+        b->MarkSaved();
+    }
+}
+
+void SaveDataManager::Save() {
+    SaveToDisk();
+    PreferenceStore::Save();
+}
+
+}  // namespace ZDCore::SaveData

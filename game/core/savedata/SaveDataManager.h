@@ -1,0 +1,138 @@
+#pragma once
+// The persistent store: every saved key belongs to one bucket; values live in memory and reach the
+// preference store only at the save points (pause, quit, an explicit Save).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "game/core/savedata/BucketBase.h"
+
+namespace ZDCore::SaveData {
+
+class SaveDataManager {
+public:
+    /// The game's provider of extra buckets.
+    class IDelegate {
+    public:
+        virtual ~IDelegate() = default;
+        virtual void CreateProjectBuckets(std::vector<std::unique_ptr<BucketBase>>& bucketsToAdd) = 0;
+    };
+
+    /// Creates the buckets, registers their keys, loads them, then transfers and removes old keys.
+    void Initialise(IDelegate* del);
+    bool IsInitialised() const { return m_initialised; }
+
+    int GetInt(const std::string& key, const std::string& subKey, int defaultValue) const;
+    void SetInt(const std::string& key, const std::string& subKey, int value);
+    bool GetBool(const std::string& key, const std::string& subKey, bool defaultValue) const;
+    void SetBool(const std::string& key, const std::string& subKey, bool value);
+    float GetFloat(const std::string& key, const std::string& subKey, float defaultValue) const;
+    void SetFloat(const std::string& key, const std::string& subKey, float value);
+    int64_t GetLong(const std::string& key, const std::string& subKey, int64_t defaultValue) const;
+    void SetLong(const std::string& key, const std::string& subKey, int64_t value);
+    std::string GetString(const std::string& key, const std::string& subKey, const std::string& defaultValue) const;
+    void SetString(const std::string& key, const std::string& subKey, const std::string& value);
+    /// The stored list, or an empty one. Elements of another type read as T's zero.
+    template <typename T>
+    std::vector<T> GetList(const std::string& key, const std::string& subKey) const;
+    template <typename T>
+    void SetList(const std::string& key, const std::string& subKey, const std::vector<T>& value);
+    template <typename V>
+    std::map<std::string, V> GetDictionary(const std::string& key, const std::string& subKey) const;
+    template <typename V>
+    void SetDictionary(const std::string& key, const std::string& subKey, const std::map<std::string, V>& value);
+    void DeleteKey(const std::string& key, const std::string& subKey);
+
+    /// Writes every changed bucket to the preference store, then flushes it to the device.
+    void Save();
+    /// Writes every changed bucket to the preference store (not flushed).
+    void SaveToDisk();
+    void OnApplicationPause(bool pause) {
+        if (pause) Save();
+    }
+    void OnApplicationQuit() { Save(); }
+
+    /// Adds a bucket; one with the same storage key is replaced only when allowed.
+    void AddBucket(std::unique_ptr<BucketBase> bucket, bool allowReplaceBucket);
+    BucketBase* GetBucketForKey(const std::string& paramKey) const;
+    BucketBase* GetBucketByStorageKey(const std::string& storageKey) const;
+    const std::vector<std::unique_ptr<BucketBase>>& Buckets() const { return m_buckets; }
+    static std::string FullKey(const std::string& key, const std::string& subKey) {
+        return subKey.empty() ? key : key + subKey;
+    }
+
+private:
+    const JsonValue* Find(const std::string& key, const std::string& subKey) const;
+    void Store(const std::string& key, const std::string& subKey, JsonValue value);
+    template <typename T>
+    static JsonValue ToJson(const T& v);
+    template <typename T>
+    static T FromJson(const JsonValue& v);
+
+    IDelegate* m_delegate = nullptr;
+    std::map<std::string, BucketBase*> m_keyBucketDict;
+    std::map<std::string, BucketBase*> m_storageKeyBucketDict;
+    std::vector<std::unique_ptr<BucketBase>> m_buckets;
+    bool m_initialised = false;
+};
+
+// ---- templates
+
+template <typename T>
+JsonValue SaveDataManager::ToJson(const T& v) {
+    if constexpr (std::is_same_v<T, std::string>) return JsonValue(v);
+    else if constexpr (std::is_same_v<T, bool>) return JsonValue(static_cast<int32_t>(v ? 1 : 0));
+    else if constexpr (std::is_same_v<T, int64_t>) return JsonValue(std::to_string(v));
+    else if constexpr (std::is_integral_v<T>) return JsonValue(static_cast<int32_t>(v));
+    else if constexpr (std::is_floating_point_v<T>) return JsonValue(static_cast<float>(v));
+    else static_assert(sizeof(T) == 0, "unsupported saved element type");
+}
+
+template <typename T>
+T SaveDataManager::FromJson(const JsonValue& v) {
+    if constexpr (std::is_same_v<T, std::string>) return v.IsString() ? v.AsString() : std::string();
+    else if constexpr (std::is_same_v<T, bool>) return v.IsInteger() && v.AsLong() == 1;
+    else if constexpr (std::is_same_v<T, int64_t>) {
+        if (v.IsString()) return std::strtoll(v.AsString().c_str(), nullptr, 10);
+        return v.IsNumber() ? v.AsLong() : 0;
+    } else if constexpr (std::is_integral_v<T>) return v.IsNumber() ? static_cast<T>(v.AsLong()) : T{};
+    else if constexpr (std::is_floating_point_v<T>) return v.IsNumber() ? static_cast<T>(v.AsFloat()) : T{};
+}
+
+template <typename T>
+std::vector<T> SaveDataManager::GetList(const std::string& key, const std::string& subKey) const {
+    std::vector<T> out;
+    const JsonValue* v = Find(key, subKey);
+    if (!v || !v->IsList()) return out;
+    for (const JsonValue& e : v->AsList()) out.push_back(FromJson<T>(e));
+    return out;
+}
+
+template <typename T>
+void SaveDataManager::SetList(const std::string& key, const std::string& subKey, const std::vector<T>& value) {
+    JsonValue::List l;
+    for (const T& e : value) l.push_back(ToJson(e));
+    Store(key, subKey, JsonValue(std::move(l)));
+}
+
+template <typename V>
+std::map<std::string, V> SaveDataManager::GetDictionary(const std::string& key, const std::string& subKey) const {
+    std::map<std::string, V> out;
+    const JsonValue* v = Find(key, subKey);
+    if (!v || !v->IsDictionary()) return out;
+    for (const auto& [k, e] : v->AsDictionary()) out[k] = FromJson<V>(e);
+    return out;
+}
+
+template <typename V>
+void SaveDataManager::SetDictionary(const std::string& key, const std::string& subKey,
+                                    const std::map<std::string, V>& value) {
+    JsonValue d = JsonValue::MakeDictionary();
+    for (const auto& [k, e] : value) d.Set(k, ToJson(e));
+    Store(key, subKey, std::move(d));
+}
+
+}  // namespace ZDCore::SaveData

@@ -1,0 +1,48 @@
+#pragma once
+// The core service: persistent values, usage statistics and the device id.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/core/savedata/SaveDataManager.h"
+
+namespace ZDCore {
+
+class CoreService {
+public:
+    explicit CoreService(SaveData::SaveDataManager* store) : m_store(store) {}
+    SaveData::SaveDataManager* Store() const { return m_store; }
+
+    int GetInt(const std::string& key, int def, const std::string& sub) const { return m_store ? m_store->GetInt(key, sub, def) : def; }
+    void SetInt(const std::string& key, int v, const std::string& sub) { if (m_store) m_store->SetInt(key, sub, v); }
+    bool GetBool(const std::string& key, bool def, const std::string& sub) const { return m_store ? m_store->GetBool(key, sub, def) : def; }
+    void SetBool(const std::string& key, bool v, const std::string& sub) { if (m_store) m_store->SetBool(key, sub, v); }
+    float GetFloat(const std::string& key, float def, const std::string& sub) const { return m_store ? m_store->GetFloat(key, sub, def) : def; }
+    void SetFloat(const std::string& key, float v, const std::string& sub) { if (m_store) m_store->SetFloat(key, sub, v); }
+    int64_t GetLong(const std::string& key, int64_t def, const std::string& sub) const { return m_store ? m_store->GetLong(key, sub, def) : def; }
+    void SetLong(const std::string& key, int64_t v, const std::string& sub) { if (m_store) m_store->SetLong(key, sub, v); }
+    std::string GetString(const std::string& key, const std::string& def, const std::string& sub) const {
+        return m_store ? m_store->GetString(key, sub, def) : def;
+    }
+    void SetString(const std::string& key, const std::string& v, const std::string& sub) { if (m_store) m_store->SetString(key, sub, v); }
+    void DeleteKey(const std::string& key, const std::string& sub) { if (m_store) m_store->DeleteKey(key, sub); }
+    void SaveBucketData() { if (m_store) m_store->Save(); }
+
+    /// Counts a boot and a session (called once by the boot component); first boot: install time and
+    /// versions, and a persisted random vendor id.
+    void RecordBoot();
+    /// One more play in the usage statistics.
+    void RecordNewPlay();
+    int BootCount() const { return GetInt("stats_boot_count", 0, ""); }
+    const std::string VendorId() const { return GetString("vendor_id", "", ""); }
+    /// Whether a connection is available to play; this build always plays offline.
+    bool CheckCanPlay() const { return true; }
+    bool IsInAirplaneMode() const { return false; }
+    std::string DeviceLanguage() const;
+
+private:
+    SaveData::SaveDataManager* m_store;
+};
+
+}  // namespace ZDCore

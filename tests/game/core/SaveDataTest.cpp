@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "engine/base/Compression.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/core/Umbrella.h"
+#include "game/core/Zandro.h"
+#include "game/core/savedata/Buckets.h"
+#include "game/core/savedata/SaveDataInterface.h"
+#include "harness/TestEngine.h"
+
+using namespace ZDCore;
+using namespace ZDCore::SaveData;
+
+namespace {
+
+// The store as the boot component sets it up, over one data folder; a new fixture on the same folder
+// is a restart of the game.
+class SavedGame {
+public:
+    explicit SavedGame(const std::string& dir) : engine(0.02f, false, dir) {
+        store.Initialise(&project);
+        Umbrella::Instance().InstallCore(std::make_unique<CoreService>(&store));
+        Umbrella::Instance().InstallAnalytics(std::make_unique<AnalyticsService>(dir));
+        Umbrella::Instance().InstallGameCore(std::make_unique<GameCoreService>());
+    }
+    ~SavedGame() { Umbrella::Instance().Reset(); }
+    zdtest::TestEngine engine;
+    ProjectSaveDataInterface project;
+    SaveDataManager store;
+};
+
+class SaveDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir = zdtest::MakeTempDir("zdsave"); }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string dir;
+};
+
+TEST_F(SaveDataTest, ValuesSurviveARestartThroughTheirBuckets) {
+    const int64_t big = std::numeric_limits<int64_t>::max() - 12345;
+    {
+        SavedGame g(dir);
+        EXPECT_EQ(Zandro::GetInt("upgrade_manager_upgrade", 0, "SPEED"), 0) << "fresh install reads the default";
+        Zandro::SetInt("upgrade_manager_upgrade", 3, "SPEED");
+        Zandro::SetLong("simple_bank_money", big);
+        Zandro::SetBool("upgrade_purchased", true, "MASS");
+        Zandro::SetFloat("upgrade_decay", 0.25f, "speed");
+        Zandro::SetList<std::string>("unlocked_items", {"hat", "cape"}, "cosmetics");
+        Zandro::SetInt("not_a_registered_key", 7);
+        EXPECT_EQ(Zandro::IncrementAndSetInt("current_xp", 0, "", 1), 1);
+        Zandro::Save();
+    }
+    SavedGame g(dir);
+    EXPECT_EQ(Zandro::GetInt("upgrade_manager_upgrade", 0, "SPEED"), 3);
+    EXPECT_EQ(Zandro::GetInt("upgrade_manager_upgrade", 0, "MASS"), 0);
+    EXPECT_EQ(Zandro::GetLong("simple_bank_money", 0), big);
+    EXPECT_TRUE(Zandro::GetBool("upgrade_purchased", false, "MASS"));
+    EXPECT_EQ(Zandro::GetInt("upgrade_purchased", 0, "MASS"), 1) << "a bool reads back as the int 1";
+    EXPECT_FLOAT_EQ(Zandro::GetFloat("upgrade_decay", 0.0f, "speed"), 0.25f);
+    EXPECT_EQ(Zandro::GetList<std::string>("unlocked_items", "cosmetics"), (std::vector<std::string>{"hat", "cape"}));
+    EXPECT_EQ(Zandro::GetInt("not_a_registered_key", -1), -1) << "unregistered keys are not stored";
+    EXPECT_EQ(Zandro::GetInt("current_xp", 0), 1);
+}
+
+TEST_F(SaveDataTest, OnlyChangedBucketsAreWritten) {
+    SavedGame g(dir);
+    Zandro::SetInt("current_xp", 5);
+    g.store.SaveToDisk();
+    EXPECT_TRUE(eng::PreferenceStore::HasKey("BUCKET_GAMEPLAYSUBMODULE"));
+    EXPECT_FALSE(eng::PreferenceStore::HasKey("BUCKET_GAME_CORE"));
+    EXPECT_FALSE(eng::PreferenceStore::HasKey("Audio"));
+    Zandro::DeleteKey("current_level");  // absent: the bucket stays unchanged
+    EXPECT_FALSE(g.store.GetBucketByStorageKey("BUCKET_GAMEPLAYSUBMODULE")->NeedsSaveToDisk());
+}
+
+TEST_F(SaveDataTest, StoredTextIsTheCompressedWrapper) {
+    {
+        SavedGame g(dir);
+        Zandro::SetLong("simple_bank_money", 5000000000LL);
+        Zandro::Save();
+    }
+    zdtest::TestEngine e(0.02f, false, dir);
+    std::string text = eng::PreferenceStore::GetString("BUCKET_GAMEPLAYSUBMODULE", "");
+    auto wrapper = JsonValue::Parse(text);
+    ASSERT_TRUE(wrapper && wrapper->IsDictionary()) << text;
+    EXPECT_TRUE(wrapper->Find("version")->IsString());
+    EXPECT_TRUE(wrapper->Find("compressed")->AsBool());
+    auto gz = eng::Base64::Decode(wrapper->Find("data")->AsString());
+    ASSERT_TRUE(gz);
+    auto json = eng::Compression::GUnzip(*gz);
+    ASSERT_TRUE(json);
+    EXPECT_EQ(*json, "{\"simple_bank_money\":\"5000000000\"}");
+}
+
+TEST_F(SaveDataTest, ACorruptedBucketStartsEmptyAndTheGameGoesOn) {
+    {
+        zdtest::TestEngine e(0.02f, false, dir);
+        eng::PreferenceStore::SetString("BUCKET_GAMEPLAYSUBMODULE", "{\"compressed\":true,\"data\":\"!!notbase64\"}");
+        eng::PreferenceStore::SetString("BUCKET_GAME_CORE", "{\"progress_manager_level_index\":4");  // cut short
+        eng::PreferenceStore::SetString("Audio", "{\"MUSIC_ENABLED\":0}");  // plain JSON object: read as data
+        eng::PreferenceStore::Save();
+    }
+    eng::LogCapture capture;
+    SavedGame g(dir);
+    EXPECT_EQ(Zandro::GetInt("current_xp", 9), 9);
+    EXPECT_EQ(Zandro::GetInt("progress_manager_level_index", 0), 0);
+    EXPECT_FALSE(Zandro::GetBool("MUSIC_ENABLED", true));
+    EXPECT_EQ(capture.Count(eng::LogType::Warning), 2);
+    Zandro::SetInt("current_xp", 1);
+    Zandro::Save();
+    EXPECT_EQ(Zandro::GetInt("current_xp", 0), 1);
+}
+
+TEST_F(SaveDataTest, OldLevelAndStageKeysMoveAndDisappear) {
+    {
+        SavedGame g(dir);
+        Zandro::SetInt("progress_manager_level", 2);
+        Zandro::SetInt("progress_manager_stage", 1);
+        Zandro::Save();
+    }
+    SavedGame g(dir);
+    EXPECT_EQ(Zandro::GetInt("progress_manager_level_index", 0), 2);
+    EXPECT_EQ(Zandro::GetInt("progress_manager_stage_index", 0), 1);
+    EXPECT_EQ(Zandro::GetInt("progress_manager_level", -1), -1);
+    EXPECT_EQ(Zandro::GetInt("progress_manager_stage", -1), -1);
+    EXPECT_EQ(Umbrella::GameCore()->ProgressManager().GetCurrentLevel(), 2);
+}
+
+TEST_F(SaveDataTest, CompleteStageAcrossTheLevelBoundary) {
+    SavedGame g(dir);
+    auto& progress = Umbrella::GameCore()->ProgressManager();
+    progress.OverrideStage(2);
+    EXPECT_TRUE(progress.CompleteStage(3, -1, -1));
+    EXPECT_EQ(progress.GetCurrentStage(), 0);
+    EXPECT_EQ(progress.GetCurrentLevel(), 1);
+    EXPECT_FALSE(progress.CompleteStage(0, -1, -1)) << "level size 0 only advances the stage";
+    EXPECT_EQ(progress.GetCurrentStage(), 1);
+    EXPECT_EQ(progress.GetCurrentLevel(), 1);
+    std::ifstream in(dir + "/analytics.jsonl");
+    std::string first;
+    std::getline(in, first);
+    auto ev = JsonValue::Parse(first);
+    ASSERT_TRUE(ev);
+    EXPECT_EQ(ev->Find("name")->AsString(), "game_level_progress");
+    const JsonValue* p = ev->Find("params");
+    EXPECT_EQ(p->Find("level")->AsLong(), 0);
+    EXPECT_EQ(p->Find("stage")->AsLong(), 2);
+    EXPECT_EQ(p->Find("state")->AsString(), "complete");
+}
+
+TEST(JsonDialect, NumbersFollowTheWidthRules) {
+    struct Case {
+        const char* text;
+        JsonValue::Type type;
+    };
+    const Case cases[] = {
+        {"123456789", JsonValue::Type::Int},     {"2147483647", JsonValue::Type::Int},
+        {"-2147483648", JsonValue::Type::Int},   {"2147483648", JsonValue::Type::Long},
+        {"99999999999", JsonValue::Type::Long},  {"000000000001", JsonValue::Type::Long},
+        {"1.5", JsonValue::Type::Float},         {"-0.0", JsonValue::Type::Float},
+    };
+    for (const Case& c : cases) {
+        auto v = JsonValue::Parse(c.text);
+        ASSERT_TRUE(v) << c.text;
+        EXPECT_EQ(v->GetType(), c.type) << c.text;
+    }
+    EXPECT_FALSE(JsonValue::Parse("{\"a\":1,}"));
+    EXPECT_FALSE(JsonValue::Parse("[1 2]"));
+    auto round = JsonValue::Parse("{\"s\":\"\\u00e9\\n\",\"f\":0.1,\"l\":[true,null]}");
+    ASSERT_TRUE(round);
+    EXPECT_EQ(*JsonValue::Parse(round->Serialize()), *round);
+}
+
+}  // namespace
