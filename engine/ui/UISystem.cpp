@@ -18,6 +18,7 @@
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIDemoScene.h"
 #include "engine/ui/UIGLRenderer.h"
 
 namespace eng {
@@ -134,7 +135,7 @@ struct DrawWalk {
 
 }  // namespace
 
-UISystem::UISystem() = default;
+UISystem::UISystem() { UIDemoScene::Register(); }
 UISystem::~UISystem() = default;
 
 void UISystem::Shutdown() {

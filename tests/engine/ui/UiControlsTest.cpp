@@ -19,7 +19,7 @@ TEST(SliderTest, ValueIsClampedRoundedAndReportedOnlyWhenItChanges) {
     UiTestScene scene;
     GameObject* go = scene.Child("Slider");
     UiTestScene::AddRect(go, {400, 40}, {0.5f, 0.5f}, {0.5f, 0.5f});
-    go->AddComponent<Image>();  // the track: what the pointer hits
+    go->AddComponent<UIImage>();  // the track: what the pointer hits
     auto* slider = go->AddComponent<Slider>();
     GameObject* fill = scene.Child("Fill", go);
     auto* fillRt = UiTestScene::AddRect(fill, {0, 0});
@@ -98,7 +98,7 @@ TEST(InputFieldTest, EditingByPointerAndKeysEndsWithEndEdit) {
     UiTestScene scene;
     GameObject* go = scene.Child("Field");
     UiTestScene::AddRect(go, {600, 100}, {0.5f, 0.5f}, {0.5f, 0.5f});
-    go->AddComponent<Image>();
+    go->AddComponent<UIImage>();
     GameObject* label = scene.Child("InputFieldText", go);
     UiTestScene::AddRect(label, {0, 0});
     auto* text = label->AddComponent<Text>();

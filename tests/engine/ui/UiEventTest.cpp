@@ -23,7 +23,7 @@ struct Clicks {
 // A button at canvas position `pos` that logs its name when clicked.
 Button* MakeButton(UiTestScene& scene, GameObject* parent, const std::string& name, Vector2 pos, Vector2 size,
                    Clicks& clicks) {
-    Image* img = scene.AddImage(name, parent, size, pos);
+    UIImage* img = scene.AddImage(name, parent, size, pos);
     auto* b = img->GetGameObject()->AddComponent<Button>();
     b->OnClick().AddListener([&clicks, name] { clicks.log.push_back(name); });
     return b;
@@ -58,7 +58,7 @@ TEST(UiEventTest, ClicksGoToTheTopMostTarget) {
     auto* canvas = overlay->AddComponent<Canvas>();
     canvas->SetSortingOrder(10);
     overlay->AddComponent<GraphicRaycaster>();
-    Image* top = scene.AddImage("top", overlay, {50, 50}, {0, 0});
+    UIImage* top = scene.AddImage("top", overlay, {50, 50}, {0, 0});
     top->GetGameObject()->AddComponent<Button>()->OnClick().AddListener([&] { clicks.log.push_back("top"); });
     scene.Layout();
     scene.Tap({270, 480});
@@ -134,9 +134,9 @@ TEST(UiEventTest, ButtonsClickOnReleaseOverThemAndNotWhenNonInteractable) {
 
 TEST(UiEventTest, ToggleFlipsAndReports) {
     UiTestScene scene;
-    Image* bg = scene.AddImage("Toggle", scene.Root(), {100, 100}, {0, 0});
+    UIImage* bg = scene.AddImage("Toggle", scene.Root(), {100, 100}, {0, 0});
     auto* toggle = bg->GetGameObject()->AddComponent<Toggle>();
-    Image* check = scene.AddImage("Check", bg->GetGameObject(), {80, 80}, {0, 0});
+    UIImage* check = scene.AddImage("Check", bg->GetGameObject(), {80, 80}, {0, 0});
     check->SetRaycastTarget(false);
     toggle->SetCheckGraphic(check);
     std::vector<bool> values;
@@ -154,7 +154,7 @@ TEST(UiEventTest, DraggingAScrollListScrollsAndCancelsTheRowClick) {
     UiTestScene scene;
     Clicks clicks;
     // A 600 x 400 viewport, clipped, over a column of ten 100-high rows.
-    Image* view = scene.AddImage("Scroll", scene.Root(), {600, 400}, {0, 0});
+    UIImage* view = scene.AddImage("Scroll", scene.Root(), {600, 400}, {0, 0});
     view->GetGameObject()->AddComponent<RectMask2D>();
     auto* scroll = view->GetGameObject()->AddComponent<ScrollRect>();
     GameObject* content = scene.Child("Content", view->GetGameObject());
@@ -222,7 +222,7 @@ TEST(UiEventTest, DraggingAScrollListScrollsAndCancelsTheRowClick) {
 
 TEST(UiEventTest, ElasticContentSpringsBack) {
     UiTestScene scene;
-    Image* view = scene.AddImage("Scroll", scene.Root(), {600, 400}, {0, 0});
+    UIImage* view = scene.AddImage("Scroll", scene.Root(), {600, 400}, {0, 0});
     auto* scroll = view->GetGameObject()->AddComponent<ScrollRect>();
     GameObject* content = scene.Child("Content", view->GetGameObject());
     auto* contentRt = UiTestScene::AddRect(content, {0, 800}, {0, 1}, {1, 1}, {0, 0}, {0.5f, 1});

@@ -8,7 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "harness/TestEngine.h"
@@ -56,10 +56,10 @@ public:
         return eng::GameObject::Create(name, (parent ? parent : m_root)->GetTransform());
     }
     /// A full-size child image under `parent`.
-    eng::Image* AddImage(const std::string& name, eng::GameObject* parent, eng::Vector2 size, eng::Vector2 pos) {
+    eng::UIImage* AddImage(const std::string& name, eng::GameObject* parent, eng::Vector2 size, eng::Vector2 pos) {
         eng::GameObject* go = Child(name, parent);
         AddRect(go, size, {0.5f, 0.5f}, {0.5f, 0.5f}, pos);
-        return go->AddComponent<eng::Image>();
+        return go->AddComponent<eng::UIImage>();
     }
     /// Taps a screen point: down in one frame, up in the next.
     void Tap(eng::Vector2 screenPoint) {

@@ -9,7 +9,7 @@
 
 namespace eng {
 
-class Image : public Graphic, public ILayoutElement {
+class UIImage : public Graphic, public ILayoutElement {
 public:
     enum class Type { Simple, Sliced, Tiled, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
@@ -66,5 +66,5 @@ private:
 
 }  // namespace eng
 
-ZD_ENUM(eng::Image::Type, Simple, Sliced, Tiled, Filled)
-ZD_ENUM(eng::Image::FillMethod, Horizontal, Vertical, Radial90, Radial180, Radial360)
+ZD_ENUM(eng::UIImage::Type, Simple, Sliced, Tiled, Filled)
+ZD_ENUM(eng::UIImage::FillMethod, Horizontal, Vertical, Radial90, Radial180, Radial360)

@@ -1,4 +1,4 @@
-#include "engine/ui/Image.h"
+#include "engine/ui/UIImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,24 +8,24 @@
 
 namespace eng {
 
-void Image::SetFillAmount(float a) { m_fillAmount = Mathf::Clamp01(a); }
+void UIImage::SetFillAmount(float a) { m_fillAmount = Mathf::Clamp01(a); }
 
-float Image::SpriteUnitsPerPixel() const {
+float UIImage::SpriteUnitsPerPixel() const {
     // Canvas units per sprite pixel: 100 pixels per unit is one canvas unit per pixel.
     return m_sprite ? 100.0f / m_sprite->PixelsPerUnit() : 1.0f;
 }
 
-float Image::PreferredWidth() const { return m_sprite ? m_sprite->TextureRect().width * SpriteUnitsPerPixel() : 0; }
-float Image::PreferredHeight() const { return m_sprite ? m_sprite->TextureRect().height * SpriteUnitsPerPixel() : 0; }
+float UIImage::PreferredWidth() const { return m_sprite ? m_sprite->TextureRect().width * SpriteUnitsPerPixel() : 0; }
+float UIImage::PreferredHeight() const { return m_sprite ? m_sprite->TextureRect().height * SpriteUnitsPerPixel() : 0; }
 
-void Image::SetNativeSize() {
+void UIImage::SetNativeSize() {
     if (!m_sprite) return;
     auto* rt = GetRectTransform();
     rt->SetAnchorMax(rt->AnchorMin());
     rt->SetSizeDelta({PreferredWidth(), PreferredHeight()});
 }
 
-void Image::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) {
+void UIImage::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) {
     RectTransform* rt = GetRectTransform();
     if (!rt) return;
     Rect r = rt->GetRect();
@@ -57,7 +57,7 @@ void Image::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) {
     }
 }
 
-void Image::AddSimple(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
+void UIImage::AddSimple(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
     if (!m_sprite) {
         AddLocalQuad(mesh, ctx, r, Rect(0, 0, 1, 1), c, UIVertexMode::Solid, nullptr);
         return;
@@ -67,7 +67,7 @@ void Image::AddSimple(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Col
                  m_sprite->Texture().get());
 }
 
-void Image::AddSliced(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
+void UIImage::AddSliced(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
     const Sprite& s = *m_sprite;
     Vector4 b = s.Border();
     float k = SpriteUnitsPerPixel() / m_pixelsPerUnitMultiplier;
@@ -99,7 +99,7 @@ void Image::AddSliced(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Col
         }
 }
 
-void Image::AddTiled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
+void UIImage::AddTiled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
     if (!m_sprite) {
         AddSimple(mesh, ctx, r, c);
         return;
@@ -123,7 +123,7 @@ void Image::AddTiled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Colo
         }
 }
 
-void Image::AddFilled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
+void UIImage::AddFilled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
     if (m_fillAmount <= 0.001f) return;
     Vector4 uv = m_sprite ? m_sprite->OuterUV() : Vector4(0, 0, 1, 1);
     UIVertexMode mode = m_sprite ? UIVertexMode::Texture : UIVertexMode::Solid;
@@ -203,7 +203,7 @@ void Image::AddFilled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Col
     }
 }
 
-void Image::Reflect(FieldVisitor& v) {
+void UIImage::Reflect(FieldVisitor& v) {
     Graphic::Reflect(v);
     v.Field("m_Type", m_type);
     v.Field("m_FillMethod", m_fillMethod);
