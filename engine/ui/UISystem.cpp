@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
+#include "engine/anim/AnimatableProperties.h"
 #include "engine/base/Screen.h"
 #include "engine/object/GameObject.h"
 #include "engine/runtime/Time.h"
@@ -19,76 +21,88 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDemoScene.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIGLRenderer.h"
 
 namespace eng {
 
 namespace {
 
-bool IsOwnDrawRoot(const GameObject* go, const GameObject* root) {
-    if (go == root) return false;
-    auto* c = go->GetComponent<Canvas>();
-    return c && c->Enabled() && c->DrawsSeparately();
+// ---- layout: one walk gathers the active nodes and their layout components (each component looked
+// at once), then the passes run over flat lists: sizes bottom-up, placement top-down, per axis.
+
+bool IsTransformComponent(const Component* c) {
+    const std::type_info& t = typeid(*c);
+    return t == typeid(Transform) || t == typeid(RectTransform);
 }
 
-// ---- layout passes, in the order of a layout rebuild: sizes bottom-up, then placement top-down, per axis.
+struct LayoutNode {
+    GameObject* go;
+    uint32_t firstElement, elementCount;     // into elements
+    uint32_t firstController, controllerCount;  // into controllers: self controllers first
+};
 
-void CalcInput(GameObject* go, int axis) {
-    Transform* t = go->GetTransform();
-    for (int i = 0; i < t->ChildCount(); ++i) {
-        GameObject* child = t->GetChild(i)->GetGameObject();
-        if (child->ActiveInHierarchy()) CalcInput(child, axis);
+struct LayoutWalk {
+    std::vector<LayoutNode> nodes;  // pre-order
+    std::vector<ILayoutElement*> elements;
+    std::vector<ILayoutController*> controllers;
+    std::vector<RectTransform*> rects;  // every node with a rect transform, active or not, pre-order
+
+    void Visit(GameObject* go, bool active) {
+        active = active && go->ActiveSelf();
+        RectTransform* rt = nullptr;
+        LayoutNode node{go, static_cast<uint32_t>(elements.size()), 0, static_cast<uint32_t>(controllers.size()), 0};
+        size_t selfEnd = controllers.size();
+        for (const auto& c : go->Components()) {
+            if (IsTransformComponent(c.get())) {
+                if (!rt) rt = dynamic_cast<RectTransform*>(c.get());
+                continue;
+            }
+            if (!active || !c->IsActiveAndEnabled()) continue;
+            if (auto* e = dynamic_cast<ILayoutElement*>(c.get())) elements.push_back(e);
+            if (auto* l = dynamic_cast<ILayoutController*>(c.get())) {
+                // Self controllers (fitters) size the object before its group places the children.
+                if (dynamic_cast<ILayoutSelfController*>(c.get())) {
+                    controllers.insert(controllers.begin() + static_cast<std::ptrdiff_t>(selfEnd), l);
+                    ++selfEnd;
+                } else {
+                    controllers.push_back(l);
+                }
+            }
+        }
+        if (rt) rects.push_back(rt);
+        if (active) {
+            node.elementCount = static_cast<uint32_t>(elements.size()) - node.firstElement;
+            node.controllerCount = static_cast<uint32_t>(controllers.size()) - node.firstController;
+            nodes.push_back(node);
+        }
+        Transform* t = go->GetTransform();
+        for (int i = 0; i < t->ChildCount(); ++i) Visit(t->GetChild(i)->GetGameObject(), active);
     }
-    for (const auto& c : go->Components())
-        if (c->IsActiveAndEnabled())
-            if (auto* e = dynamic_cast<ILayoutElement*>(c.get()))
-                axis == 0 ? e->CalculateLayoutInputHorizontal() : e->CalculateLayoutInputVertical();
-}
-
-void SetLayout(GameObject* go, int axis) {
-    // Self controllers (fitters) size the object before its group places the children.
-    for (const auto& c : go->Components())
-        if (c->IsActiveAndEnabled())
-            if (auto* s = dynamic_cast<ILayoutSelfController*>(c.get()))
-                axis == 0 ? s->SetLayoutHorizontal() : s->SetLayoutVertical();
-    for (const auto& c : go->Components())
-        if (c->IsActiveAndEnabled())
-            if (auto* l = dynamic_cast<ILayoutController*>(c.get()); l && !dynamic_cast<ILayoutSelfController*>(c.get()))
-                axis == 0 ? l->SetLayoutHorizontal() : l->SetLayoutVertical();
-    Transform* t = go->GetTransform();
-    for (int i = 0; i < t->ChildCount(); ++i) {
-        GameObject* child = t->GetChild(i)->GetGameObject();
-        if (child->ActiveInHierarchy()) SetLayout(child, axis);
-    }
-}
-
-bool HasLayoutControllers(GameObject* go) {
-    for (const auto& c : go->Components())
-        if (dynamic_cast<ILayoutController*>(c.get())) return true;
-    Transform* t = go->GetTransform();
-    for (int i = 0; i < t->ChildCount(); ++i)
-        if (HasLayoutControllers(t->GetChild(i)->GetGameObject())) return true;
-    return false;
-}
-
-void SyncAll(GameObject* go) {
-    if (auto* rt = go->GetComponent<RectTransform>()) rt->SyncTransform();
-    Transform* t = go->GetTransform();
-    for (int i = 0; i < t->ChildCount(); ++i) SyncAll(t->GetChild(i)->GetGameObject());
-}
+};
 
 void LayoutRoot(Canvas* canvas, int w, int h) {
     GameObject* go = canvas->GetGameObject();
     auto* scaler = go->GetComponent<CanvasScaler>();
     if (scaler && scaler->Enabled()) scaler->Handle(w, h, Screen::Dpi());
     else canvas->FitToScreen(w, h);
-    if (HasLayoutControllers(go)) {
+    LayoutWalk walk;
+    walk.Visit(go, go->ActiveInHierarchy());
+    if (!walk.controllers.empty()) {
         for (int axis = 0; axis < 2; ++axis) {
-            CalcInput(go, axis);
-            SetLayout(go, axis);
+            for (auto n = walk.nodes.rbegin(); n != walk.nodes.rend(); ++n)
+                for (uint32_t i = 0; i < n->elementCount; ++i) {
+                    ILayoutElement* e = walk.elements[n->firstElement + i];
+                    axis == 0 ? e->CalculateLayoutInputHorizontal() : e->CalculateLayoutInputVertical();
+                }
+            for (const LayoutNode& n : walk.nodes)
+                for (uint32_t i = 0; i < n.controllerCount; ++i) {
+                    ILayoutController* l = walk.controllers[n.firstController + i];
+                    axis == 0 ? l->SetLayoutHorizontal() : l->SetLayoutVertical();
+                }
         }
     }
-    SyncAll(go);
+    for (RectTransform* rt : walk.rects) rt->SyncTransform();
 }
 
 // ---- drawing
@@ -96,14 +110,28 @@ void LayoutRoot(Canvas* canvas, int w, int h) {
 struct DrawWalk {
     UIMeshBuilder& mesh;
     const GameObject* root;
+    std::vector<Graphic*> graphics = {};
 
     void Visit(GameObject* go, float alpha, bool hasClip, Rect clip) {
-        if (!go->ActiveInHierarchy() || IsOwnDrawRoot(go, root)) return;
-        for (const auto& c : go->Components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->Enabled())
-                alpha = g->IgnoreParentGroups() ? g->Alpha() : alpha * g->Alpha();
+        if (!go->ActiveInHierarchy()) return;
+        // One look at each component (the transforms skipped by exact type, which is cheap).
+        RectMask2D* mask = nullptr;
+        graphics.clear();
+        for (const auto& c : go->Components()) {
+            Component* comp = c.get();
+            if (IsTransformComponent(comp)) continue;
+            if (auto* g = dynamic_cast<Graphic*>(comp)) {
+                graphics.push_back(g);
+            } else if (auto* cg = dynamic_cast<CanvasGroup*>(comp)) {
+                if (cg->Enabled()) alpha = cg->IgnoreParentGroups() ? cg->Alpha() : alpha * cg->Alpha();
+            } else if (auto* m = dynamic_cast<RectMask2D*>(comp)) {
+                if (m->Enabled()) mask = m;
+            } else if (go != root) {
+                if (auto* cv = dynamic_cast<Canvas*>(comp); cv && cv->Enabled() && cv->DrawsSeparately()) return;
+            }
+        }
         if (alpha <= 0.0f) return;
-        if (auto* mask = go->GetComponent<RectMask2D>(); mask && mask->Enabled()) {
+        if (mask) {
             Rect m = mask->ScreenClipRect();
             if (hasClip) {
                 m = Rect::MinMax(std::max(m.XMin(), clip.XMin()), std::max(m.YMin(), clip.YMin()),
@@ -118,9 +146,10 @@ struct DrawWalk {
         if (hasClip) mesh.SetClip(clip);
         else mesh.ClearClip();
         const Matrix4x4* matrix = nullptr;
-        for (const auto& c : go->Components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->IsActiveAndEnabled()) continue;
+        std::vector<Graphic*> mine;
+        mine.swap(graphics);
+        for (Graphic* g : mine) {
+            if (!g->IsActiveAndEnabled()) continue;
             if (!matrix) matrix = &go->GetTransform()->LocalToWorldMatrix();
             UIDrawContext ctx;
             ctx.alpha = alpha;
@@ -128,6 +157,8 @@ struct DrawWalk {
             ctx.pixelScale = std::sqrt((*matrix)(0, 0) * (*matrix)(0, 0) + (*matrix)(1, 0) * (*matrix)(1, 0));
             g->PopulateMesh(mesh, ctx);
         }
+        mine.clear();
+        mine.swap(graphics);  // keep the capacity for the next node
         Transform* t = go->GetTransform();
         for (int i = 0; i < t->ChildCount(); ++i) Visit(t->GetChild(i)->GetGameObject(), alpha, hasClip, clip);
     }
@@ -135,7 +166,49 @@ struct DrawWalk {
 
 }  // namespace
 
-UISystem::UISystem() { UIDemoScene::Register(); }
+namespace {
+
+// The UI properties animation clips may drive, by the names clips use.
+void RegisterAnimatableProperties() {
+    using AP = AnimatableProperties;
+    AP::Register<RectTransform>(
+        "RectTransform.anchoredPosition", "xy",
+        [](const RectTransform& r, float* o) { o[0] = r.AnchoredPosition().x, o[1] = r.AnchoredPosition().y; },
+        [](RectTransform& r, const float* i) { r.SetAnchoredPosition({i[0], i[1]}); });
+    AP::Register<RectTransform>(
+        "RectTransform.sizeDelta", "xy",
+        [](const RectTransform& r, float* o) { o[0] = r.SizeDelta().x, o[1] = r.SizeDelta().y; },
+        [](RectTransform& r, const float* i) { r.SetSizeDelta({i[0], i[1]}); });
+    AP::Register<RectTransform>(
+        "RectTransform.anchorMin", "xy",
+        [](const RectTransform& r, float* o) { o[0] = r.AnchorMin().x, o[1] = r.AnchorMin().y; },
+        [](RectTransform& r, const float* i) { r.SetAnchorMin({i[0], i[1]}); });
+    AP::Register<RectTransform>(
+        "RectTransform.anchorMax", "xy",
+        [](const RectTransform& r, float* o) { o[0] = r.AnchorMax().x, o[1] = r.AnchorMax().y; },
+        [](RectTransform& r, const float* i) { r.SetAnchorMax({i[0], i[1]}); });
+    AP::Register<RectTransform>(
+        "RectTransform.pivot", "xy", [](const RectTransform& r, float* o) { o[0] = r.Pivot().x, o[1] = r.Pivot().y; },
+        [](RectTransform& r, const float* i) { r.SetPivot({i[0], i[1]}); });
+    AP::Register<Graphic>(
+        "Graphic.color", "rgba",
+        [](const Graphic& g, float* o) {
+            Color c = g.GetColor();
+            o[0] = c.r, o[1] = c.g, o[2] = c.b, o[3] = c.a;
+        },
+        [](Graphic& g, const float* i) { g.SetColor({i[0], i[1], i[2], i[3]}); });
+    AP::Register<CanvasGroup>("CanvasGroup.alpha", "", [](const CanvasGroup& g, float* o) { o[0] = g.Alpha(); },
+                              [](CanvasGroup& g, const float* i) { g.SetAlpha(i[0]); });
+    AP::Register<UIImage>("Image.fillAmount", "", [](const UIImage& g, float* o) { o[0] = g.FillAmount(); },
+                          [](UIImage& g, const float* i) { g.SetFillAmount(i[0]); });
+}
+
+}  // namespace
+
+UISystem::UISystem() {
+    UIDemoScene::Register();
+    RegisterAnimatableProperties();
+}
 UISystem::~UISystem() = default;
 
 void UISystem::Shutdown() {
