@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/ContentCheck.h"
+#include "engine/content/SceneManager.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CodeScenes.h"
 #include "engine/runtime/CommandLine.h"
@@ -91,12 +92,13 @@ int Run(int argc, char** argv) {
 
     eng::Engine engine(config);
     std::string sceneName = CommandLine::Get("scene").value_or("Boot");
-    if (const auto* builder = eng::CodeScenes::Find(sceneName)) {
-        (*builder)();
+    if (eng::SceneManager::CanLoad(sceneName)) {
+        if (!eng::SceneManager::LoadSceneNow(sceneName)) return 1;
     } else if (CommandLine::Has("scene")) {
         std::string names;
         for (const auto& n : eng::CodeScenes::Names()) names += " " + n;
-        eng::Log::Error("unknown scene '" + sceneName + "' (known:" + names + ")");
+        eng::Log::Error("unknown scene '" + sceneName + "' (no content/Scenes/" + sceneName +
+                        ".json; scenes built in code:" + names + ")");
         return 2;
     }
 
