@@ -13,6 +13,7 @@
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/slicing/SlicingSystem.h"
+#include "engine/ui/UISystem.h"
 
 namespace eng {
 
@@ -30,6 +31,8 @@ void InstallEngineModules(Engine& engine) {
     engine.AddSystem(std::make_unique<SlicingSystem>());
     // headless and offscreen runs never open a sound device
     engine.AddSystem(std::make_unique<AudioSystem>(!config.headless && !config.offscreen));
+    // Events before Update, layouts after LateUpdate, canvases drawn as an overlay.
+    engine.AddSystem(std::make_unique<UISystem>());
 }
 
 }  // namespace eng
