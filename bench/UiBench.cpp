@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UISprites.h"
 #include "engine/ui/UIMeshBuilder.h"
 #include "engine/ui/UISystem.h"
 
@@ -52,7 +53,7 @@ struct UiBenchScene {
             auto* img = cell->AddComponent<UIImage>();
             img->SetColor(Color::HSVToRGB((i % 37) / 37.0f, 0.5f, 0.9f));
             if (sliced) {
-                img->SetSprite(Sprite::RoundedRect());
+                img->SetSprite(UISprites::RoundedRect(), UISprites::RoundedRectBorder());
                 img->SetType(UIImage::Type::Sliced);
             }
             GameObject* label = GameObject::Create("Label", cell->GetTransform());

@@ -5,10 +5,10 @@
 #include FT_ADVANCES_H
 #include FT_SYNTHESIS_H
 
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/ui/Utf8.h"
 
 namespace eng {
@@ -33,7 +33,7 @@ bool IsBuiltinName(const std::string& name) {
            name == "LegacyRuntime.ttf";
 }
 
-void ReportError(const std::string& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); }
+void ReportError(const std::string& message) { Log::Error(message); }
 
 }  // namespace
 

@@ -50,9 +50,9 @@ public:
 protected:
     /// Adds a quad given in local (rect) space.
     static void AddLocalQuad(UIMeshBuilder& mesh, const UIDrawContext& ctx, const Rect& local, const Rect& uv,
-                             Color32 color, UIVertexMode mode, const UITexture* texture);
+                             Color32 color, UIVertexMode mode, const Texture* texture);
     static void AddLocalQuad(UIMeshBuilder& mesh, const UIDrawContext& ctx, const Vector2 corners[4],
-                             const Vector2 uvs[4], Color32 color, UIVertexMode mode, const UITexture* texture);
+                             const Vector2 uvs[4], Color32 color, UIVertexMode mode, const Texture* texture);
 
     Color m_color = Color::white();
     bool m_raycastTarget = true;

@@ -15,6 +15,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UISprites.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectMask2D.h"
@@ -50,7 +51,7 @@ UIImage* Panel(GameObject* go, Color c, bool rounded = true) {
     auto* img = go->AddComponent<UIImage>();
     img->SetColor(c);
     if (rounded) {
-        img->SetSprite(Sprite::RoundedRect());
+        img->SetSprite(UISprites::RoundedRect(), UISprites::RoundedRectBorder());
         img->SetType(UIImage::Type::Sliced);
     }
     return img;
@@ -77,14 +78,6 @@ Button* MakeButton(GameObject* parent, const char* label, Color c) {
     Text* t = Label(go, "Label", label, 50, Color::white());
     t->SetFontStyle(FontStyle::Bold);
     return b;
-}
-
-// A gradient for the backdrop: one column of pixels, bottom to top.
-std::shared_ptr<Sprite> Gradient(Color bottom, Color top) {
-    auto tex = std::make_shared<UITexture>(1, 64, "Gradient");
-    for (int y = 0; y < 64; ++y) tex->SetPixel(0, y, ToVertexColor(Color::Lerp(bottom, top, y / 63.0f)));
-    tex->Apply();
-    return Sprite::Create(tex, Rect(0, 0, 1, 64));
 }
 
 // Keeps the demo alive: the ring fills and the list scrolls back and forth.
@@ -118,7 +111,7 @@ GameObject* UIDemoScene::Build() {
 
     GameObject* backdrop = Child("Backdrop", root);
     Place(backdrop, {0, 0}, {0, 0}, {1, 1}, {});
-    backdrop->AddComponent<UIImage>()->SetSprite(Gradient({0.16f, 0.22f, 0.45f, 1}, {0.45f, 0.62f, 0.95f, 1}));
+    backdrop->AddComponent<UIImage>()->SetSprite(UISprites::VerticalGradient({0.16f, 0.22f, 0.45f, 1}, {0.45f, 0.62f, 0.95f, 1}));
 
     GameObject* card = Child("Panel", root);
     Place(card, {-120, -240}, {0, 0}, {1, 1}, {0, -20});
@@ -172,12 +165,12 @@ GameObject* UIDemoScene::Build() {
     GameObject* handle = Child("Handle", handleArea);
     auto* handleRt = Place(handle, {76, 76}, {0, 0.5f}, {0, 0.5f}, {});
     UIImage* knob = handle->AddComponent<UIImage>();
-    knob->SetSprite(Sprite::Knob());
+    knob->SetSprite(UISprites::Knob());
     knob->SetColor(Color::white());
     GameObject* knobDot = Child("KnobDot", handle);
     Place(knobDot, {40, 40}, {0.5f, 0.5f}, {0.5f, 0.5f}, {});
     UIImage* dot = knobDot->AddComponent<UIImage>();
-    dot->SetSprite(Sprite::Knob());
+    dot->SetSprite(UISprites::Knob());
     dot->SetColor(ACCENT);
     dot->SetRaycastTarget(false);
     sliderGo->AddComponent<UIImage>()->SetColor(Color::clear());  // the whole row catches the pointer
@@ -204,7 +197,7 @@ GameObject* UIDemoScene::Build() {
     GameObject* check = Child("Checkmark", box);
     Place(check, {-16, -16}, {0, 0}, {1, 1}, {});
     UIImage* checkImg = check->AddComponent<UIImage>();
-    checkImg->SetSprite(Sprite::Checkmark());
+    checkImg->SetSprite(UISprites::Checkmark());
     checkImg->SetRaycastTarget(false);
     Text* toggleLabel = Label(toggleGo, "Label", "Vibration", 46, INK, TextAnchor::MiddleLeft);
     Place(toggleLabel->GetGameObject(), {-120, 0}, {0, 0}, {1, 1}, {60, 0}, {0.5f, 0.5f});
@@ -264,12 +257,12 @@ GameObject* UIDemoScene::Build() {
     GameObject* ringGo = Child("Ring", middle);
     Place(ringGo, {300, 300}, {1, 1}, {1, 1}, {-150, -150});
     UIImage* ringBack = ringGo->AddComponent<UIImage>();
-    ringBack->SetSprite(Sprite::Knob());
+    ringBack->SetSprite(UISprites::Knob());
     ringBack->SetColor(SOFT);
     GameObject* ringFillGo = Child("RingFill", ringGo);
     Place(ringFillGo, {0, 0}, {0, 0}, {1, 1}, {});
     UIImage* ringFill = ringFillGo->AddComponent<UIImage>();
-    ringFill->SetSprite(Sprite::Knob());
+    ringFill->SetSprite(UISprites::Knob());
     ringFill->SetColor({0.18f, 0.70f, 0.42f, 1});
     ringFill->SetType(UIImage::Type::Filled);
     ringFill->SetFillMethod(UIImage::FillMethod::Radial360);
@@ -277,7 +270,7 @@ GameObject* UIDemoScene::Build() {
     ringFill->SetFillAmount(0.65f);
     GameObject* hole = Child("Hole", ringGo);
     Place(hole, {-70, -70}, {0, 0}, {1, 1}, {});
-    hole->AddComponent<UIImage>()->SetSprite(Sprite::Knob());
+    hole->AddComponent<UIImage>()->SetSprite(UISprites::Knob());
     Text* ringText = Label(ringGo, "Percent", "65%", 64, INK);
     ringText->SetFontStyle(FontStyle::Bold);
     Text* caption = Label(middle, "Caption", "stage\nprogress", 40, {0.35f, 0.38f, 0.48f, 1}, TextAnchor::UpperCenter);

@@ -26,7 +26,7 @@ void UIMeshBuilder::ClearClip() {
 }
 
 void UIMeshBuilder::AddQuad(const Vector2 c[4], const Vector2 uv[4], Color32 color, UIVertexMode mode,
-                            const UITexture* texture) {
+                            const Texture* texture) {
     if (color.a == 0) return;
     if (m_hasClip) {
         float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
@@ -64,7 +64,7 @@ void UIMeshBuilder::AddQuad(const Vector2 c[4], const Vector2 uv[4], Color32 col
 }
 
 void UIMeshBuilder::AddRect(const Rect& r, const Rect& uv, Color32 color, UIVertexMode mode,
-                            const UITexture* texture) {
+                            const Texture* texture) {
     const Vector2 c[4] = {{r.XMin(), r.YMin()}, {r.XMin(), r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.YMin()}};
     const Vector2 t[4] = {{uv.XMin(), uv.YMin()}, {uv.XMin(), uv.YMax()}, {uv.XMax(), uv.YMax()}, {uv.XMax(), uv.YMin()}};
     AddQuad(c, t, color, mode, texture);

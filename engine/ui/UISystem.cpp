@@ -7,10 +7,14 @@
 #include "engine/anim/AnimatableProperties.h"
 #include "engine/base/Screen.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/GpuContext.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EngineInputSource.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ExecuteEvents.h"
@@ -205,13 +209,34 @@ void RegisterAnimatableProperties() {
 
 }  // namespace
 
-UISystem::UISystem() {
+UISystem::UISystem() : m_engineInput(std::make_unique<EngineInputSource>()) {
     UIDemoScene::Register();
     RegisterAnimatableProperties();
 }
 UISystem::~UISystem() = default;
 
+UIInputSource* UISystem::InputSource() const { return m_source ? m_source : m_engineInput.get(); }
+
+ManualUIInput& UISystem::InjectedInput() {
+    m_source = &m_injected;
+    return m_injected;
+}
+
+void UISystem::BeforeUpdate() {
+    if (!m_lookedForRenderer) {
+        // The render system draws overlays after the 3D pass; headless runs have none that renders.
+        m_lookedForRenderer = true;
+        if (Engine* e = Engine::Current())
+            if ((m_renderSystem = e->GetSystem<RenderSystem>())) m_renderSystem->RegisterOverlay(this);
+    }
+    ProcessEvents();
+}
+
 void UISystem::Shutdown() {
+    if (m_renderSystem) m_renderSystem->UnregisterOverlay(this);
+    m_renderSystem = nullptr;
+    if (m_gl && GpuContext::IsCurrent()) m_gl->Release();
+    m_gl.reset();
     m_pointers.clear();
     m_selected = nullptr;
 }
