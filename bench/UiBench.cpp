@@ -15,8 +15,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
-#include "engine/ui/UISprites.h"
 #include "engine/ui/UIMeshBuilder.h"
+#include "engine/ui/UISprites.h"
 #include "engine/ui/UISystem.h"
 
 using namespace eng;
@@ -101,7 +101,8 @@ void BM_UiFrameChangingTexts(benchmark::State& state) {
     UIMeshBuilder mesh;
     int frame = 0;
     for (auto _ : state) {
-        for (size_t i = frame % 10; i < scene.texts.size(); i += 10) scene.texts[i]->SetText(std::to_string(frame * 7 + i));
+        for (size_t i = frame % 10; i < scene.texts.size(); i += 10)
+            scene.texts[i]->SetText(std::to_string(frame * 7 + i));
         scene.ui->UpdateLayout();
         scene.ui->BuildMesh(mesh);
         ++frame;

@@ -7,7 +7,11 @@ void Button::Press() {
     m_onClick.Invoke();
 }
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
-void Button::OnSubmit() { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
+void Button::OnSubmit() {
+    Press();
+}
 
 }  // namespace eng

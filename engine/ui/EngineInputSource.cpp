@@ -26,9 +26,13 @@ void EngineInputSource::GetPointers(std::vector<UIPointer>& out) const {
     }
 }
 
-Vector2 EngineInputSource::ScrollDelta() const { return Input::MouseScrollDelta(); }
+Vector2 EngineInputSource::ScrollDelta() const {
+    return Input::MouseScrollDelta();
+}
 
-std::string EngineInputSource::TextInput() const { return Input::InputString(); }
+std::string EngineInputSource::TextInput() const {
+    return Input::InputString();
+}
 
 void EngineInputSource::GetKeysDown(std::vector<UIKey>& out) const {
     struct Map {

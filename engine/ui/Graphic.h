@@ -14,8 +14,8 @@ class RectTransform;
 
 /// What a graphic needs to know to add its mesh. Transient.
 struct UIDrawContext {
-    float alpha = 1.0f;        ///< product of the canvas groups above
-    float pixelScale = 1.0f;   ///< screen pixels per local unit
+    float alpha = 1.0f;       ///< product of the canvas groups above
+    float pixelScale = 1.0f;  ///< screen pixels per local unit
     const Matrix4x4* localToWorld = nullptr;
 };
 

@@ -112,5 +112,5 @@ private:
 
 }  // namespace eng
 
-ZD_ENUM(eng::InputField::ContentType, Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name,
-        EmailAddress, Password, Pin, Custom)
+ZD_ENUM(eng::InputField::ContentType, Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric,
+        Name, EmailAddress, Password, Pin, Custom)

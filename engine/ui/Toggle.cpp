@@ -5,8 +5,12 @@
 
 namespace eng {
 
-void Toggle::SetIsOn(bool on) { Apply(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Apply(on, false); }
+void Toggle::SetIsOn(bool on) {
+    Apply(on, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    Apply(on, false);
+}
 
 void Toggle::SetCheckGraphic(Graphic* g) {
     m_graphic = g;
@@ -29,7 +33,9 @@ void Toggle::OnEnable() {
     UpdateGraphic();
 }
 
-void Toggle::OnPointerClick(PointerEventData&) { OnSubmit(); }
+void Toggle::OnPointerClick(PointerEventData&) {
+    OnSubmit();
+}
 
 void Toggle::OnSubmit() {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;

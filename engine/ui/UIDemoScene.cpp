@@ -14,8 +14,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
-#include "engine/ui/UIImage.h"
-#include "engine/ui/UISprites.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectMask2D.h"
@@ -23,6 +21,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UISprites.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
 namespace eng {
@@ -34,7 +34,9 @@ const Color CARD{0.98f, 0.98f, 1.0f, 1};
 const Color ACCENT{0.20f, 0.47f, 0.96f, 1};
 const Color SOFT{0.90f, 0.92f, 0.97f, 1};
 
-GameObject* Child(const char* name, GameObject* parent) { return GameObject::Create(name, parent->GetTransform()); }
+GameObject* Child(const char* name, GameObject* parent) {
+    return GameObject::Create(name, parent->GetTransform());
+}
 
 RectTransform* Place(GameObject* go, Vector2 size, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
                      Vector2 pivot = {0.5f, 0.5f}) {
@@ -91,7 +93,8 @@ public:
         if (UIImage* r = ring.Get()) {
             float f = 0.65f + 0.25f * std::sin(t * 1.5f);
             r->SetFillAmount(f);
-            if (Text* l = ringLabel.Get()) l->SetText(std::to_string(static_cast<int>(std::lround(f * 100))) + "%");
+            if (Text* l = ringLabel.Get())
+                l->SetText(std::to_string(static_cast<int>(std::lround(f * 100))) + "%");
         }
         if (ScrollRect* s = list.Get()) s->SetVerticalNormalizedPosition(0.5f + 0.5f * std::cos(t * 0.6f));
     }
@@ -111,7 +114,8 @@ GameObject* UIDemoScene::Build() {
 
     GameObject* backdrop = Child("Backdrop", root);
     Place(backdrop, {0, 0}, {0, 0}, {1, 1}, {});
-    backdrop->AddComponent<UIImage>()->SetSprite(UISprites::VerticalGradient({0.16f, 0.22f, 0.45f, 1}, {0.45f, 0.62f, 0.95f, 1}));
+    backdrop->AddComponent<UIImage>()->SetSprite(
+        UISprites::VerticalGradient({0.16f, 0.22f, 0.45f, 1}, {0.45f, 0.62f, 0.95f, 1}));
 
     GameObject* card = Child("Panel", root);
     Place(card, {-120, -240}, {0, 0}, {1, 1}, {0, -20});
@@ -126,7 +130,8 @@ GameObject* UIDemoScene::Build() {
     Place(title, {0, 150}, {0, 1}, {1, 1}, {});
     title->AddComponent<LayoutElement>()->SetPreferredHeight(150);
     Panel(title, ACCENT);
-    Text* titleText = Label(title, "TitleText", "<b>Smash & Grow</b>  <size=44>UI demo</size>", 80, Color::white());
+    Text* titleText =
+        Label(title, "TitleText", "<b>Smash & Grow</b>  <size=44>UI demo</size>", 80, Color::white());
     titleText->SetResizeTextForBestFit(true);
     titleText->SetResizeTextMinSize(20);
     titleText->SetResizeTextMaxSize(80);
@@ -181,7 +186,8 @@ GameObject* UIDemoScene::Build() {
     slider->SetValue(0.7f);
     Ref<Text> sliderText = sliderLabel;
     slider->OnValueChanged().AddListener([sliderText](float v) {
-        if (Text* t = sliderText.Get()) t->SetText("Volume " + std::to_string(static_cast<int>(std::lround(v * 100))) + "%");
+        if (Text* t = sliderText.Get())
+            t->SetText("Volume " + std::to_string(static_cast<int>(std::lround(v * 100))) + "%");
     });
 
     // Toggle and input field side by side.
@@ -210,7 +216,8 @@ GameObject* UIDemoScene::Build() {
     Panel(fieldGo, SOFT);
     Text* fieldText = Label(fieldGo, "InputFieldText", "", 46, INK, TextAnchor::MiddleLeft);
     Place(fieldText->GetGameObject(), {-48, -20}, {0, 0}, {1, 1}, {});
-    Text* placeholder = Label(fieldGo, "PlaceholderText", "Your name", 46, {0.2f, 0.2f, 0.2f, 0.5f}, TextAnchor::MiddleLeft);
+    Text* placeholder =
+        Label(fieldGo, "PlaceholderText", "Your name", 46, {0.2f, 0.2f, 0.2f, 0.5f}, TextAnchor::MiddleLeft);
     placeholder->SetFontStyle(FontStyle::Italic);
     Place(placeholder->GetGameObject(), {-48, -20}, {0, 0}, {1, 1}, {});
     auto* field = fieldGo->AddComponent<InputField>();
@@ -273,16 +280,18 @@ GameObject* UIDemoScene::Build() {
     hole->AddComponent<UIImage>()->SetSprite(UISprites::Knob());
     Text* ringText = Label(ringGo, "Percent", "65%", 64, INK);
     ringText->SetFontStyle(FontStyle::Bold);
-    Text* caption = Label(middle, "Caption", "stage\nprogress", 40, {0.35f, 0.38f, 0.48f, 1}, TextAnchor::UpperCenter);
+    Text* caption =
+        Label(middle, "Caption", "stage\nprogress", 40, {0.35f, 0.38f, 0.48f, 1}, TextAnchor::UpperCenter);
     Place(caption->GetGameObject(), {300, 200}, {1, 1}, {1, 1}, {-150, -420});
 
     // Wrapped rich text.
-    Text* aboutText = Label(card, "About",
-                            "<b>Smash</b> the walls of the town, <color=#E53935>swallow</color> the rubble and "
-                            "<i>grow fat</i>. Vomit your haul into the skip, then buy <b><color=#3478F6>speed</color></b>, "
-                            "<b><color=#F5A623>spikes</color></b> and <b><color=#2EB36B>mass</color></b>. "
-                            "<size=34>Max all three to finish the level.</size>",
-                            48, INK, TextAnchor::UpperLeft);
+    Text* aboutText =
+        Label(card, "About",
+              "<b>Smash</b> the walls of the town, <color=#E53935>swallow</color> the rubble and "
+              "<i>grow fat</i>. Vomit your haul into the skip, then buy <b><color=#3478F6>speed</color></b>, "
+              "<b><color=#F5A623>spikes</color></b> and <b><color=#2EB36B>mass</color></b>. "
+              "<size=34>Max all three to finish the level.</size>",
+              48, INK, TextAnchor::UpperLeft);
     aboutText->SetLineSpacing(1.1f);
 
     auto* animator = root->AddComponent<UIDemoAnimator>();

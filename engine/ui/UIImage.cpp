@@ -9,11 +9,15 @@
 
 namespace eng {
 
-void UIImage::SetFillAmount(float a) { m_fillAmount = Mathf::Clamp01(a); }
+void UIImage::SetFillAmount(float a) {
+    m_fillAmount = Mathf::Clamp01(a);
+}
 
 namespace {
 // Texture coordinates of a sprite's rectangle: xmin, ymin, xmax, ymax.
-Vector4 OuterUV(const Sprite& s) { return {s.UvMin().x, s.UvMin().y, s.UvMax().x, s.UvMax().y}; }
+Vector4 OuterUV(const Sprite& s) {
+    return {s.UvMin().x, s.UvMin().y, s.UvMax().x, s.UvMax().y};
+}
 }  // namespace
 
 float UIImage::SpriteUnitsPerPixel() const {
@@ -62,13 +66,21 @@ void UIImage::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) {
         }
     }
     switch (m_type) {
-        case Type::Simple: AddSimple(mesh, ctx, r, c32); break;
-        case Type::Sliced:
-            if (sprite && HasBorder()) AddSliced(mesh, ctx, r, c32);
-            else AddSimple(mesh, ctx, r, c32);
+        case Type::Simple:
+            AddSimple(mesh, ctx, r, c32);
             break;
-        case Type::Tiled: AddTiled(mesh, ctx, r, c32); break;
-        case Type::Filled: AddFilled(mesh, ctx, r, c32); break;
+        case Type::Sliced:
+            if (sprite && HasBorder())
+                AddSliced(mesh, ctx, r, c32);
+            else
+                AddSimple(mesh, ctx, r, c32);
+            break;
+        case Type::Tiled:
+            AddTiled(mesh, ctx, r, c32);
+            break;
+        case Type::Filled:
+            AddFilled(mesh, ctx, r, c32);
+            break;
     }
 }
 
@@ -79,7 +91,8 @@ void UIImage::AddSimple(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, C
         return;
     }
     Vector4 uv = OuterUV(*sprite);
-    AddLocalQuad(mesh, ctx, r, Rect::MinMax(uv.x, uv.y, uv.z, uv.w), c, UIVertexMode::Texture, sprite->GetTexture());
+    AddLocalQuad(mesh, ctx, r, Rect::MinMax(uv.x, uv.y, uv.z, uv.w), c, UIVertexMode::Texture,
+                 sprite->GetTexture());
 }
 
 void UIImage::AddSliced(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
@@ -170,7 +183,9 @@ void UIImage::AddFilled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, C
         return;
     }
     // Radial: a fan of thin wedges from the centre of the sweep, each clipped to the rectangle.
-    float sweep = m_fillMethod == FillMethod::Radial90 ? 90.0f : m_fillMethod == FillMethod::Radial180 ? 180.0f : 360.0f;
+    float sweep = m_fillMethod == FillMethod::Radial90    ? 90.0f
+                  : m_fillMethod == FillMethod::Radial180 ? 180.0f
+                                                          : 360.0f;
     Vector2 centre = r.Center();
     float startDeg = 0;
     int o = ((m_fillOrigin % 4) + 4) % 4;
@@ -178,14 +193,17 @@ void UIImage::AddFilled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, C
         const float starts[4] = {-90, 0, 90, 180};  // bottom, right, top, left (angles from +x, CCW)
         startDeg = starts[o];
     } else if (m_fillMethod == FillMethod::Radial180) {
-        const Vector2 centres[4] = {{r.Center().x, r.YMin()}, {r.XMin(), r.Center().y}, {r.Center().x, r.YMax()},
+        const Vector2 centres[4] = {{r.Center().x, r.YMin()},
+                                    {r.XMin(), r.Center().y},
+                                    {r.Center().x, r.YMax()},
                                     {r.XMax(), r.Center().y}};
         const float starts[4] = {180, 90, 0, 270};
         centre = centres[o];
         startDeg = starts[o];
         if (!m_fillClockwise) startDeg -= 180;
     } else {
-        const Vector2 corners[4] = {{r.XMin(), r.YMin()}, {r.XMin(), r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.YMin()}};
+        const Vector2 corners[4] = {
+            {r.XMin(), r.YMin()}, {r.XMin(), r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.YMin()}};
         const float starts[4] = {90, 0, 270, 180};
         centre = corners[o];
         startDeg = starts[o];
@@ -196,7 +214,8 @@ void UIImage::AddFilled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, C
         startDeg += sweep;
     }
     auto toUv = [&](Vector2 p) {
-        return Vector2(uvr.x + (p.x - r.x) / r.width * uvr.width, uvr.y + (p.y - r.y) / r.height * uvr.height);
+        return Vector2(uvr.x + (p.x - r.x) / r.width * uvr.width,
+                       uvr.y + (p.y - r.y) / r.height * uvr.height);
     };
     // The point where a ray from the centre leaves the rectangle.
     auto edge = [&](float deg) {

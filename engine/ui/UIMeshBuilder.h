@@ -22,7 +22,7 @@ inline Color32 ToVertexColor(Color c) {
 enum class UIVertexMode : uint8_t { Solid = 0, Texture = 1, Glyph = 2 };
 
 struct UIVertex {
-    float x, y;              ///< screen pixels, origin bottom-left
+    float x, y;  ///< screen pixels, origin bottom-left
     float u, v;
     Color32 color;
     uint8_t mode, pad0, pad1, pad2;

@@ -15,7 +15,8 @@ namespace {
 // Coverage of a rounded box of half-size `half` and corner radius r at a point, anti-aliased over a pixel.
 float RoundedBoxCoverage(float px, float py, float half, float radius) {
     float qx = std::fabs(px) - (half - radius), qy = std::fabs(py) - (half - radius);
-    float outside = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
+    float outside =
+        std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) + std::max(qy, 0.0f) * std::max(qy, 0.0f));
     float inside = std::min(std::max(qx, qy), 0.0f);
     return std::clamp(0.5f - (outside + inside - radius), 0.0f, 1.0f);
 }
@@ -50,12 +51,14 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 }  // namespace
 
 Sprite* UISprites::RoundedRect() {
-    static Sprite* s = Procedural("UISprite", 64, [](float x, float y) { return RoundedBoxCoverage(x - 32, y - 32, 31.5f, 22); });
+    static Sprite* s = Procedural(
+        "UISprite", 64, [](float x, float y) { return RoundedBoxCoverage(x - 32, y - 32, 31.5f, 22); });
     return s;
 }
 
 Sprite* UISprites::Knob() {
-    static Sprite* s = Procedural("Knob", 64, [](float x, float y) { return RoundedBoxCoverage(x - 32, y - 32, 31.5f, 31.5f); });
+    static Sprite* s = Procedural(
+        "Knob", 64, [](float x, float y) { return RoundedBoxCoverage(x - 32, y - 32, 31.5f, 31.5f); });
     return s;
 }
 
@@ -76,7 +79,9 @@ Sprite* UISprites::VerticalGradient(Color bottom, Color top) {
     std::vector<uint8_t> px(static_cast<size_t>(h) * 4);
     for (int y = 0; y < h; ++y) {
         Color c = Color::Lerp(bottom, top, y / float(h - 1));
-        for (int k = 0; k < 4; ++k) px[static_cast<size_t>(y) * 4 + k] = static_cast<uint8_t>(std::lround(Mathf::Clamp01(c[k]) * 255));
+        for (int k = 0; k < 4; ++k)
+            px[static_cast<size_t>(y) * 4 + k] =
+                static_cast<uint8_t>(std::lround(Mathf::Clamp01(c[k]) * 255));
     }
     auto* tex = new Texture(1, h);
     tex->SetPixels(px.data());

@@ -105,13 +105,14 @@ TEST_F(UiDrawTest, ImagesTextsAndMasksLandWhereTheLayoutSays) {
     Save(shot, "ui_draw_fixture.png");
     float s = Screen::Width() / 1242.0f;
     auto at = [&](float cx, float cy) {
-        return At(shot, static_cast<int>(Screen::Width() / 2 + cx * s), static_cast<int>(Screen::Height() / 2 + cy * s));
+        return At(shot, static_cast<int>(Screen::Width() / 2 + cx * s),
+                  static_cast<int>(Screen::Height() / 2 + cy * s));
     };
     EXPECT_EQ(at(-300, 500), Color32(255, 0, 0, 255));
     EXPECT_EQ(at(-300, 650), Color32(128, 128, 128, 255));  // just above the red square
     EXPECT_EQ(at(0, 0), Color32(0, 0, 255, 255));
-    EXPECT_EQ(at(200, 0), Color32(128, 128, 128, 255));     // the bar goes on here, outside the mask
-    EXPECT_EQ(at(0, 80), Color32(255, 255, 255, 255));      // inside the mask, above the bar
+    EXPECT_EQ(at(200, 0), Color32(128, 128, 128, 255));  // the bar goes on here, outside the mask
+    EXPECT_EQ(at(0, 80), Color32(255, 255, 255, 255));   // inside the mask, above the bar
 
     // The text: dark pixels in the paper's middle, none near its edges.
     int dark = 0, edgeDark = 0;
