@@ -14,4 +14,9 @@ void Button::OnSubmit() {
     Press();
 }
 
+void Button::Reflect(FieldVisitor& v) {
+    Selectable::Reflect(v);
+    v.Field("m_OnClick", m_onClick);
+}
+
 }  // namespace eng

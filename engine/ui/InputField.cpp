@@ -368,6 +368,8 @@ void InputField::Reflect(FieldVisitor& v) {
     v.Field("m_CaretColor", m_caretColor);
     v.Field("m_CaretBlinkRate", m_caretBlinkRate);
     v.Field("m_ReadOnly", m_readOnly);
+    v.Field("m_OnValueChanged", m_onValueChanged);
+    v.Field("m_OnEndEdit", m_onEndEdit);
 }
 
 }  // namespace eng

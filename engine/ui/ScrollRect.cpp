@@ -301,6 +301,7 @@ void ScrollRect::Reflect(FieldVisitor& v) {
     v.Field("m_ScrollSensitivity", m_scrollSensitivity);
     v.Field("m_HorizontalScrollbar", m_horizontalScrollbar);
     v.Field("m_VerticalScrollbar", m_verticalScrollbar);
+    v.Field("m_OnValueChanged", m_onValueChanged);
 }
 
 }  // namespace eng

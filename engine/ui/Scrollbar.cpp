@@ -114,6 +114,7 @@ void Scrollbar::Reflect(FieldVisitor& v) {
     v.Field("m_NumberOfSteps", m_numberOfSteps);
     v.Field("m_Direction", m_direction);
     v.Field("m_HandleRect", m_handleRect);
+    v.Field("m_OnValueChanged", m_onValueChanged);
 }
 
 }  // namespace eng

@@ -46,6 +46,7 @@ void Toggle::Reflect(FieldVisitor& v) {
     Selectable::Reflect(v);
     v.Field("m_IsOn", m_isOn);
     v.Field("m_Graphic", m_graphic);
+    v.Field("m_OnValueChanged", m_onValueChanged);
 }
 
 }  // namespace eng
