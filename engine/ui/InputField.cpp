@@ -172,12 +172,32 @@ void InputField::TypeText(const std::string& utf8) {
     for (char32_t c : Utf8::Decode(utf8)) Insert(c);
 }
 
+void InputField::EnsureCaret() {
+    if (!m_caretGraphic && m_textComponent) {
+        // The caret draws over the text: a sibling after it with the same rectangle.
+        Transform* textT = m_textComponent->GetTransform();
+        GameObject* go = GameObject::Create("Caret", textT->Parent());
+        auto* rt = go->AddComponent<RectTransform>();
+        auto* src = m_textComponent->GetRectTransform();
+        rt->SetAnchors(src->AnchorMin(), src->AnchorMax());
+        rt->SetPivot(src->Pivot());
+        rt->SetSizeDelta(src->SizeDelta());
+        rt->SetAnchoredPosition(src->AnchoredPosition());
+        go->GetTransform()->SetSiblingIndex(textT->SiblingIndex() + 1);
+        auto* caret = go->AddComponent<InputFieldCaret>();
+        caret->SetRaycastTarget(false);
+        caret->SetField(this);
+        m_caretGraphic = caret;
+    }
+}
+
 void InputField::ActivateInputField() {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
     if (UISystem* ui = System()) {
         if (ui->SelectedGameObject() != GetGameObject()) ui->SetSelectedGameObject(GetGameObject());
         ui->InputSource()->SetTextInputActive(true);
     }
+    EnsureCaret();
     if (!m_focused) {
         m_focused = true;
         // Focus selects everything, so typing replaces the old text.
@@ -254,22 +274,6 @@ void InputField::OnUpdateSelected() {
 void InputField::OnEnable() {
     Selectable::OnEnable();
     if (!m_textComponent) m_textComponent = GetComponentInChildren<Text>(true);
-    if (!m_caretGraphic && m_textComponent) {
-        // The caret draws over the text: a sibling after it with the same rectangle.
-        Transform* textT = m_textComponent->GetTransform();
-        GameObject* go = GameObject::Create("Caret", textT->Parent());
-        auto* rt = go->AddComponent<RectTransform>();
-        auto* src = m_textComponent->GetRectTransform();
-        rt->SetAnchors(src->AnchorMin(), src->AnchorMax());
-        rt->SetPivot(src->Pivot());
-        rt->SetSizeDelta(src->SizeDelta());
-        rt->SetAnchoredPosition(src->AnchoredPosition());
-        go->GetTransform()->SetSiblingIndex(textT->SiblingIndex() + 1);
-        auto* caret = go->AddComponent<InputFieldCaret>();
-        caret->SetRaycastTarget(false);
-        caret->SetField(this);
-        m_caretGraphic = caret;
-    }
     UpdateLabel();
 }
 

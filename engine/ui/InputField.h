@@ -74,6 +74,8 @@ public:
 
 private:
     friend class InputFieldCaret;
+    /// The caret's graphic is made on first focus, beside the text.
+    void EnsureCaret();
     std::u32string Codepoints() const;
     void Insert(char32_t c);
     void DeleteSelection();
