@@ -299,3 +299,33 @@ TEST(UiEventTest, AnimationClipsDriveUiPropertiesByName) {
     EXPECT_FLOAT_EQ(group->Alpha(), 0.3f);
     EXPECT_FLOAT_EQ(img->FillAmount(), 0.4f);
 }
+
+TEST(UiEventTest, AScrollbarFollowsItsScrollRectAndMovesIt) {
+    UiTestScene scene;
+    UIImage* view = scene.AddImage("Scroll", scene.Root(), {600, 400}, {0, 0});
+    auto* scroll = view->GetGameObject()->AddComponent<ScrollRect>();
+    scroll->SetHorizontal(false);
+    scroll->SetInertia(false);
+    GameObject* content = scene.Child("Content", view->GetGameObject());
+    scroll->SetContent(UiTestScene::AddRect(content, {0, 1600}, {0, 1}, {1, 1}, {0, 0}, {0.5f, 1}));
+    UIImage* track = scene.AddImage("Bar", scene.Root(), {30, 400}, {330, 0});
+    auto* bar = track->GetGameObject()->AddComponent<Scrollbar>();
+    bar->SetDirection(Scrollbar::Direction::BottomToTop);
+    UIImage* handle = scene.AddImage("Handle", track->GetGameObject(), {0, 0}, {0, 0});
+    bar->SetHandleRect(handle->GetRectTransform());
+    scroll->SetVerticalScrollbar(bar);
+    scene.Step();
+    // A quarter of the content is visible, at its top.
+    EXPECT_NEAR(bar->Size(), 0.25f, 1e-3f);
+    EXPECT_NEAR(bar->Value(), 1.0f, 1e-3f);
+    EXPECT_NEAR(handle->GetRectTransform()->AnchorMin().y, 0.75f, 1e-3f);
+    // Moving the bar scrolls the content; values outside 0..1 clamp.
+    bar->SetValue(0);
+    scene.Step();
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0.0f, 1e-3f);
+    EXPECT_NEAR(scroll->Content()->AnchoredPosition().y, 1200, 0.5f);
+    bar->SetValue(2);
+    EXPECT_FLOAT_EQ(bar->Value(), 1.0f);
+    scene.Step();
+    EXPECT_NEAR(scroll->Content()->AnchoredPosition().y, 0, 0.5f);
+}
