@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
@@ -12,9 +11,9 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/OpenALAudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/content/Resources.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
-#include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
 
 namespace eng {
@@ -23,16 +22,6 @@ namespace {
 
 // Device voices kept stopped for reuse; beyond this they are given back.
 constexpr size_t MAX_IDLE_DEVICE_VOICES = 32;
-
-// Resource paths name files under the content folder; anything that could leave it is refused.
-bool IsResourcePath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
-        path.find(':') != std::string::npos)
-        return false;
-    for (const auto& part : std::filesystem::path(path))
-        if (part == "..") return false;
-    return true;
-}
 
 }  // namespace
 
@@ -63,23 +52,7 @@ AudioSystem* AudioSystem::Current() {
 // ---- clips, mixers, listeners
 
 AudioClip* AudioSystem::LoadClip(const std::string& resourcePath) {
-    if (auto it = m_loaded.find(resourcePath); it != m_loaded.end()) return it->second.get();
-    std::unique_ptr<AudioClip> clip;
-    if (!IsResourcePath(resourcePath)) {
-        Log::Error("audio clip '" + resourcePath + "': not a resource path under the content folder");
-    } else {
-        std::string file = Application::DataPath() + "/" + resourcePath;
-        if (!std::filesystem::path(resourcePath).has_extension()) file += ".wav";
-        std::string error;
-        clip = AudioClip::LoadWavFile(file, &error);
-        if (clip)
-            clip->SetResourcePath(resourcePath);
-        else
-            Log::Error("audio clip '" + resourcePath + "' cannot be loaded: " + error);
-    }
-    AudioClip* raw = clip.get();
-    m_loaded[resourcePath] = std::move(clip);  // failures are remembered too: one error per path
-    return raw;
+    return Resources::Load<AudioClip>(resourcePath);
 }
 
 void AudioSystem::AddMixer(const AudioMixer* mixer) {
@@ -355,7 +328,6 @@ void AudioSystem::Shutdown() {
     for (auto& [id, cb] : m_clips)
         if (cb.buffer) m_backend->DestroyBuffer(cb.buffer);
     m_clips.clear();
-    m_loaded.clear();
     m_backend.reset();
 }
 
