@@ -14,6 +14,7 @@
 #include "engine/content/Resources.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
 
 namespace eng {
@@ -150,7 +151,9 @@ void AudioSystem::StartOnDevice(Voice& v) {
     if (!v.device) return;
     auto it = m_clips.find(v.clip);
     uint32_t buffer = it != m_clips.end() ? it->second.buffer : 0;
-    if (buffer) m_backend->Play(v.device, buffer, v.frame, v.loop);
+    if (!buffer) return;
+    m_backend->Play(v.device, buffer, v.frame, v.loop);
+    if (m_applicationPaused) m_backend->Pause(v.device);
 }
 
 void AudioSystem::Release(Voice& v, uint32_t index) {
@@ -187,7 +190,7 @@ void AudioSystem::PauseVoice(AudioVoiceId id, bool paused) {
         v->state = v->stateBeforePause;
         if (v->state == VoiceState::Scheduled)
             v->startClock += m_clock;
-        else if (v->device)
+        else if (v->device && !m_applicationPaused)
             m_backend->Resume(v->device);
     }
 }
@@ -272,9 +275,27 @@ void AudioSystem::CollectBuffers() {
 void AudioSystem::BeforeUpdate() {
     if (!m_backend) return;
     const int64_t now = std::llround(Time::UnscaledTimeAsDouble() * AudioSource::OUTPUT_RATE);
-    const int64_t elapsed = std::max<int64_t>(0, now - m_clock);
+    int64_t elapsed = std::max<int64_t>(0, now - m_clock);
     m_clock = std::max(m_clock, now);
     m_backend->Update(m_clock);
+
+    // While the application is paused (sent to the background) sound holds where it is.
+    const bool paused = Application::IsPaused();
+    if (paused != m_applicationPaused) {
+        m_applicationPaused = paused;
+        for (Voice& v : m_voices)
+            if (v.state == VoiceState::Playing && v.device) {
+                if (paused)
+                    m_backend->Pause(v.device);
+                else
+                    m_backend->Resume(v.device);
+            }
+    }
+    if (paused) {
+        for (Voice& v : m_voices)
+            if (v.state == VoiceState::Scheduled) v.startClock += elapsed;
+        elapsed = 0;
+    }
 
     std::vector<Ref<AudioSource>> finished;
     for (uint32_t i = 0; i < m_voices.size(); ++i) {

@@ -102,6 +102,7 @@ private:
 
     std::unique_ptr<AudioBackend> m_backend;
     int64_t m_clock = 0;
+    bool m_applicationPaused = false;
     std::vector<Voice> m_voices;
     std::vector<uint32_t> m_freeVoices;
     std::vector<uint32_t> m_idleDevices;  ///< device voices kept for reuse
