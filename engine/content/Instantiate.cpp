@@ -38,8 +38,9 @@ struct Copier {
             if (c.get() == src->GetTransform()) continue;
             const TypeInfo* t = TypeRegistry::OfObject(c.get());
             if (!t || !t->addTo) {
+                const Component& unknown = *c;
                 Log::Error("Instantiate: '" + src->Name() + "' has a component of an unregistered type (" +
-                               typeid(*c).name() + "); the copy goes without it",
+                               typeid(unknown).name() + "); the copy goes without it",
                            src);
                 continue;
             }

@@ -25,6 +25,11 @@ Registry& State() {
 
 // Game objects are not content types, but content may bind their methods.
 ZD_REGISTER_TYPE(GameObject).Method("SetActive", &GameObject::SetActive);
+// Every object has its one Transform: known by name, never added by content.
+[[maybe_unused]] static const bool s_transformRegistered = [] {
+    if (const TypeInfo* t = TypeRegistry::Register<Transform>("Transform").Info()) const_cast<TypeInfo*>(t)->addTo = nullptr;
+    return true;
+}();
 
 const TypeInfo* TypeInfo::Base() const {
     return baseType == std::type_index(typeid(void)) ? nullptr : TypeRegistry::Find(baseType);
@@ -90,7 +95,8 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 }
 
 Component* TypeRegistry::AttachComponent(GameObject& go, std::unique_ptr<Component> c, unsigned phaseMask) {
-    if (const TypeInfo* t = Find(std::type_index(typeid(*c)))) c->SetTypeName(t->name.c_str());
+    const Component& added = *c;
+    if (const TypeInfo* t = Find(std::type_index(typeid(added)))) c->SetTypeName(t->name.c_str());
     return go.AddComponentRaw(std::move(c), phaseMask);
 }
 
