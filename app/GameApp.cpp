@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/ContentCheck.h"
+#include "engine/content/SceneManager.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CodeScenes.h"
@@ -32,6 +33,7 @@ void DefineFlags() {
     CommandLine::Define("data-dir", true, "folder of the preference store and saved files", "DIR");
     CommandLine::Define("report", true, "write a JSON run report to PATH at exit", "PATH");
     CommandLine::Define("scene", true, "start from the scene NAME (default Boot)", "NAME");
+    CommandLine::Define("slicing-workers", true, "threads that cut meshes (0: on the main thread)", "N");
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
     eng::RenderSystem::DefineFlags();
 }
@@ -92,12 +94,13 @@ int Run(int argc, char** argv) {
 
     eng::Engine engine(config);
     std::string sceneName = CommandLine::Get("scene").value_or("Boot");
-    if (const auto* builder = eng::CodeScenes::Find(sceneName)) {
-        (*builder)();
+    if (eng::SceneManager::CanLoad(sceneName)) {
+        if (!eng::SceneManager::LoadSceneNow(sceneName)) return 1;
     } else if (CommandLine::Has("scene")) {
         std::string names;
         for (const auto& n : eng::CodeScenes::Names()) names += " " + n;
-        eng::Log::Error("unknown scene '" + sceneName + "' (known:" + names + ")");
+        eng::Log::Error("unknown scene '" + sceneName + "' (no content/Scenes/" + sceneName +
+                        ".json; scenes built in code:" + names + ")");
         return 2;
     }
 

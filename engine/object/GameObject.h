@@ -32,6 +32,8 @@ public:
     int SceneId() const;
     void SetSceneId(int id) { m_sceneId = id; }
     static constexpr int PERSISTENT_SCENE = -1;
+    /// Objects of loaded templates: in no scene, never awoken, left out of finds.
+    static constexpr int TEMPLATE_SCENE = -2;
 
     template <typename T>
     T* AddComponent() {
@@ -147,6 +149,7 @@ void GameObject::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
     for (GameObject* go : All()) {
         if (go->IsDestroyPending()) continue;
         if (!includeInactive && !go->m_activeInHierarchy) continue;
+        if (includeInactive && go->SceneId() == TEMPLATE_SCENE) continue;
         go->GetComponents<T>(out);
     }
 }

@@ -4,18 +4,28 @@
 //   void Reflect(FieldVisitor& v) {
 //       v.Field("m_speed", m_speed);          // numbers, bools, strings, maths values, colours
 //       v.Field("m_kind", m_kind);            // enums registered with ZD_ENUM (by name or by value)
-//       v.Field("m_points", m_points);        // std::vector of anything visitable
+//       v.Field("m_points", m_points);        // std::vector / std::array of anything visitable
 //       v.Field("m_target", m_target);        // Ref<T> to an object of the same file or hierarchy
 //       v.Field("m_settings", m_settings);    // nested plain record with its own Reflect
+//       v.Field("m_config", m_config);        // AssetRef<T>: an asset by resource path
+//       v.Field("m_hitMask", m_hitMask);      // LayerMask: a list of layer names in content
+//       v.Field("m_onClick", m_onClick);      // PersistentEvent: calls configured in content
 //   }
 //
-// Asset references, layer masks and editor-configured event lists are visitable types declared in
-// their own headers (AssetRef<T>, LayerMask, PersistentEvent); they implement ReflectValue().
+// Reflect must list the same fields in the same order whatever the values are: copies visit the
+// source and the copy one after the other and pair the fields by position.
+//
+// Visitable types of their own (AssetRef<T>, LayerMask, PersistentEvent, Ref<T>) implement
+// `void ReflectValue(FieldVisitor& v, const char* name)`.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/base/Bounds.h"
@@ -33,12 +43,22 @@ class FieldVisitor;
 
 /// Names and values of an enumeration, for loading by name and for dumps.
 struct EnumInfo {
-    const char* typeName;
+    const char* typeName = "";
     std::vector<std::pair<std::string, int64_t>> members;
+    /// The first member with this value, or null.
     const char* NameOf(int64_t value) const {
         for (const auto& [n, v] : members)
             if (v == value) return n.c_str();
         return nullptr;
+    }
+    /// False when no member has this name.
+    bool ValueOf(std::string_view name, int64_t& value) const {
+        for (const auto& [n, v] : members)
+            if (n == name) {
+                value = v;
+                return true;
+            }
+        return false;
     }
 };
 
@@ -50,11 +70,14 @@ struct EnumTraits {
 
 /// An untyped view of a Ref<T> field, so visitors can read and write references generically.
 struct ObjectRefAccess {
-    const char* typeName;                                ///< registered name of T (for checks and dumps)
-    Object* (*get)(const void* ref);                     ///< current target, or null
-    bool (*set)(void* ref, Object* target);              ///< false when target is not a T
+    const char* typeName;                 ///< name of T (for checks and dumps)
+    Object* (*get)(const void* ref);      ///< current target, or null
+    bool (*set)(void* ref, Object* target);  ///< false when target is not a T
     void* ref;
 };
+
+/// A value whose kind the content decides: none, bool, integer, number or text (event arguments).
+using ContentValue = std::variant<std::monostate, bool, int64_t, double, std::string>;
 
 class FieldVisitor {
 public:
@@ -90,6 +113,20 @@ public:
     virtual size_t BeginList(const char* name, size_t currentSize) = 0;
     virtual void EndList() = 0;
 
+    /// An integer of another width, widened; readers reject values outside [min, max].
+    virtual void Integer(const char* name, int64_t& v, int64_t min, int64_t max);
+    /// The resource path of an asset field (AssetRef<T>); `type` is T.
+    virtual void AssetPath(const char* name, std::string& path, const std::type_info& type);
+    /// A 32-bit layer mask; content writes it as a list of layer names.
+    virtual void Mask(const char* name, uint32_t& mask);
+    /// A value of any ContentValue kind.
+    virtual void Variant(const char* name, ContentValue& v);
+    /// True when field types should check the values just assigned and report through Problem
+    /// (content loading and checks).
+    virtual bool Validates() const { return false; }
+    /// A problem with the value just assigned; readers report it where that value sits.
+    virtual void Problem(const std::string& message) { (void)message; }
+
     template <typename T>
     void Field(const char* name, T& value);
 };
@@ -113,6 +150,11 @@ template <typename T>
 struct IsArray : std::false_type {};
 template <typename T, size_t N>
 struct IsArray<std::array<T, N>> : std::true_type {};
+template <typename T>
+inline constexpr bool IS_DIRECT_VALUE =
+    std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> ||
+    std::is_same_v<T, int64_t> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
+    std::is_same_v<T, std::string>;
 }  // namespace detail
 
 template <typename T>
@@ -122,33 +164,33 @@ void FieldVisitor::Field(const char* name, T& value) {
         int64_t v = static_cast<int64_t>(value);
         Enum(name, v, EnumTraits<T>::Info());
         if (!IsReading()) value = static_cast<T>(v);
-    } else if constexpr (std::is_same_v<T, int16_t> || std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>) {
-        int32_t v = value;
-        Value(name, v);
-        if (!IsReading()) value = static_cast<T>(v);
-    } else if constexpr (std::is_same_v<T, uint64_t>) {
+    } else if constexpr (detail::IS_DIRECT_VALUE<T>) {
+        Value(name, value);
+    } else if constexpr (std::is_integral_v<T>) {
+        // Other widths (int8/16, uint8/16, uint64, size_t) go through a range-checked 64-bit value.
+        using L = std::numeric_limits<T>;
         int64_t v = static_cast<int64_t>(value);
-        Value(name, v);
-        if (!IsReading()) value = static_cast<uint64_t>(v);
+        constexpr int64_t lo = static_cast<int64_t>(L::min());
+        constexpr int64_t hi = sizeof(T) < 8 || std::is_signed_v<T> ? static_cast<int64_t>(L::max())
+                                                                     : std::numeric_limits<int64_t>::max();
+        Integer(name, v, lo, hi);
+        if (!IsReading()) value = static_cast<T>(v);
     } else if constexpr (detail::IsVector<T>::value) {
+        size_t n = BeginList(name, value.size());
+        if (!IsReading()) value.resize(n);
         if constexpr (std::is_same_v<T, std::vector<bool>>) {
-            size_t n = BeginList(name, value.size());
-            value.resize(n);
-            for (size_t i = 0; i < n; ++i) {
+            for (size_t i = 0; i < n && i < value.size(); ++i) {
                 bool b = value[i];
                 Value(nullptr, b);
-                value[i] = b;
+                if (!IsReading()) value[i] = b;
             }
-            EndList();
         } else {
-            size_t n = BeginList(name, value.size());
-            if (!IsReading()) value.resize(n);
             for (size_t i = 0; i < n && i < value.size(); ++i) Field(nullptr, value[i]);
-            EndList();
         }
+        EndList();
     } else if constexpr (detail::IsArray<T>::value) {
-        BeginList(name, value.size());
-        for (auto& e : value) Field(nullptr, e);
+        size_t n = BeginList(name, value.size());
+        for (size_t i = 0; i < n && i < value.size(); ++i) Field(nullptr, value[i]);
         EndList();
     } else if constexpr (detail::HasReflectValue<T>::value) {
         value.ReflectValue(*this, name);
@@ -164,21 +206,25 @@ void FieldVisitor::Field(const char* name, T& value) {
 
 }  // namespace eng
 
-/// Declares an enum's member names for visitors: ZD_ENUM(ns::Kind, A, B, C) at namespace scope
-/// (outside any namespace). Members must have their default values when listed this way;
-/// use ZD_ENUM_VALUES for explicit values.
+/// Declares an enum's members for visitors, at namespace scope (outside any namespace), listed
+/// exactly as the enum declares them, explicit values included:
+///   ZD_ENUM(ns::Kind, A, B = 4, C)
 #define ZD_ENUM_DETAIL_STR(...) #__VA_ARGS__
-#define ZD_ENUM(Type, ...)                                                                       \
-    template <>                                                                                  \
-    struct eng::EnumTraits<Type> {                                                               \
-        static constexpr bool defined = true;                                                    \
-        static const eng::EnumInfo& Info() {                                                     \
-            static const eng::EnumInfo info = eng::detail::ParseEnumNames(#Type, ZD_ENUM_DETAIL_STR(__VA_ARGS__)); \
-            return info;                                                                         \
-        }                                                                                        \
+#define ZD_ENUM(Type, ...)                                                                         \
+    template <>                                                                                    \
+    struct eng::EnumTraits<Type> {                                                                 \
+        static constexpr bool defined = true;                                                      \
+        static const eng::EnumInfo& Info() {                                                       \
+            static const eng::EnumInfo info =                                                      \
+                eng::detail::ParseEnumNames(#Type, ZD_ENUM_DETAIL_STR(__VA_ARGS__));               \
+            return info;                                                                           \
+        }                                                                                          \
     };
+/// The same as ZD_ENUM (kept for enums with explicit values).
+#define ZD_ENUM_VALUES(Type, ...) ZD_ENUM(Type, __VA_ARGS__)
 
 namespace eng::detail {
-/// Parses "A, B = 4, C" into names and values (values follow C rules for implicit members).
+/// Parses "A, B = 4, C = B, D = 1 << 3" into names and values (implicit members count on from the
+/// previous one, as in C++). A malformed entry is dropped and logged to stderr.
 EnumInfo ParseEnumNames(const char* typeName, const char* list);
 }  // namespace eng::detail

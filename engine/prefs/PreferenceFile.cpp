@@ -1,14 +1,16 @@
 #include "engine/prefs/PreferenceFile.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
-#include "engine/prefs/PrefsLog.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 
@@ -93,7 +95,9 @@ bool ReadValue(sqlite3_stmt* row, PreferenceValue& out) {
 
 }  // namespace
 
-PreferenceFile::~PreferenceFile() { Close(); }
+PreferenceFile::~PreferenceFile() {
+    Close();
+}
 
 void PreferenceFile::FinalizeStatements() {
     sqlite3_finalize(m_upsert);
@@ -108,7 +112,9 @@ void PreferenceFile::Close() {
     m_db = nullptr;
 }
 
-bool PreferenceFile::Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+bool PreferenceFile::Exec(const char* sql) {
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 PreferenceFile::Outcome PreferenceFile::Classify(int rc) const {
     switch (rc & 0xff) {
@@ -121,8 +127,15 @@ PreferenceFile::Outcome PreferenceFile::Classify(int rc) const {
         case SQLITE_TOOBIG:
         case SQLITE_FORMAT:
         case SQLITE_RANGE:
+        // SQLite reports some damaged schemas as out of memory; with a file this small, damage is far
+        // likelier than a real shortage, and the file is kept either way.
+        case SQLITE_NOMEM:
             return Outcome::NotAStore;
-        // The file may be fine; the machine is not (access, locks, disk, memory).
+        // Plain read-only on a file we may write: its header forbids writing (a newer format).
+        case SQLITE_READONLY:
+            return rc == SQLITE_READONLY && access(m_path.c_str(), W_OK) == 0 ? Outcome::NotAStore
+                                                                              : Outcome::Failed;
+        // The file may be fine; the machine is not (access, locks, disk).
         default:
             return Outcome::Failed;
     }
@@ -138,22 +151,22 @@ bool PreferenceFile::Open(const std::string& path, PreferenceMap& values) {
     Close();
     values.clear();
     if (outcome == Outcome::Failed) {
-        prefs_log::Error("preference store " + path + " cannot be opened: " + reason);
+        Log::Error("preference store " + path + " cannot be opened: " + reason);
         return false;
     }
     const std::string moved = MoveAside(path);
     if (moved.empty()) {
-        prefs_log::Error("preference store " + path + " is unreadable (" + reason +
-                         ") and could not be moved aside; preferences will not be saved");
+        Log::Error("preference store " + path + " is unreadable (" + reason +
+                   ") and could not be moved aside; preferences will not be saved");
         return false;
     }
-    prefs_log::Error("preference store " + path + " is unreadable (" + reason + "): moved to " + moved +
-                     ", starting with an empty store");
+    Log::Error("preference store " + path + " is unreadable (" + reason + "): moved to " + moved +
+               ", starting with an empty store");
     outcome = TryOpen(values, reason);
     if (outcome == Outcome::Ok) return true;
     Close();
     values.clear();
-    prefs_log::Error("preference store " + path + " cannot be created: " + reason);
+    Log::Error("preference store " + path + " cannot be created: " + reason);
     return false;
 }
 
@@ -186,7 +199,7 @@ PreferenceFile::Outcome PreferenceFile::TryOpen(PreferenceMap& values, std::stri
         int r = sqlite3_prepare_v2(m_db, "SELECT type, name, sql FROM sqlite_schema", -1, &st, nullptr);
         entries = 0;
         ours = false;
-        while (r == SQLITE_OK && (r = sqlite3_step(st)) == SQLITE_ROW) {
+        while (st && (r = sqlite3_step(st)) == SQLITE_ROW) {
             ++entries;
             const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
@@ -255,6 +268,8 @@ PreferenceFile::Outcome PreferenceFile::TryOpen(PreferenceMap& values, std::stri
         sqlite3_finalize(st);
         if (rc != SQLITE_OK) return fail(rc);
         if (result != "ok") {
+            for (char& c : result)
+                if (c == '\n') c = ' ';
             reason = "integrity check failed: " + result;
             return Outcome::NotAStore;
         }
@@ -262,11 +277,24 @@ PreferenceFile::Outcome PreferenceFile::TryOpen(PreferenceMap& values, std::stri
 
     if (Outcome outcome = Load(values, reason); outcome != Outcome::Ok) return outcome;
 
+    // SQLite reads a file whose header asks for a newer writer but refuses to write it: found now
+    // rather than at every later Save.
+    {
+        unsigned char header[20] = {};
+        std::ifstream in(m_path, std::ios::binary);
+        in.read(reinterpret_cast<char*>(header), sizeof(header));
+        if (in && header[18] > 2) {
+            reason = "file format version " + std::to_string(header[18]) + " cannot be written";
+            return Outcome::NotAStore;
+        }
+    }
+
     const char* upsert =
         "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
     if ((rc = sqlite3_prepare_v2(m_db, upsert, -1, &m_upsert, nullptr)) != SQLITE_OK) return fail(rc);
-    if ((rc = sqlite3_prepare_v2(m_db, "DELETE FROM prefs WHERE key = ?1", -1, &m_delete, nullptr)) != SQLITE_OK)
+    if ((rc = sqlite3_prepare_v2(m_db, "DELETE FROM prefs WHERE key = ?1", -1, &m_delete, nullptr)) !=
+        SQLITE_OK)
         return fail(rc);
     if ((rc = sqlite3_prepare_v2(m_db, "DELETE FROM prefs", -1, &m_deleteAll, nullptr)) != SQLITE_OK)
         return fail(rc);
@@ -277,7 +305,7 @@ PreferenceFile::Outcome PreferenceFile::Load(PreferenceMap& values, std::string&
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(m_db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr);
     int skipped = 0;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while (st && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         PreferenceValue value;
         if (sqlite3_column_type(st, 0) != SQLITE_TEXT || !ReadValue(st, value)) {
             ++skipped;
@@ -293,14 +321,14 @@ PreferenceFile::Outcome PreferenceFile::Load(PreferenceMap& values, std::string&
     }
     // Rows this version cannot read stay in the file untouched unless the key is written again.
     if (skipped > 0)
-        prefs_log::Warning("preference store " + m_path + ": " + std::to_string(skipped) +
-                           " unreadable entries ignored");
+        Log::Warning("preference store " + m_path + ": " + std::to_string(skipped) +
+                     " unreadable entries ignored");
     return Outcome::Ok;
 }
 
 bool PreferenceFile::Write(bool clearAll, const std::vector<Change>& changes) {
     if (!m_db) {
-        prefs_log::Error("preference store: no file open");
+        Log::Error("preference store: no file open");
         return false;
     }
     auto step = [&](sqlite3_stmt* st) {
@@ -339,7 +367,7 @@ bool PreferenceFile::Write(bool clearAll, const std::vector<Change>& changes) {
     if (ok) return true;
     const std::string error = sqlite3_errmsg(m_db);
     if (!sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
-    prefs_log::Error("preference store " + m_path + ": save failed: " + error);
+    Log::Error("preference store " + m_path + ": save failed: " + error);
     return false;
 }
 

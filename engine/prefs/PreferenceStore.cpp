@@ -4,8 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/prefs/PreferenceFile.h"
-#include "engine/prefs/PrefsLog.h"
 
 namespace eng {
 
@@ -44,13 +44,19 @@ void Set(const std::string& key, T value) {
 
 }  // namespace
 
-int PreferenceStore::GetInt(const std::string& key, int defaultValue) { return Get<int>(key, defaultValue); }
-void PreferenceStore::SetInt(const std::string& key, int value) { Set<int>(key, value); }
+int PreferenceStore::GetInt(const std::string& key, int defaultValue) {
+    return Get<int>(key, defaultValue);
+}
+void PreferenceStore::SetInt(const std::string& key, int value) {
+    Set<int>(key, value);
+}
 
 float PreferenceStore::GetFloat(const std::string& key, float defaultValue) {
     return Get<float>(key, defaultValue);
 }
-void PreferenceStore::SetFloat(const std::string& key, float value) { Set<float>(key, value); }
+void PreferenceStore::SetFloat(const std::string& key, float value) {
+    Set<float>(key, value);
+}
 
 std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) {
     return Get<std::string>(key, defaultValue);
@@ -59,7 +65,9 @@ void PreferenceStore::SetString(const std::string& key, const std::string& value
     Set<std::string>(key, value);
 }
 
-bool PreferenceStore::HasKey(const std::string& key) { return State().values.count(key) != 0; }
+bool PreferenceStore::HasKey(const std::string& key) {
+    return State().values.count(key) != 0;
+}
 
 void PreferenceStore::DeleteKey(const std::string& key) {
     StoreState& s = State();
@@ -86,8 +94,8 @@ bool PreferenceStore::Save() {
     StoreState& s = State();
     if (!HasUnsavedChanges()) return true;
     if (!s.file.IsOpen()) {
-        prefs_log::Error("preference store: no store open, " + std::to_string(s.dirty.size()) +
-                         " changed keys not saved");
+        Log::Error("preference store: no store open, " + std::to_string(s.dirty.size()) +
+                   " changed keys not saved");
         return false;
     }
     std::vector<PreferenceFile::Change> changes;
@@ -111,8 +119,8 @@ bool PreferenceStore::Open(const std::string& folder) {
     // Absolute, so that the name can never read as an SQLite URI.
     const std::filesystem::path dir = std::filesystem::absolute(folder, ec);
     if (ec || !std::filesystem::is_directory(dir)) {
-        prefs_log::Error("preference store: data folder " + folder + " cannot be used" +
-                         (ec ? ": " + ec.message() : std::string()));
+        Log::Error("preference store: data folder " + folder + " cannot be used" +
+                   (ec ? ": " + ec.message() : std::string()));
         return false;
     }
     PreferenceMap loaded;
@@ -145,7 +153,9 @@ void PreferenceStore::Close() {
     }
 }
 
-bool PreferenceStore::IsOpen() { return State().file.IsOpen(); }
+bool PreferenceStore::IsOpen() {
+    return State().file.IsOpen();
+}
 
 bool PreferenceStore::HasUnsavedChanges() {
     const StoreState& s = State();

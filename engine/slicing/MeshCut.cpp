@@ -223,8 +223,8 @@ MeshCutResult CutConvexMesh(const MeshData& mesh, const Plane& plane, const Mesh
         result.error = "plane normal must be a finite unit vector";
         return result;
     }
-    if (options.capSubmesh < -1) {
-        result.error = "cap submesh must be -1 (append) or a slot index";
+    if (options.capSubmesh < -1 || options.capSubmesh > static_cast<int>(mesh.submeshes.size())) {
+        result.error = "cap submesh must be -1 (append), an existing slot or the next one";
         return result;
     }
 

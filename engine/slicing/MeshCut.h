@@ -9,8 +9,9 @@
 namespace eng {
 
 struct MeshCutOptions {
-    /// Material slot that receives the cap triangles; -1 appends a new slot after the source's last.
-    /// Pieces of a piece pass the slot they got, so caps of every generation share one material.
+    /// Material slot that receives the cap triangles: an existing slot, or the next one; -1 appends a
+    /// new slot after the source's last. Pieces of a piece pass the slot they got, so caps of every
+    /// generation share one material.
     int capSubmesh = -1;
     /// Scale of the cap's planar UVs: uv = (coordinate along the cap's axes, in mesh units) * uvScale.
     float capUvScale = 1.0f;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/Primitives.h"
 #include "engine/slicing/MeshCut.h"
 #include "engine/slicing/SliceTestMeshes.h"
 
@@ -99,6 +100,29 @@ TEST(MeshCut, DegenerateAndObliquePlanesGiveClosedPiecesOfExactVolume) {
         for (const Vector3& p : r.negative.positions) EXPECT_LT(c.plane.GetDistanceToPoint(p), 1e-5f);
         ExpectCapFaces(r.positive, 1, -c.plane.normal);
         ExpectCapFaces(r.negative, 1, c.plane.normal);
+    }
+}
+
+// The engine's own shapes, curved ones with poles and seams included: no volume appears or vanishes and
+// the caps face out of their pieces.
+TEST(MeshCut, EngineShapesKeepTheirVolume) {
+    const Plane planes[] = {Plane(Vector3::up(), Vector3()), Plane(Vector3(0.3f, 1, 0.2f), Vector3(0.1f, 0.2f, 0)),
+                            Plane(Vector3(1, 0, 1), Vector3(0.2f, 0, 0))};
+    for (eng::PrimitiveType type : {eng::PrimitiveType::Cube, eng::PrimitiveType::Sphere,
+                                    eng::PrimitiveType::Cylinder, eng::PrimitiveType::Capsule}) {
+        const MeshData shape = eng::Primitives::Create(type);
+        const double volume = Volume(shape);
+        ASSERT_GT(volume, 0.1) << "engine primitives wind the engine's way";
+        for (const Plane& plane : planes) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(type) << " plane " << (&plane - planes));
+            auto r = CutConvexMesh(shape, plane);
+            ASSERT_EQ(r.outcome, MeshCutOutcome::Cut) << r.error;
+            EXPECT_NEAR(Volume(r.positive) + Volume(r.negative), volume, 1e-5 * volume);
+            EXPECT_GT(Volume(r.positive), 0.0);
+            EXPECT_GT(Volume(r.negative), 0.0);
+            ExpectCapFaces(r.positive, shape.submeshes.size(), -plane.normal);
+            ExpectCapFaces(r.negative, shape.submeshes.size(), plane.normal);
+        }
     }
 }
 
@@ -216,14 +240,23 @@ TEST(MeshCut, SourceWoundTheOtherWayKeepsItsConvention) {
 
 TEST(MeshCut, CapGoesToTheRequestedSlot) {
     MeshData twoSlots = MakeBox();
-    twoSlots.submeshes.push_back({});  // slot 1 unused by the source
+    twoSlots.submeshes.push_back({});  // slot 1 unused by the source, meant for caps
+    struct Case {
+        int capSubmesh;
+        size_t slot, slots;
+    } cases[] = {{1, 1, 2}, {2, 2, 3}, {-1, 2, 3}, {0, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capSubmesh);
+        auto r = CutConvexMesh(twoSlots, Plane(Vector3::up(), Vector3()), {.capSubmesh = c.capSubmesh});
+        ASSERT_EQ(r.outcome, MeshCutOutcome::Cut) << r.error;
+        ASSERT_EQ(r.positive.submeshes.size(), c.slots);
+        EXPECT_NEAR(Volume(r.positive), 0.5, 1e-6);
+        EXPECT_TRUE(IsClosedAndConsistent(r.positive));
+        if (c.slot != 0) ExpectCapFaces(r.positive, c.slot, Vector3::down());
+    }
     auto r = CutConvexMesh(twoSlots, Plane(Vector3::up(), Vector3()), {.capSubmesh = 3});
-    ASSERT_EQ(r.outcome, MeshCutOutcome::Cut) << r.error;
-    ASSERT_EQ(r.positive.submeshes.size(), 4u);
-    EXPECT_TRUE(r.positive.submeshes[1].empty());
-    EXPECT_TRUE(r.positive.submeshes[2].empty());
-    ExpectCapFaces(r.positive, 3, Vector3::down());
-    EXPECT_NEAR(Volume(r.positive), 0.5, 1e-6);
+    EXPECT_EQ(r.outcome, MeshCutOutcome::Invalid);
+    EXPECT_NE(r.error.find("cap submesh"), std::string::npos) << r.error;
 }
 
 TEST(MeshCut, MalformedInputIsRejectedWithAReason) {

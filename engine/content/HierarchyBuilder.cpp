@@ -1,0 +1,499 @@
+#include "engine/content/HierarchyBuilder.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/content/FieldCopy.h"
+#include "engine/content/Instantiate.h"
+#include "engine/content/JsonReadVisitor.h"
+#include "engine/content/LayerTagTable.h"
+#include "engine/content/Resources.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/runtime/Engine.h"
+
+namespace eng::content {
+
+GameObject* LoadTemplateForNesting(std::string_view path, std::string& why);  // Resources.cpp
+
+namespace {
+
+bool IsOneOf(const std::string& key, std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+        if (key == k) return true;
+    return false;
+}
+
+struct Entry {
+    const Json* json = nullptr;
+    std::string id;
+    std::string pointer;
+    GameObject* go = nullptr;
+    int state = 0;  // 0 new, 1 being created, 2 done
+    bool isInstance = false;
+    std::unordered_map<std::string, Object*> inner;  // a nested template's ids -> copies
+};
+
+struct PendingFields {
+    Component* component;
+    const Json* fields;
+    std::string pointer;
+};
+
+class Builder final : public RefResolver {
+public:
+    Builder(const BuildOptions& o, BuildResult& r) : m_o(o), m_r(r) {
+        m_context.report = o.report;
+        m_context.file = o.file;
+        m_context.refs = this;
+        if (o.checkAssets) m_context.assetExists = &AssetPathExists;
+    }
+
+    bool Run(const Json& doc) {
+        if (!doc.is_object()) {
+            Error("", std::string("expected an object with \"objects\", found ") + KindName(doc));
+            return false;
+        }
+        for (auto it = doc.begin(); it != doc.end(); ++it)
+            if (it.key() != "objects") Error(JsonPointerAppend("", it.key()), "unknown field");
+        auto objects = doc.find("objects");
+        if (objects == doc.end() || !objects->is_array()) {
+            Error("/objects", "expected an array of objects");
+            return false;
+        }
+        Index(*objects);
+        for (size_t i = 0; i < m_entries.size(); ++i) Create(i);
+        if (m_o.templateFile && !CheckSingleRoot()) return false;
+        for (auto& e : m_entries)
+            if (e.go) Components(e);
+        for (auto& e : m_entries)
+            if (e.go) Fields(e);
+        for (const auto& p : m_fields) ReadFields(p.component, *p.fields, p.pointer);
+        for (auto& e : m_entries)
+            if (e.go) Overrides(e);
+        for (auto& e : m_entries)
+            if (e.go) Properties(*e.json, e.pointer, e.go, /*instanceRoot*/ true);
+        for (Component* c : m_disabled) c->SetEnabled(false);
+        return !m_r.roots.empty() || !m_o.templateFile;
+    }
+
+    Result Resolve(const std::string& id, const ObjectRefAccess& ref) override {
+        auto it = m_ids.find(id);
+        if (it == m_ids.end()) return Result::NotFound;
+        Object* target = it->second;
+        if (ref.set(ref.ref, target)) return Result::Ok;
+        // An object id stands for its first component of the wanted type, and a component id
+        // for its object.
+        if (auto* go = dynamic_cast<GameObject*>(target)) {
+            for (const auto& c : go->Components())
+                if (ref.set(ref.ref, c.get())) return Result::Ok;
+        } else if (auto* c = dynamic_cast<Component*>(target)) {
+            if (c->GetGameObject() && ref.set(ref.ref, c->GetGameObject())) return Result::Ok;
+        }
+        return Result::WrongType;
+    }
+
+private:
+    void Error(const std::string& pointer, const std::string& message) {
+        m_o.report->Add(m_o.file, pointer, message);
+    }
+
+    bool AddId(const std::string& id, Object* obj, const std::string& pointer) {
+        if (id.empty() || !obj) return false;
+        if (!m_ids.emplace(id, obj).second) {
+            Error(pointer, "id " + id + " is used twice in this file");
+            return false;
+        }
+        m_r.ids.emplace_back(id, obj);
+        return true;
+    }
+
+    bool ReadId(const Json& owner, const std::string& pointer, std::string& id) {
+        auto it = owner.find("id");
+        if (it == owner.end()) return false;
+        std::string at = pointer + "/id";
+        if (!IdText(*it, id)) {
+            Error(at, std::string("expected an id (an integer or a string), found ") + KindName(*it));
+            id.clear();
+            return false;
+        }
+        if (id.find('/') != std::string::npos) {
+            Error(at, "ids cannot contain '/' (it joins the ids of nested templates)");
+            id.clear();
+            return false;
+        }
+        return true;
+    }
+
+    void Index(const Json& objects) {
+        m_entries.resize(objects.size());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            Entry& e = m_entries[i];
+            e.pointer = "/objects/" + std::to_string(i);
+            const Json& j = objects[i];
+            if (!j.is_object()) {
+                Error(e.pointer, std::string("expected an object, found ") + KindName(j));
+                continue;
+            }
+            e.json = &j;
+            for (auto it = j.begin(); it != j.end(); ++it)
+                if (!IsOneOf(it.key(), {"id", "name", "parent", "active", "layer", "tag", "transform", "components",
+                                        "template", "overrides"}))
+                    Error(JsonPointerAppend(e.pointer, it.key()), "unknown field");
+            if (ReadId(j, e.pointer, e.id)) {
+                if (!m_entryById.emplace(e.id, i).second) {
+                    Error(e.pointer + "/id", "id " + e.id + " is used twice in this file");
+                    e.id.clear();
+                }
+            }
+        }
+    }
+
+    GameObject* Create(size_t i) {
+        Entry& e = m_entries[i];
+        if (!e.json) return nullptr;
+        if (e.state == 2) return e.go;
+        if (e.state == 1) {
+            Error(e.pointer + "/parent", "the parents form a cycle");
+            return nullptr;
+        }
+        e.state = 1;
+        const Json& j = *e.json;
+        Transform* parent = m_o.parent;
+        bool isRoot = true;
+        if (auto p = j.find("parent"); p != j.end() && !p->is_null()) {
+            std::string pid;
+            if (!IdText(*p, pid)) {
+                Error(e.pointer + "/parent", std::string("expected the id of the parent, found ") + KindName(*p));
+            } else if (auto it = m_entryById.find(pid); it == m_entryById.end()) {
+                Error(e.pointer + "/parent", "no object with id " + pid + " in this file");
+            } else if (GameObject* pgo = Create(it->second)) {
+                parent = pgo->GetTransform();
+                isRoot = false;
+            }
+        }
+        std::string name;
+        bool hasName = false;
+        if (auto n = j.find("name"); n != j.end()) {
+            if (n->is_string()) {
+                name = n->get<std::string>();
+                hasName = true;
+            } else {
+                Error(e.pointer + "/name", std::string("expected a string, found ") + KindName(*n));
+            }
+        }
+        GameObject* go = nullptr;
+        if (auto t = j.find("template"); t != j.end()) {
+            e.isInstance = true;
+            if (!t->is_string()) {
+                Error(e.pointer + "/template", std::string("expected a resource path, found ") + KindName(*t));
+            } else {
+                std::string why;
+                const GameObject* tmpl = LoadTemplateForNesting(t->get<std::string>(), why);
+                if (!tmpl) {
+                    Error(e.pointer + "/template", why);
+                } else {
+                    RefRemapTable map;
+                    go = CopyHierarchy(tmpl, parent, false, map);
+                    if (go) {
+                        for (const auto& [innerId, obj] : Resources::TemplateIds(tmpl)) {
+                            Object* copy = map.Map(obj);
+                            e.inner.emplace(innerId, copy);
+                            if (!e.id.empty()) AddId(e.id + "/" + innerId, copy, e.pointer + "/template");
+                        }
+                        if (hasName) go->SetName(name);
+                    }
+                }
+            }
+        }
+        if (!go) go = GameObject::Create(hasName ? name : std::string("GameObject"), parent);
+        if (!go) {
+            e.state = 2;
+            return nullptr;
+        }
+        if (isRoot) {
+            if (!m_o.parent) go->SetSceneId(m_o.sceneId);
+            m_r.roots.push_back(go);
+            // A template never wakes: its root stays inactive and the file's flag is kept aside.
+            if (m_o.dormant) {
+                if (m_r.roots.size() == 1) m_r.rootActive = go->ActiveSelf();
+                go->SetActive(false);
+            }
+        }
+        e.go = go;
+        e.state = 2;
+        if (!e.id.empty()) AddId(e.id, go, e.pointer + "/id");
+        return go;
+    }
+
+    bool CheckSingleRoot() {
+        if (m_r.roots.empty()) {
+            Error("/objects", "a template holds one root object; this file has none");
+            return false;
+        }
+        if (m_r.roots.size() > 1) {
+            Error("/objects", "a template holds one root object; this file has " + std::to_string(m_r.roots.size()) +
+                                  " (the first is kept)");
+            for (size_t i = 1; i < m_r.roots.size(); ++i) {
+                for (auto& e : m_entries)
+                    if (e.go && e.go->GetTransform()->Root() == m_r.roots[i]->GetTransform()) e.go = nullptr;
+                Engine::Current()->DestroyNow(m_r.roots[i]);
+            }
+            m_r.roots.resize(1);
+            // Ids of the dropped objects must not resolve.
+            std::unordered_map<std::string, Object*> kept;
+            std::vector<std::pair<std::string, Object*>> keptList;
+            for (auto& e : m_entries)
+                if (e.go && !e.id.empty()) {
+                    kept[e.id] = e.go;
+                    keptList.emplace_back(e.id, e.go);
+                }
+            m_ids.swap(kept);
+            m_r.ids.swap(keptList);
+        }
+        return true;
+    }
+
+    void Components(Entry& e) {
+        auto it = e.json->find("components");
+        if (it == e.json->end()) return;
+        std::string at = e.pointer + "/components";
+        if (!it->is_array()) {
+            Error(at, std::string("expected an array of components, found ") + KindName(*it));
+            return;
+        }
+        for (size_t k = 0; k < it->size(); ++k) {
+            const Json& c = (*it)[k];
+            std::string cp = at + "/" + std::to_string(k);
+            if (!c.is_object()) {
+                Error(cp, std::string("expected an object, found ") + KindName(c));
+                continue;
+            }
+            for (auto m = c.begin(); m != c.end(); ++m)
+                if (!IsOneOf(m.key(), {"type", "id", "enabled", "fields"}))
+                    Error(JsonPointerAppend(cp, m.key()), "unknown field");
+            auto type = c.find("type");
+            if (type == c.end() || !type->is_string()) {
+                Error(cp + "/type", "expected the name of a component type");
+                continue;
+            }
+            const std::string& typeName = type->get_ref<const std::string&>();
+            const TypeInfo* info = TypeRegistry::Find(typeName);
+            if (!info) {
+                Error(cp + "/type", "unknown component type '" + typeName + "'");
+                continue;
+            }
+            if (info->type == std::type_index(typeid(Transform))) {
+                Error(cp + "/type", "every object has its Transform; give its fields in \"transform\"");
+                continue;
+            }
+            if (info->kind != TypeKind::Component || !info->addTo) {
+                Error(cp + "/type", "'" + typeName + "' is not a component type content can add");
+                continue;
+            }
+            Component* comp = info->addTo(*e.go);
+            if (!comp) continue;
+            std::string id;
+            if (ReadId(c, cp, id)) AddId(id, comp, cp + "/id");
+            if (auto en = c.find("enabled"); en != c.end()) {
+                if (!en->is_boolean())
+                    Error(cp + "/enabled", std::string("expected true or false, found ") + KindName(*en));
+                else if (!en->get<bool>())
+                    m_disabled.push_back(comp);
+            }
+            if (auto f = c.find("fields"); f != c.end()) m_fields.push_back({comp, &*f, cp + "/fields"});
+        }
+    }
+
+    void ReadFields(Object* target, const Json& fields, const std::string& pointer) {
+        JsonReadVisitor v(fields, m_context, pointer);
+        if (!fields.is_object()) return;  // reported by the visitor
+        if (auto* c = dynamic_cast<Component*>(target)) c->Reflect(v);
+        v.Finish();
+    }
+
+    void Fields(Entry& e) {
+        if (auto t = e.json->find("transform"); t != e.json->end())
+            ReadFields(e.go->GetTransform(), *t, e.pointer + "/transform");
+    }
+
+    void Overrides(Entry& e) {
+        auto it = e.json->find("overrides");
+        if (it == e.json->end()) return;
+        std::string at = e.pointer + "/overrides";
+        if (!e.isInstance) {
+            Error(at, "overrides apply to nested templates (\"template\")");
+            return;
+        }
+        if (!it->is_array()) {
+            Error(at, std::string("expected an array of overrides, found ") + KindName(*it));
+            return;
+        }
+        for (size_t k = 0; k < it->size(); ++k) {
+            const Json& o = (*it)[k];
+            std::string op = at + "/" + std::to_string(k);
+            if (!o.is_object()) {
+                Error(op, std::string("expected an object, found ") + KindName(o));
+                continue;
+            }
+            Object* target = e.go;
+            if (auto t = o.find("target"); t != o.end()) {
+                std::string tid;
+                if (!IdText(*t, tid)) {
+                    Error(op + "/target", std::string("expected an id in the template, found ") + KindName(*t));
+                    continue;
+                }
+                auto found = e.inner.find(tid);
+                if (found == e.inner.end()) {
+                    Error(op + "/target", "the template has no object or component with id " + tid);
+                    continue;
+                }
+                target = found->second;
+            }
+            if (auto* comp = dynamic_cast<Component*>(target)) {
+                for (auto m = o.begin(); m != o.end(); ++m)
+                    if (!IsOneOf(m.key(), {"target", "fields", "enabled"}))
+                        Error(JsonPointerAppend(op, m.key()), "unknown field for a component override");
+                if (auto f = o.find("fields"); f != o.end()) ReadFields(comp, *f, op + "/fields");
+                if (auto en = o.find("enabled"); en != o.end()) {
+                    if (en->is_boolean())
+                        comp->SetEnabled(en->get<bool>());
+                    else
+                        Error(op + "/enabled", std::string("expected true or false, found ") + KindName(*en));
+                }
+                continue;
+            }
+            auto* go = dynamic_cast<GameObject*>(target);
+            if (!go) continue;
+            for (auto m = o.begin(); m != o.end(); ++m)
+                if (!IsOneOf(m.key(), {"target", "name", "active", "layer", "tag", "transform"}))
+                    Error(JsonPointerAppend(op, m.key()),
+                          m.key() == "fields" ? "fields need a component as the target" : "unknown field for an object override");
+            if (auto n = o.find("name"); n != o.end()) {
+                if (n->is_string())
+                    go->SetName(n->get<std::string>());
+                else
+                    Error(op + "/name", std::string("expected a string, found ") + KindName(*n));
+            }
+            if (auto t = o.find("transform"); t != o.end()) ReadFields(go->GetTransform(), *t, op + "/transform");
+            Properties(o, op, go, go == e.go);
+        }
+    }
+
+    // Layer, tag and the active flag, last: deactivating earlier would not change the outcome but
+    // reads better in this order.
+    void Properties(const Json& j, const std::string& pointer, GameObject* go, bool mayBeRoot) {
+        if (auto l = j.find("layer"); l != j.end()) {
+            if (l->is_string()) {
+                int layer = LayerTagTable::NameToLayer(l->get_ref<const std::string&>());
+                if (layer < 0)
+                    Error(pointer + "/layer", "unknown layer '" + l->get<std::string>() + "'");
+                else
+                    go->SetLayer(layer);
+            } else if (l->is_number_integer() && l->get<int64_t>() >= 0 && l->get<int64_t>() < LayerTagTable::LAYER_COUNT) {
+                go->SetLayer(static_cast<int>(l->get<int64_t>()));
+            } else {
+                Error(pointer + "/layer", "expected a layer name or a number from 0 to 31, found " + l->dump());
+            }
+        }
+        if (auto t = j.find("tag"); t != j.end()) {
+            if (!t->is_string())
+                Error(pointer + "/tag", std::string("expected a tag name, found ") + KindName(*t));
+            else if (!LayerTagTable::HasTag(t->get_ref<const std::string&>()))
+                Error(pointer + "/tag", "unknown tag '" + t->get<std::string>() + "'");
+            else
+                go->SetTag(t->get<std::string>());
+        }
+        if (auto a = j.find("active"); a != j.end()) {
+            if (!a->is_boolean()) {
+                Error(pointer + "/active", std::string("expected true or false, found ") + KindName(*a));
+            } else {
+                bool active = a->get<bool>();
+                bool dormantRoot = m_o.dormant && mayBeRoot &&
+                                   std::find(m_r.roots.begin(), m_r.roots.end(), go) != m_r.roots.end();
+                if (dormantRoot) {
+                    if (go == m_r.roots.front()) m_r.rootActive = active;
+                }
+                else
+                    go->SetActive(active);
+            }
+        }
+    }
+
+    const BuildOptions& m_o;
+    BuildResult& m_r;
+    ReadContext m_context;
+    std::vector<Entry> m_entries;
+    std::unordered_map<std::string, size_t> m_entryById;
+    std::unordered_map<std::string, Object*> m_ids;
+    std::vector<PendingFields> m_fields;
+    std::vector<Component*> m_disabled;
+};
+
+}  // namespace
+
+bool AssetPathExists(const std::string& path, const std::type_info& type, std::string& why) {
+    (void)type;
+    if (Resources::Exists(path)) return true;
+    why = "no asset at '" + path + "'";
+    return false;
+}
+
+std::unique_ptr<Object> ReadConfigAsset(const Json& doc, const std::string& file, const std::string& name,
+                                        ContentReport& report, bool checkAssets) {
+    if (!doc.is_object()) {
+        report.Add(file, "", std::string("expected an object with \"type\" and \"fields\", found ") + KindName(doc));
+        return nullptr;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "type" && it.key() != "fields") report.Add(file, JsonPointerAppend("", it.key()), "unknown field");
+    auto type = doc.find("type");
+    const TypeInfo* info = nullptr;
+    if (type == doc.end() || !type->is_string()) {
+        report.Add(file, "/type", "expected the name of a configuration asset type");
+        return nullptr;
+    }
+    if (!(info = TypeRegistry::Find(type->get_ref<const std::string&>()))) {
+        report.Add(file, "/type", "unknown type '" + type->get<std::string>() + "'");
+        return nullptr;
+    }
+    if (info->kind != TypeKind::Asset || !info->create) {
+        report.Add(file, "/type", "'" + info->name + "' is not a configuration asset type");
+        return nullptr;
+    }
+    std::unique_ptr<Object> asset = info->create();
+    asset->SetName(name);
+    if (auto f = doc.find("fields"); f != doc.end() && info->reflect) {
+        ReadContext context;
+        context.report = &report;
+        context.file = file;
+        if (checkAssets) context.assetExists = &AssetPathExists;
+        JsonReadVisitor v(*f, context, "/fields");
+        if (f->is_object()) {
+            try {
+                info->reflect(asset.get(), v);
+            } catch (const std::exception& e) {
+                report.Add(file, "/fields", std::string("cannot read: ") + e.what());
+            }
+            v.Finish();
+        }
+    }
+    return asset;
+}
+
+bool BuildHierarchy(const Json& doc, const BuildOptions& options, BuildResult& result) {
+    if (!Engine::Current()) {
+        options.report->Add(options.file, "", "content objects need a running engine");
+        return false;
+    }
+    ActivationHold hold;
+    try {
+        Builder b(options, result);
+        return b.Run(doc);
+    } catch (const std::exception& e) {
+        options.report->Add(options.file, "", std::string("cannot build: ") + e.what());
+        return false;
+    }
+}
+
+}  // namespace eng::content

@@ -1,0 +1,365 @@
+#include "engine/content/SceneSystem.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/content/ContentJson.h"
+#include "engine/content/HierarchyBuilder.h"
+#include "engine/content/Resources.h"
+#include "engine/content/SceneManager.h"
+#include "engine/object/GameObject.h"
+#include "engine/runtime/CodeScenes.h"
+#include "engine/runtime/Engine.h"
+
+namespace eng {
+
+namespace {
+
+constexpr const char* PERSISTENT_NAME = "Persistent";
+
+bool ValidSceneName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+// Launch policy of background reads: threads where the platform has them.
+std::launch ReadPolicy() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return std::launch::deferred;
+#else
+    return std::launch::async;
+#endif
+}
+
+}  // namespace
+
+// A scene file read and parsed (off the main thread for background loads).
+struct SceneSystem::Parsed {
+    std::string file;
+    std::optional<content::Json> doc;
+    ContentReport report;
+};
+
+namespace {
+std::shared_ptr<SceneSystem::Parsed> ReadScene(std::string file);
+}
+
+SceneSystem::SceneSystem(Engine& engine) : m_engine(engine) {
+    m_scenes.push_back({GameObject::PERSISTENT_SCENE, PERSISTENT_NAME});
+    // The scene objects go to before any scene is loaded.
+    m_scenes.push_back({engine.ActiveSceneId(), ""});
+    m_nextHandle = std::max(1, engine.ActiveSceneId() + 1);
+}
+
+SceneSystem::~SceneSystem() = default;
+
+SceneSystem* SceneSystem::Current() {
+    Engine* e = Engine::Current();
+    return e ? e->GetSystem<SceneSystem>() : nullptr;
+}
+
+void SceneSystem::Shutdown() {
+    for (auto& p : m_pending)
+        if (p.reading.valid()) p.reading.wait();
+    m_pending.clear();
+    // Template objects belonged to this engine.
+    Resources::ForgetTemplates();
+}
+
+const SceneSystem::SceneInfo* SceneSystem::Find(int handle) const {
+    for (const auto& s : m_scenes)
+        if (s.handle == handle) return &s;
+    return nullptr;
+}
+
+int SceneSystem::ActiveHandle() const { return m_engine.ActiveSceneId(); }
+
+bool SceneSystem::SetActive(int handle) {
+    if (handle == GameObject::PERSISTENT_SCENE || !Find(handle)) return false;
+    int previous = m_engine.ActiveSceneId();
+    if (previous == handle) return true;
+    m_engine.SetActiveSceneId(handle);
+    SceneManager::ActiveSceneChanged().Send(Scene(previous), Scene(handle));
+    return true;
+}
+
+namespace {
+std::shared_ptr<SceneSystem::Parsed> ReadScene(std::string file) {
+    auto p = std::make_shared<SceneSystem::Parsed>();
+    p->file = file;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        p->report.Add(file, "", "cannot read the scene file");
+        return p;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    p->doc = content::ParseJson(text, file, p->report);
+    return p;
+}
+}  // namespace
+
+std::shared_ptr<AsyncOperation> SceneSystem::QueueLoad(const std::string& name, LoadSceneMode mode, bool background) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (!SceneManager::CanLoad(name)) {
+        Log::Error("SceneManager: no scene named '" + name + "' (no file " + SceneManager::SceneFile(name) +
+                   " and no scene built in code)");
+        op->Finish(false);
+        return op;
+    }
+    Pending p;
+    p.name = name;
+    p.mode = mode;
+    p.op = op;
+    if (!CodeScenes::Find(name)) {
+        std::string file = SceneManager::SceneFile(name);
+        if (background)
+            p.reading = std::async(ReadPolicy(), ReadScene, file);
+        // Plain loads read at step 4, in the frame they complete.
+    }
+    m_pending.push_back(std::move(p));
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneSystem::QueueUnload(int handle) {
+    if (handle == GameObject::PERSISTENT_SCENE || !Find(handle)) return nullptr;
+    Pending p;
+    p.unload = true;
+    p.handle = handle;
+    p.op = std::make_shared<AsyncOperation>();
+    auto op = p.op;
+    m_pending.push_back(std::move(p));
+    return op;
+}
+
+void SceneSystem::AfterUpdate() {
+    if (m_pending.empty()) return;
+    // Operations queued while these complete (from Awake or the loaded event) wait for the next frame.
+    std::vector<Pending> now;
+    now.swap(m_pending);
+    std::vector<Pending> waiting;
+    for (auto& p : now) {
+        if (p.unload) {
+            Unload(p.handle);
+            p.op->Finish(true);
+            continue;
+        }
+        if (p.reading.valid()) {
+            if (p.reading.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) {
+                p.parsed = p.reading.get();
+            } else if (p.reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                p.parsed = p.reading.get();
+            } else {
+                waiting.push_back(std::move(p));
+                continue;
+            }
+            p.op->SetProgress(0.9f);
+        }
+        if (!p.op->AllowSceneActivation()) {
+            p.op->SetProgress(0.9f);
+            waiting.push_back(std::move(p));
+            continue;
+        }
+        if (!p.parsed && !CodeScenes::Find(p.name)) p.parsed = ReadScene(SceneManager::SceneFile(p.name));
+        bool ok = Build(p.name, p.mode, p.parsed.get());
+        p.op->Finish(ok);
+    }
+    for (auto& p : m_pending) waiting.push_back(std::move(p));
+    m_pending = std::move(waiting);
+}
+
+bool SceneSystem::LoadNow(const std::string& name, LoadSceneMode mode) {
+    if (!SceneManager::CanLoad(name)) {
+        Log::Error("SceneManager: no scene named '" + name + "'");
+        return false;
+    }
+    std::shared_ptr<Parsed> parsed;
+    if (!CodeScenes::Find(name)) parsed = ReadScene(SceneManager::SceneFile(name));
+    return Build(name, mode, parsed.get());
+}
+
+void SceneSystem::DestroyScene(int handle) {
+    std::vector<Ref<GameObject>> roots;
+    for (GameObject* go : m_engine.Objects())
+        if (!go->GetTransform()->Parent() && go->SceneId() == handle) roots.emplace_back(go);
+    for (auto& r : roots)
+        if (GameObject* go = r.Get()) m_engine.DestroyNow(go);
+}
+
+void SceneSystem::Unload(int handle) {
+    if (!Find(handle)) return;
+    DestroyScene(handle);
+    m_scenes.erase(std::remove_if(m_scenes.begin(), m_scenes.end(), [&](const SceneInfo& s) { return s.handle == handle; }),
+                   m_scenes.end());
+    if (m_engine.ActiveSceneId() == handle) {
+        // Another loaded scene takes over; the persistent one never becomes active.
+        for (const auto& s : m_scenes)
+            if (s.handle != GameObject::PERSISTENT_SCENE) {
+                SetActive(s.handle);
+                break;
+            }
+    }
+    SceneManager::SceneUnloaded().Send(Scene(handle));
+}
+
+bool SceneSystem::Build(const std::string& name, LoadSceneMode mode, Parsed* parsed) {
+    const bool code = CodeScenes::Find(name) != nullptr;
+    if (!code && (!parsed || !parsed->doc)) {
+        // Nothing changes when the file cannot be read: the scenes loaded so far stay.
+        if (parsed)
+            for (const auto& e : parsed->report.Errors()) Log::Error(e.ToString());
+        Log::Error("SceneManager: the scene '" + name + "' could not be loaded");
+        return false;
+    }
+    if (mode == LoadSceneMode::Single) {
+        std::vector<int> old;
+        for (const auto& s : m_scenes)
+            if (s.handle != GameObject::PERSISTENT_SCENE) old.push_back(s.handle);
+        for (int h : old) {
+            DestroyScene(h);
+            m_scenes.erase(std::remove_if(m_scenes.begin(), m_scenes.end(), [&](const SceneInfo& s) { return s.handle == h; }),
+                           m_scenes.end());
+            SceneManager::SceneUnloaded().Send(Scene(h));
+        }
+    }
+    const int handle = m_nextHandle++;
+    m_scenes.push_back({handle, name});
+    const int previousActive = m_engine.ActiveSceneId();
+    {
+        // Awake and OnEnable of the new objects run when the whole scene is built.
+        ActivationHold hold;
+        if (const auto* builder = CodeScenes::Find(name)) {
+            m_engine.SetActiveSceneId(handle);
+            (*builder)();
+            m_engine.SetActiveSceneId(previousActive);
+        } else if (parsed) {
+            parsed->report.Clear();
+            if (parsed->doc) {
+                content::BuildOptions options;
+                options.file = parsed->file;
+                options.report = &parsed->report;
+                options.sceneId = handle;
+                content::BuildResult result;
+                content::BuildHierarchy(*parsed->doc, options, result);
+            }
+            for (const auto& e : parsed->report.Errors()) Log::Error(e.ToString());
+        }
+        if (mode == LoadSceneMode::Single) {
+            m_engine.SetActiveSceneId(handle);
+            if (previousActive != handle) SceneManager::ActiveSceneChanged().Send(Scene(previousActive), Scene(handle));
+        }
+    }
+    SceneManager::SceneLoaded().Send(Scene(handle), mode);
+    return true;
+}
+
+// ---- SceneManager and Scene
+
+namespace {
+SceneSystem* System(const char* what) {
+    SceneSystem* s = SceneSystem::Current();
+    if (!s) Log::Error(std::string("SceneManager::") + what + " needs a running engine with its scene system");
+    return s;
+}
+}  // namespace
+
+void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    if (SceneSystem* s = System("LoadScene")) s->QueueLoad(name, mode, false);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    if (SceneSystem* s = System("LoadSceneAsync")) return s->QueueLoad(name, mode, true);
+    auto op = std::make_shared<AsyncOperation>();
+    op->Finish(false);
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name) {
+    return UnloadSceneAsync(GetSceneByName(name));
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene scene) {
+    SceneSystem* s = System("UnloadSceneAsync");
+    if (!s || !scene.IsValid() || scene == PersistentScene()) return nullptr;
+    if (SceneCount() <= 1) {
+        Log::Warning("SceneManager: the last loaded scene cannot be unloaded ('" + scene.Name() + "')");
+        return nullptr;
+    }
+    return s->QueueUnload(scene.Handle());
+}
+
+bool SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
+    SceneSystem* s = System("LoadSceneNow");
+    return s && s->LoadNow(name, mode);
+}
+
+std::string SceneManager::SceneFile(const std::string& name) { return Resources::ContentRoot() + "/Scenes/" + name + ".json"; }
+
+bool SceneManager::CanLoad(const std::string& name) {
+    if (CodeScenes::Find(name)) return true;
+    if (!ValidSceneName(name)) return false;
+    std::ifstream in(SceneFile(name));
+    return static_cast<bool>(in);
+}
+
+Scene SceneManager::GetActiveScene() {
+    SceneSystem* s = SceneSystem::Current();
+    return s ? Scene(s->ActiveHandle()) : Scene();
+}
+
+bool SceneManager::SetActiveScene(Scene scene) {
+    SceneSystem* s = System("SetActiveScene");
+    return s && s->SetActive(scene.Handle());
+}
+
+Scene SceneManager::GetSceneByName(const std::string& name) {
+    if (SceneSystem* s = SceneSystem::Current())
+        for (const auto& info : s->Scenes())
+            if (info.name == name) return Scene(info.handle);
+    return Scene();
+}
+
+int SceneManager::SceneCount() {
+    SceneSystem* s = SceneSystem::Current();
+    return s ? static_cast<int>(s->Scenes().size()) - 1 : 0;
+}
+
+Scene SceneManager::GetSceneAt(int index) {
+    SceneSystem* s = SceneSystem::Current();
+    if (!s || index < 0 || index + 1 >= static_cast<int>(s->Scenes().size())) return Scene();
+    return Scene(s->Scenes()[static_cast<size_t>(index) + 1].handle);
+}
+
+Scene SceneManager::PersistentScene() { return Scene(GameObject::PERSISTENT_SCENE); }
+
+bool SceneManager::MoveGameObjectToScene(GameObject* go, Scene scene) {
+    if (!go || go->GetTransform()->Parent() || !scene.IsValid()) return false;
+    go->SetSceneId(scene.Handle());
+    return true;
+}
+
+bool Scene::IsValid() const {
+    SceneSystem* s = SceneSystem::Current();
+    return s && s->Find(m_handle);
+}
+
+const std::string& Scene::Name() const {
+    static const std::string none;
+    SceneSystem* s = SceneSystem::Current();
+    const SceneSystem::SceneInfo* info = s ? s->Find(m_handle) : nullptr;
+    return info ? info->name : none;
+}
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> out;
+    Engine* e = Engine::Current();
+    if (!e || !IsValid()) return out;
+    for (GameObject* go : e->Objects())
+        if (!go->GetTransform()->Parent() && !go->IsDestroyPending() && go->SceneId() == m_handle) out.push_back(go);
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+#pragma once
+// The engine system behind SceneManager: the list of loaded scenes and the loads and unloads in
+// flight, completed at the frame's step 4 (AfterUpdate).
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/content/AsyncOperation.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/Scene.h"
+#include "engine/runtime/EngineSystem.h"
+
+namespace eng {
+
+class Engine;
+
+class SceneSystem final : public EngineSystem {
+public:
+    explicit SceneSystem(Engine& engine);
+    ~SceneSystem() override;
+    const char* SystemName() const override { return "Scenes"; }
+    void AfterUpdate() override;
+    void Shutdown() override;
+
+    /// The system of the running engine, or null.
+    static SceneSystem* Current();
+
+    struct SceneInfo {
+        int handle;
+        std::string name;
+    };
+    const SceneInfo* Find(int handle) const;
+    const std::vector<SceneInfo>& Scenes() const { return m_scenes; }
+    int ActiveHandle() const;
+    bool SetActive(int handle);
+
+    std::shared_ptr<AsyncOperation> QueueLoad(const std::string& name, LoadSceneMode mode, bool background);
+    std::shared_ptr<AsyncOperation> QueueUnload(int handle);
+    bool LoadNow(const std::string& name, LoadSceneMode mode);
+
+    /// A scene file read and parsed (off the main thread for background loads).
+    struct Parsed;
+
+private:
+    struct Pending {
+        bool unload = false;
+        std::string name;
+        LoadSceneMode mode = LoadSceneMode::Single;
+        int handle = 0;  ///< unloads
+        std::shared_ptr<AsyncOperation> op;
+        std::shared_ptr<Parsed> parsed;          ///< read synchronously
+        std::future<std::shared_ptr<Parsed>> reading;  ///< read in the background
+    };
+    bool Build(const std::string& name, LoadSceneMode mode, Parsed* parsed);
+    void Unload(int handle);
+    void DestroyScene(int handle);
+
+    Engine& m_engine;
+    std::vector<SceneInfo> m_scenes;  ///< loaded scenes, the persistent one first
+    std::vector<Pending> m_pending;
+    int m_nextHandle = 1;
+};
+
+}  // namespace eng
