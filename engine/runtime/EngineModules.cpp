@@ -13,6 +13,7 @@
 #include "engine/prefs/PreferenceSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/slicing/SlicingSystem.h"
+#include "engine/ui/UISystem.h"
 
 namespace eng {
 
@@ -20,7 +21,7 @@ void InstallEngineModules(Engine& engine) {
     const EngineConfig& config = engine.Config();
     // First, so that it shuts down last: every other system may still write preferences.
     engine.AddSystem(std::make_unique<PreferenceSystem>());
-    // Before input: its PollInput pumps the window's events into Input's queue.
+    // Before Input: its PollInput pumps the platform's events into Input's queue.
     engine.AddSystem(std::make_unique<RenderSystem>(config));
     engine.AddSystem(std::make_unique<InputSystem>());
     engine.AddSystem(std::make_unique<SceneSystem>(engine));
@@ -31,6 +32,8 @@ void InstallEngineModules(Engine& engine) {
     engine.AddSystem(std::make_unique<SlicingSystem>());
     // headless and offscreen runs never open a sound device
     engine.AddSystem(std::make_unique<AudioSystem>(!config.headless && !config.offscreen));
+    // Events before Update, layouts after LateUpdate, canvases drawn as an overlay.
+    engine.AddSystem(std::make_unique<UISystem>());
 }
 
 }  // namespace eng
