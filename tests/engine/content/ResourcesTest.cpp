@@ -130,17 +130,19 @@ TEST_F(ResourcesTest, CheckContentReportsEachProblemAndExitsOneWhenAny) {
     folder.Write("Prefabs/Bad.json", R"({"objects": [{"id": 1, "tag": "Nope", "components": [{"type": "Probe",
         "fields": {"m_config": "Configs/Gone", "m_count": "x"}}]}]})");
     folder.Write("Scenes/Start.json", R"({"objects": [{"id": 1}, {"id": 2, "parent": 7}]})");
-    folder.Write("Configs/Data.json", R"([1, 2, 3])");
+    folder.Write("Configs/Data.json", R"([1, 2, 3])");  // plain data outside Prefabs/ and Scenes/: fine
+    folder.Write("Prefabs/Data.json", R"([1, 2, 3])");
     folder.Write("Configs/Broken.json", R"({"type": )");
     int files = 0;
     ContentReport report = CheckContent(folder.Dir(), &files);
-    EXPECT_EQ(files, 7);
+    EXPECT_EQ(files, 8);
     const std::string bad = folder.Dir() + "/Prefabs/Bad.json: /objects/0/";
     EXPECT_TRUE(report.Contains(bad + "components/0/fields/m_config: no asset at 'Configs/Gone'")) << report.ToString();
     EXPECT_TRUE(report.Contains(bad + "components/0/fields/m_count: expected an integer")) << report.ToString();
     EXPECT_TRUE(report.Contains(bad + "tag: unknown tag 'Nope'")) << report.ToString();
     EXPECT_TRUE(report.Contains("Scenes/Start.json: /objects/1/parent: no object with id 7")) << report.ToString();
-    EXPECT_TRUE(report.Contains("Configs/Data.json: : neither a template")) << report.ToString();
+    EXPECT_TRUE(report.Contains("Prefabs/Data.json: : neither a template")) << report.ToString();
+    EXPECT_FALSE(report.Contains("Configs/Data.json")) << report.ToString();
     EXPECT_TRUE(report.Contains("Configs/Broken.json: : not valid JSON")) << report.ToString();
     EXPECT_EQ(report.Count(), 6u) << report.ToString();
 
