@@ -53,7 +53,9 @@ struct PhysicsSystem::KinematicFollow {
 
 namespace {
 
-bool Going(const GameObject* go) { return !go->ActiveInHierarchy() || go->IsDestroyPending(); }
+bool Going(const GameObject* go) {
+    return !go->ActiveInHierarchy() || go->IsDestroyPending();
+}
 
 bool HasBehaviours(const GameObject* go) {
     bool any = false;
@@ -427,7 +429,8 @@ void PhysicsSystem::SyncChildCollider(int ci) {
     }
     const BodyRec& b = m_bodies[size_t(c.body)];
     Quaternion inv = Quaternion::Inverse(b.tr->Rotation());
-    m_world->SetColliderLocalPose(c.id, inv * (c.tr->TransformPoint(c.center) - b.tr->Position()), inv * c.tr->Rotation());
+    m_world->SetColliderLocalPose(c.id, inv * (c.tr->TransformPoint(c.center) - b.tr->Position()),
+                                  inv * c.tr->Rotation());
 }
 
 void PhysicsSystem::PhysicsStep(float dt) {
@@ -490,7 +493,8 @@ void PhysicsSystem::PhysicsStep(float dt) {
         b.tr->SetPositionAndRotation(f.position, f.rotation);
         b.version = b.tr->Version();
         for (int ci : b.colliders)
-            if (m_colliders[size_t(ci)].childSlot >= 0) m_colliders[size_t(ci)].version = m_colliders[size_t(ci)].tr->Version();
+            if (m_colliders[size_t(ci)].childSlot >= 0)
+                m_colliders[size_t(ci)].version = m_colliders[size_t(ci)].tr->Version();
     }
     m_follows.clear();
 
@@ -598,7 +602,8 @@ bool Overlap2D(const Collider2D::WorldShape& a, const Collider2D::WorldShape& b)
         const auto& c = a.circle ? a : b;
         const auto& box = a.circle ? b : a;
         Vector2 p = Rotate2D(c.center - box.center, -box.angle);
-        Vector2 q(Mathf::Clamp(p.x, -box.halfSize.x, box.halfSize.x), Mathf::Clamp(p.y, -box.halfSize.y, box.halfSize.y));
+        Vector2 q(Mathf::Clamp(p.x, -box.halfSize.x, box.halfSize.x),
+                  Mathf::Clamp(p.y, -box.halfSize.y, box.halfSize.y));
         return (p - q).SqrMagnitude() <= c.radius * c.radius;
     }
     const Collider2D::WorldShape* boxes[2] = {&a, &b};
@@ -608,7 +613,8 @@ bool Overlap2D(const Collider2D::WorldShape& a, const Collider2D::WorldShape& b)
             Vector2 axis = Rotate2D(k == 0 ? Vector2(1, 0) : Vector2(0, 1), box->angle);
             auto extent = [&](const Collider2D::WorldShape& s) {
                 Vector2 ux = Rotate2D({1, 0}, s.angle), uy = Rotate2D({0, 1}, s.angle);
-                return std::fabs(Vector2::Dot(ux, axis)) * s.halfSize.x + std::fabs(Vector2::Dot(uy, axis)) * s.halfSize.y;
+                return std::fabs(Vector2::Dot(ux, axis)) * s.halfSize.x +
+                       std::fabs(Vector2::Dot(uy, axis)) * s.halfSize.y;
             };
             if (std::fabs(Vector2::Dot(d, axis)) > extent(a) + extent(b)) return false;
         }
@@ -629,14 +635,16 @@ void PhysicsSystem::Step2D() {
         if (s.s.circle) {
             e = {s.s.radius, s.s.radius};
         } else {
-            Vector2 ux = Rotate2D({s.s.halfSize.x, 0}, s.s.angle), uy = Rotate2D({0, s.s.halfSize.y}, s.s.angle);
+            Vector2 ux = Rotate2D({s.s.halfSize.x, 0}, s.s.angle),
+                    uy = Rotate2D({0, s.s.halfSize.y}, s.s.angle);
             e = {std::fabs(ux.x) + std::fabs(uy.x), std::fabs(ux.y) + std::fabs(uy.y)};
         }
         s.min = s.s.center - e;
         s.max = s.s.center + e;
         shapes.push_back(s);
     }
-    std::sort(shapes.begin(), shapes.end(), [](const Shape2D& a, const Shape2D& b) { return a.min.x < b.min.x; });
+    std::sort(shapes.begin(), shapes.end(),
+              [](const Shape2D& a, const Shape2D& b) { return a.min.x < b.min.x; });
     std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> current;
     struct Pending {
         bool enter;
@@ -674,7 +682,8 @@ void PhysicsSystem::Step2D() {
         for (int side = 0; side < 2; ++side) {
             Collider2D* self = (side == 0 ? e.a : e.b).Get();
             Collider2D* other = (side == 0 ? e.b : e.a).Get();
-            if (!self || !other || self->GetGameObject()->IsDestroyPending() || other->GetGameObject()->IsDestroyPending())
+            if (!self || !other || self->GetGameObject()->IsDestroyPending() ||
+                other->GetGameObject()->IsDestroyPending())
                 break;
             targets.clear();
             CollectBehaviours(self->GetGameObject(), targets);

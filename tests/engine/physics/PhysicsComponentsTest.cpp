@@ -186,8 +186,8 @@ TEST_F(PhysicsComponents, CollisionEnterReportsTheOtherObjectAndAContactPointToB
     engine.StepSeconds(2);
     EXPECT_EQ(boxLog->log, (std::vector<std::string>{"enter:Ground"}));
     EXPECT_EQ(groundLog->log, (std::vector<std::string>{"enter:Box"}));
-    EXPECT_NEAR(boxLog->firstPoint.y, 0.0f, 0.15f);  // one step of fall may sink in
-    EXPECT_NEAR(boxLog->firstNormal.y, 1.0f, 1e-3f);   // from the ground towards the box
+    EXPECT_NEAR(boxLog->firstPoint.y, 0.0f, 0.15f);   // one step of fall may sink in
+    EXPECT_NEAR(boxLog->firstNormal.y, 1.0f, 1e-3f);  // from the ground towards the box
     EXPECT_NEAR(groundLog->firstNormal.y, -1.0f, 1e-3f);
     EXPECT_LT(boxLog->firstRelativeVelocity.y, -1.0f);  // the box was falling
     // Lifting it off ends the contact.
@@ -265,7 +265,8 @@ TEST_F(PhysicsComponents, ComputePenetrationUsesTheGivenPosesAndTheCollidersOwnS
     EXPECT_NEAR(dist, 0.2f, 1e-3f);  // a spans 0.8..1.8, b spans -1..1
     EXPECT_NEAR(dir.x, 1.0f, 1e-3f);
     EXPECT_FALSE(Physics::ComputePenetration(a->GetComponent<Collider>(), {3, 0, 0}, Quaternion(),
-                                             b->GetComponent<Collider>(), {0, 0, 0}, Quaternion(), dir, dist));
+                                             b->GetComponent<Collider>(), {0, 0, 0}, Quaternion(), dir,
+                                             dist));
 }
 
 }  // namespace

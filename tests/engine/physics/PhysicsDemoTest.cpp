@@ -15,8 +15,8 @@ TEST(PhysicsDemo, SizesParseAsWidthHeightDepthAndBadTextIsRefused) {
         const char* text;
         bool ok;
         int w, h, d;
-    } cases[] = {{"8x8x4", true, 8, 8, 4}, {"25x10x4", true, 25, 10, 4}, {"1x1x1", true, 1, 1, 1},
-                 {"8x8", false, 0, 0, 0},  {"0x8x4", false, 0, 0, 0},   {"8x8x4x", false, 0, 0, 0},
+    } cases[] = {{"8x8x4", true, 8, 8, 4},  {"25x10x4", true, 25, 10, 4}, {"1x1x1", true, 1, 1, 1},
+                 {"8x8", false, 0, 0, 0},   {"0x8x4", false, 0, 0, 0},    {"8x8x4x", false, 0, 0, 0},
                  {"axbxc", false, 0, 0, 0}, {"", false, 0, 0, 0}};
     for (const Case& c : cases) {
         PhysicsDemoConfig config;
