@@ -178,6 +178,25 @@ TEST_F(PhysicsComponents, GluedChildColliderBelongsToTheParentBodyAndMovesWithIt
     EXPECT_EQ(hit.rigidbody, bodyA);
 }
 
+TEST_F(PhysicsComponents, CallbacksOfACompoundChildAlsoReachTheBodysObject) {
+    GameObject* zone = Box("Zone", {3, 0, 0}, {1, 1, 1});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject* body = GameObject::Create("Body");
+    body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* bodyLog = body->AddComponent<Recorder>();
+    GameObject* arm = Box("Arm", {0, 0, 0}, {0.2f, 0.2f, 0.2f});
+    arm->GetTransform()->SetParent(body->GetTransform(), false);
+    arm->GetTransform()->SetLocalPosition({1, 0, 0});
+    auto* armLog = arm->AddComponent<Recorder>();
+    EXPECT_EQ(arm->GetComponent<BoxCollider>()->AttachedRigidbody(), body->GetComponent<Rigidbody>());
+    for (int i = 1; i <= 20; ++i) {
+        body->GetTransform()->SetPosition({0.1f * i, 0, 0});  // the arm reaches the zone at x = 1.4
+        engine.Step();
+    }
+    EXPECT_EQ(armLog->log, (std::vector<std::string>{"tenter:Zone"}));
+    EXPECT_EQ(bodyLog->log, (std::vector<std::string>{"tenter:Zone"}));
+}
+
 TEST_F(PhysicsComponents, CollisionEnterReportsTheOtherObjectAndAContactPointToBothSides) {
     GameObject* ground = Ground();
     auto* groundLog = ground->AddComponent<Recorder>();
