@@ -238,6 +238,10 @@ void BM_TownAtRest(benchmark::State& state) {
     state.SetLabel(mode == 0 ? "engine" : (mode == 1 ? "raw Bullet" : "raw Bullet, blocks kept awake"));
 }
 
+// Raw and engine runs alternate, three of each, so that load from elsewhere on the machine hits both;
+// each side's best run is compared.
+constexpr int REPEATS = 3;
+
 void BM_PhysicsDemo(benchmark::State& state) {
     eng::Log::SetEchoToStderr(false);
     eng::PhysicsDemoConfig c;
@@ -247,8 +251,12 @@ void BM_PhysicsDemo(benchmark::State& state) {
     c.depth = int(state.range(2));
     RunResult raw, eng;
     for (auto _ : state) {
-        raw = RunRaw(c);
-        eng = RunEngine(c);
+        for (int r = 0; r < REPEATS; ++r) {
+            RunResult a = RunRaw(c);
+            RunResult b = RunEngine(c);
+            if (r == 0 || a.Mean() < raw.Mean()) raw = std::move(a);
+            if (r == 0 || b.Mean() < eng.Mean()) eng = std::move(b);
+        }
     }
     state.counters["blocks"] = double(c.walls * c.width * c.height * c.depth);
     state.counters["raw_mean_ms"] = raw.Mean();

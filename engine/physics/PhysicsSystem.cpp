@@ -23,7 +23,7 @@ struct PhysicsSystem::BodyRec {
     Rigidbody* rigidbody = nullptr;  // null: the static body of one collider without a Rigidbody
     Collider* owner = nullptr;
     Transform* tr = nullptr;
-    uint32_t version = 0;
+    int syncSlot = -1;  // index in m_sync
     PhysicsBodyId id;
     std::vector<int> colliders;
     Vector3 scale;
@@ -98,6 +98,7 @@ void PhysicsSystem::Shutdown() {
         }
     m_colliders.clear();
     m_bodies.clear();
+    m_sync.clear();
     m_childColliders.clear();
     m_colliders2D.clear();
     m_pairs2D.clear();
@@ -150,7 +151,8 @@ int PhysicsSystem::NewBody(Rigidbody* rb, Collider* owner) {
         def.angularFactor = rb->AngularFactor();
     }
     b.id = m_world->CreateBody(def);
-    b.version = b.tr->Version();
+    b.syncSlot = int(m_sync.size());
+    m_sync.push_back({b.tr, b.tr->Version(), index});
     b.scale = b.tr->LossyScale();
     b.layer = def.layer;
     b.componentCount = go->ComponentCount();
@@ -160,6 +162,10 @@ int PhysicsSystem::NewBody(Rigidbody* rb, Collider* owner) {
 void PhysicsSystem::FreeBody(int index) {
     BodyRec& b = m_bodies[size_t(index)];
     m_world->DestroyBody(b.id);
+    SyncEntry& last = m_sync.back();
+    m_bodies[size_t(last.body)].syncSlot = b.syncSlot;
+    m_sync[size_t(b.syncSlot)] = last;
+    m_sync.pop_back();
     b = BodyRec{};
     m_freeBodies.push_back(index);
 }
@@ -397,7 +403,7 @@ bool PhysicsSystem::ColliderOnLayers(PhysicsColliderId id, uint32_t mask) const 
 void PhysicsSystem::SyncBody(int bi) {
     BodyRec& b = m_bodies[size_t(bi)];
     Transform* tr = b.tr;
-    b.version = tr->Version();
+    m_sync[size_t(b.syncSlot)].version = tr->Version();
     Vector3 scale = tr->LossyScale();
     if (scale != b.scale) {
         b.scale = scale;
@@ -437,10 +443,9 @@ void PhysicsSystem::PhysicsStep(float dt) {
     auto t0 = std::chrono::steady_clock::now();
 
     // Transforms moved by game code since the last step.
-    for (size_t i = 0; i < m_bodies.size(); ++i) {
-        BodyRec& b = m_bodies[i];
-        if (b.alive && b.tr->Version() != b.version) SyncBody(int(i));
-    }
+    // A compact list: most bodies rest and only their transforms' versions are read.
+    for (size_t i = 0; i < m_sync.size(); ++i)
+        if (m_sync[i].tr->Version() != m_sync[i].version) SyncBody(m_sync[i].body);
     for (size_t k = 0; k < m_childColliders.size(); ++k) {
         int ci = m_childColliders[k];
         if (m_colliders[size_t(ci)].tr->Version() != m_colliders[size_t(ci)].version) SyncChildCollider(ci);
@@ -474,7 +479,7 @@ void PhysicsSystem::PhysicsStep(float dt) {
     for (const PhysicsBodyId& id : m_world->MovedBodies()) {
         BodyRec& b = m_bodies[size_t(m_world->UserData(id))];
         b.tr->SetPositionAndRotation(m_world->Position(id), m_world->Rotation(id));
-        b.version = b.tr->Version();
+        m_sync[size_t(b.syncSlot)].version = b.tr->Version();
         for (int ci : b.colliders) {
             ColliderRec& c = m_colliders[size_t(ci)];
             if (c.childSlot >= 0) c.version = c.tr->Version();
@@ -491,7 +496,7 @@ void PhysicsSystem::PhysicsStep(float dt) {
         if (!rb || rb->m_record < 0) continue;
         BodyRec& b = m_bodies[size_t(rb->m_record)];
         b.tr->SetPositionAndRotation(f.position, f.rotation);
-        b.version = b.tr->Version();
+        m_sync[size_t(b.syncSlot)].version = b.tr->Version();
         for (int ci : b.colliders)
             if (m_colliders[size_t(ci)].childSlot >= 0)
                 m_colliders[size_t(ci)].version = m_colliders[size_t(ci)].tr->Version();
