@@ -910,6 +910,8 @@ void PhysicsWorld::SetDetectCollisions(PhysicsBodyId id, bool detect) {
     if (b->type == BodyType::Dynamic) {
         b->rb->setLinearVelocity(v);
         b->rb->setAngularVelocity(w);
+    } else {
+        m_impl->WakeAround(b->rb.get());
     }
 }
 bool PhysicsWorld::DetectCollisions(PhysicsBodyId id) const {
@@ -936,7 +938,11 @@ void PhysicsWorld::SetBodyLayer(PhysicsBodyId id, int layer) {
         p->m_collisionFilterGroup = m_impl->GroupOf(*b);
         m_impl->world->refreshBroadphaseProxy(b->rb.get());
     }
-    if (b->type == BodyType::Dynamic) b->rb->activate(true);
+    // New pairs get contacts only when one side is awake.
+    if (b->type == BodyType::Dynamic)
+        b->rb->activate(true);
+    else
+        m_impl->WakeAround(b->rb.get());
 }
 int PhysicsWorld::BodyLayer(PhysicsBodyId id) const {
     const Impl::Body* b = m_impl->GetBody(id);

@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/Rigidbody.h"
@@ -66,6 +67,38 @@ TEST_F(PhysicsComponents, DroppedBoxComesToRestOnTheGroundAndItsTransformFollows
     engine.StepSeconds(4);
     EXPECT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.03f);
     EXPECT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping());
+}
+
+TEST_F(PhysicsComponents, ABodyAddedAfterItsCollidersTakesThemOver) {
+    Ground();
+    GameObject* box = Box("Box", {0, 2, 0});
+    auto* collider = box->GetComponent<BoxCollider>();
+    EXPECT_EQ(collider->AttachedRigidbody(), nullptr);  // static geometry so far
+    auto* rb = box->AddComponent<Rigidbody>();
+    EXPECT_EQ(collider->AttachedRigidbody(), rb);
+    engine.StepSeconds(2);
+    EXPECT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.03f);
+}
+
+TEST_F(PhysicsComponents, MeshCollidersAreTrianglesWhenStaticAndHullsOnMovingBodies) {
+    auto quad = std::make_shared<MeshData>();
+    quad->positions = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    quad->submeshes = {{0, 2, 1, 0, 3, 2}};
+    GameObject* floor = GameObject::Create("Floor");
+    floor->AddComponent<MeshCollider>()->SetSharedMesh(quad);
+    auto cube = std::make_shared<MeshData>();
+    for (int i = 0; i < 8; ++i)
+        cube->positions.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    GameObject* box = GameObject::Create("Box");
+    box->GetTransform()->SetPosition({0, 2, 0});
+    box->AddComponent<Rigidbody>();
+    auto* hull = box->AddComponent<MeshCollider>();
+    hull->SetConvex(true);
+    hull->SetSharedMesh(cube);
+    engine.StepSeconds(3);
+    EXPECT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.06f);  // hulls keep a small margin
+    Bounds b = floor->GetComponent<Collider>()->GetBounds();
+    EXPECT_NEAR(b.Size().x, 10.0f, 0.1f);
 }
 
 TEST_F(PhysicsComponents, KinematicBodyFollowsItsTransformPushesAndFallsOnceReleased) {
