@@ -47,8 +47,12 @@ class PhysicsComponents : public ::testing::Test {
 protected:
     zdtest::TestEngine engine{0.02f};
 
-    void SetUp() override { PhysicsLayers::ResetToDefaults(); }
-    void TearDown() override { PhysicsLayers::ResetToDefaults(); }
+    // Gravity and the layer matrix are project settings that outlive an engine.
+    void SetUp() override {
+        PhysicsLayers::ResetToDefaults();
+        Physics::SetGravity({0, -9.81f, 0});
+    }
+    void TearDown() override { SetUp(); }
 
     GameObject* Box(const std::string& name, Vector3 pos, Vector3 size = {1, 1, 1}, bool body = false,
                     bool kinematic = false) {
@@ -138,7 +142,6 @@ TEST_F(PhysicsComponents, TriggerFiresOncePerEnteringColliderOnBothSidesIncludin
     auto* slowLog = slow->AddComponent<Recorder>();
     launch("Fast", -0.5f, 150);  // 3 m per step: never inside the 2 m zone at the end of a step
     engine.StepSeconds(3);
-    Physics::SetGravity({0, -9.81f, 0});
     EXPECT_EQ(zoneLog->Count("tenter:Slow"), 1);
     EXPECT_EQ(zoneLog->Count("texit:Slow"), 1);
     EXPECT_EQ(zoneLog->Count("tenter:Fast"), 1);

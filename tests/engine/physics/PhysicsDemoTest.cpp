@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsDemo.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -67,6 +68,8 @@ TEST(PhysicsDemo, TheSphereCarvesATunnelAndTheDebrisFallsAsleep) {
         EXPECT_GT(rb->Position().y, 0.0f);  // on the ground or on each other, not through it
     }
     engine.StepSeconds(4);
+    PhysicsLayers::ResetToDefaults();  // the scene changed the project's matrix and gravity
+    Physics::SetGravity({0, -9.81f, 0});
     int asleep = 0;
     for (const Ref<Rigidbody>& rb : driver->m_releasedBodies) asleep += rb->IsSleeping() ? 1 : 0;
     EXPECT_EQ(asleep, driver->m_released);
