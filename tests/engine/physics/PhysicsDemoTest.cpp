@@ -68,12 +68,12 @@ TEST(PhysicsDemo, TheSphereCarvesATunnelAndTheDebrisFallsAsleep) {
         EXPECT_GT(rb->Position().y, 0.0f);  // on the ground or on each other, not through it
     }
     engine.StepSeconds(4);
-    PhysicsLayers::ResetToDefaults();  // the scene changed the project's matrix and gravity
-    Physics::SetGravity({0, -9.81f, 0});
     int asleep = 0;
     for (const Ref<Rigidbody>& rb : driver->m_releasedBodies) asleep += rb->IsSleeping() ? 1 : 0;
     EXPECT_EQ(asleep, driver->m_released);
     EXPECT_EQ(driver->m_stepMs.size(), 500u);  // one step per frame
+    PhysicsLayers::ResetToDefaults();  // the scene changed the project's matrix and gravity
+    Physics::SetGravity({0, -9.81f, 0});
 }
 
 }  // namespace
