@@ -1121,6 +1121,7 @@ Bounds PhysicsWorld::ColliderBounds(PhysicsColliderId id) {
 // ---------------------------------------------------------------- world
 
 void PhysicsWorld::SetGravity(Vector3 g) {
+    if (Bt(g) == m_impl->world->getGravity()) return;
     m_impl->world->setGravity(Bt(g));
     auto& moving = m_impl->world->MovingBodies();
     for (int i = 0; i < moving.size(); ++i)
