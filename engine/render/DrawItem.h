@@ -60,7 +60,7 @@ struct EnvironmentState {
     float fogDensity = 0.01f, fogStart = 30.0f, fogEnd = 150.0f;
     Color skyTop{0.25f, 0.5f, 0.85f}, skyHorizon{0.75f, 0.85f, 0.95f}, skyGround{0.4f, 0.38f, 0.35f};
     float sunSize = 1.0f;
-    float horizonSharpness = 0.5f;
+    float horizonSharpness = 0.8f;  ///< exponent of the horizon-to-zenith blend
 };
 
 struct ShadowSettings {
