@@ -15,6 +15,7 @@
 #include "engine/render/OverlayRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderAnimatables.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -35,6 +36,7 @@ void RenderSystem::DefineFlags() {
 
 RenderSystem::RenderSystem(const EngineConfig& config) {
     RegisterRenderDemo();
+    RegisterRenderAnimatables();
     // Screenshot flags pair up in order: each --at-frame belongs to the --screenshot before it.
     int unpaired = -1;
     for (const auto& [name, value] : CommandLine::Given()) {
