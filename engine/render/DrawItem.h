@@ -31,6 +31,8 @@ struct ViewState {
     Matrix4x4 view, projection, viewProjection;
     Vector3 position, forward;
     float nearClip = 0.3f, farClip = 1000.0f, fieldOfView = 60.0f, aspect = 1.0f;
+    bool orthographic = false;
+    float orthographicSize = 5.0f;  ///< half height in world units
     int pixelX = 0, pixelY = 0, pixelWidth = 1, pixelHeight = 1;  ///< viewport in framebuffer pixels
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color clearColor;

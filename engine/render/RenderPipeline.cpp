@@ -351,13 +351,19 @@ int RenderPipeline::ComputeCascades(const ViewState& view, const SunState& sun, 
         if (settings.stableFit) {
             // The slice's bounding sphere depends only on its depths, so turning the camera does not
             // resize the cascade; snapping its centre to whole texels stops the edges crawling.
-            float z = (b + a) * (1.0f + k2) * 0.5f;
-            float radius;
-            if (z > b) {
-                z = b;
-                radius = b * std::sqrt(k2);
+            float z, radius;
+            if (view.orthographic) {
+                const float h = view.orthographicSize, w = h * view.aspect;
+                z = (a + b) * 0.5f;
+                radius = std::sqrt((b - a) * (b - a) * 0.25f + h * h + w * w);
             } else {
-                radius = std::sqrt((z - a) * (z - a) + a * a * k2);
+                z = (b + a) * (1.0f + k2) * 0.5f;
+                if (z > b) {
+                    z = b;
+                    radius = b * std::sqrt(k2);
+                } else {
+                    radius = std::sqrt((z - a) * (z - a) + a * a * k2);
+                }
             }
             radius = std::ceil(radius * 16.0f) / 16.0f;
             Vector3 centre = view.position + fwd * z;
@@ -374,7 +380,9 @@ int RenderPipeline::ComputeCascades(const ViewState& view, const SunState& sun, 
             for (float d : {a, b})
                 for (float sx : {-1.0f, 1.0f})
                     for (float sy : {-1.0f, 1.0f}) {
-                        Vector3 p = view.position + fwd * d + right * (sx * d * tanH) + up * (sy * d * tanV);
+                        const float hw = view.orthographic ? view.orthographicSize * view.aspect : d * tanH;
+                        const float hh = view.orthographic ? view.orthographicSize : d * tanV;
+                        Vector3 p = view.position + fwd * d + right * (sx * hw) + up * (sy * hh);
                         Vector3 ls = lightRot.MultiplyPoint3x4(p);
                         lsMin = Vector3::Min(lsMin, ls);
                         lsMax = Vector3::Max(lsMax, ls);
