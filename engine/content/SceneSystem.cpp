@@ -363,6 +363,7 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     if (!e || !IsValid()) return out;
     for (GameObject* go : e->Objects())
         if (!go->GetTransform()->Parent() && !go->IsDestroyPending() && go->SceneId() == m_handle) out.push_back(go);
+    std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) { return a->GetInstanceID() < b->GetInstanceID(); });
     return out;
 }
 
