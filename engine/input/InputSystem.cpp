@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/InputInjector.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
 
 namespace eng {
@@ -17,6 +18,8 @@ InputSystem::~InputSystem() = default;
 void InputSystem::PollInput() {
     InputInjector::Deliver(Time::FrameCount());
     Input::Poll();
+    // Escape is the desktop's back action; it is raised once this frame's input is known.
+    if (Input::GetKeyDown(KeyCode::Escape)) Application::SendBackAction();
 }
 
 void InputSystem::Shutdown() {

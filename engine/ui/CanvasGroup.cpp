@@ -1,7 +1,10 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/base/Mathf.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
+
+ZD_REGISTER_TYPE(eng::CanvasGroup);
 
 namespace eng {
 

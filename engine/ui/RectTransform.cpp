@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/RectMath.h"
+
+ZD_REGISTER_TYPE(eng::RectTransform);
 
 namespace eng {
 

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/content/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+
+ZD_REGISTER_TYPE(eng::Text);
 
 namespace eng {
 

@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "engine/base/Mathf.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/ui/RectTransform.h"
+
+ZD_REGISTER_TYPE(eng::UIImage);
 
 namespace eng {
 
