@@ -41,7 +41,8 @@ class RawDemo {
 public:
     enum Group : int { GROUND = 1, WALL_BLOCK = 2, DEBRIS = 4, SPHERE = 8 };
 
-    explicit RawDemo(const eng::PhysicsDemoConfig& c) {
+    explicit RawDemo(const eng::PhysicsDemoConfig& c, bool sphereMoves = true, bool keepBlocksAwake = false)
+        : moves(sphereMoves) {
         world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
         world->setGravity(btVector3(0, -9.8f, 0));
 
@@ -54,6 +55,7 @@ public:
                         btVector3 p(w.x0 + (a + 0.5f) * 0.5f, (b + 0.5f) * 0.5f, w.zOffset + (k + 0.5f - c.width * 0.5f) * 0.5f);
                         btRigidBody* rb = AddBody(&blockShape, p, 0, WALL_BLOCK, DEBRIS, true);
                         rb->setDamping(0.1f, 0.1f);
+                        if (keepBlocksAwake) rb->setActivationState(DISABLE_DEACTIVATION);
                     }
         sphere = AddBody(&sphereShape, btVector3(0, 1.5f, 0), 50, SPHERE, GROUND);
         sphere->setFlags(sphere->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -68,6 +70,10 @@ public:
     }
 
     void Step() {
+        if (!moves) {
+            world->stepSimulation(DT, 0);
+            return;
+        }
         sphere->setLinearVelocity(btVector3(6, 0, 0));
         query.setWorldTransform(sphere->getWorldTransform());
         struct Reach : btCollisionWorld::ContactResultCallback {
@@ -144,6 +150,7 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<btRigidBody*> released;
     btRigidBody* sphere = nullptr;
+    bool moves = true;
 };
 
 RunResult RunRaw(const eng::PhysicsDemoConfig& c) {
@@ -183,6 +190,46 @@ RunResult RunEngine(const eng::PhysicsDemoConfig& c) {
     return r;
 }
 
+// The same town with the sphere standing still: after the first seconds everything rests.
+constexpr int REST_FROM = 150, REST_TO = 400;
+
+void BM_TownAtRest(benchmark::State& state) {
+    eng::Log::SetEchoToStderr(false);
+    eng::PhysicsDemoConfig c;
+    c.width = 25;
+    c.height = 10;
+    c.depth = 4;
+    int mode = int(state.range(0));  // 0 engine, 1 raw Bullet, 2 raw Bullet with the blocks kept awake
+    double total = 0;
+    for (auto _ : state) {
+        total = 0;
+        if (mode == 0) {
+            eng::EngineConfig config;
+            config.headless = true;
+            eng::Engine engine(config);
+            eng::PhysicsLayers::ResetToDefaults();
+            eng::BuildPhysicsDemo(c)->SetEnabled(false);
+            for (int i = 0; i < REST_TO; ++i) {
+                auto t0 = std::chrono::steady_clock::now();
+                engine.Frame(DT);
+                if (i >= REST_FROM)
+                    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            }
+            engine.Shutdown();
+        } else {
+            RawDemo demo(c, false, mode == 2);
+            for (int i = 0; i < REST_TO; ++i) {
+                auto t0 = std::chrono::steady_clock::now();
+                demo.Step();
+                if (i >= REST_FROM)
+                    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            }
+        }
+    }
+    state.counters["step_ms"] = total / (REST_TO - REST_FROM);
+    state.SetLabel(mode == 0 ? "engine" : (mode == 1 ? "raw Bullet" : "raw Bullet, blocks kept awake"));
+}
+
 void BM_PhysicsDemo(benchmark::State& state) {
     eng::Log::SetEchoToStderr(false);
     eng::PhysicsDemoConfig c;
@@ -212,4 +259,5 @@ void BM_PhysicsDemo(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_TownAtRest)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PhysicsDemo)->Args({8, 8, 4})->Args({25, 10, 4})->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,8 +1,12 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/content/TypeRegistry.h"
+
 #include <cmath>
 
 namespace eng {
+
+ZD_REGISTER_TYPE(BoxCollider);
 
 void BoxCollider::SetSize(Vector3 size) {
     m_size = {std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};

@@ -1,11 +1,15 @@
 #include "engine/physics/CapsuleCollider.h"
 
+#include "engine/content/TypeRegistry.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
 
 namespace eng {
+
+ZD_REGISTER_TYPE(CapsuleCollider);
 
 void CapsuleCollider::SetRadius(float radius) {
     m_radius = std::fabs(radius);

@@ -1,6 +1,10 @@
 #include "engine/physics/MeshCollider.h"
 
+#include "engine/content/TypeRegistry.h"
+
 namespace eng {
+
+ZD_REGISTER_TYPE(MeshCollider);
 
 void MeshCollider::SetSharedMesh(std::shared_ptr<const MeshData> mesh) {
     m_sharedMesh = std::move(mesh);

@@ -126,25 +126,28 @@ std::vector<PhysicsDemoWall> PhysicsDemoLayout(const PhysicsDemoConfig& c) {
 }
 
 PhysicsDemoDriver* BuildPhysicsDemo(const PhysicsDemoConfig& c) {
-    int blockLayer = PhysicsLayers::NameToLayer("Block");
-    int groundLayer = PhysicsLayers::NameToLayer("Ground");
-    int sphereLayer = PhysicsLayers::NameToLayer("WallDestroyer");
-    if (blockLayer < 0) blockLayer = 0;
-    if (groundLayer < 0) groundLayer = 0;
-    if (sphereLayer < 0) sphereLayer = 0;
+    // The project's layers when its table names them; distinct numbers of their own otherwise.
+    auto layer = [](const char* name, int fallback) {
+        int l = PhysicsLayers::NameToLayer(name);
+        return l >= 0 ? l : fallback;
+    };
+    int blockLayer = layer("Block", 8);
+    int groundLayer = layer("Ground", 4);
+    int sphereLayer = layer("WallDestroyer", 6);
     // Debris does not collide with the sphere: it falls out of its way.
-    if (sphereLayer != blockLayer) PhysicsLayers::SetLayerCollision(sphereLayer, blockLayer, false);
+    PhysicsLayers::SetLayerCollision(sphereLayer, blockLayer, false);
     Physics::SetGravity({0, -9.8f, 0});
 
-    static PhysicMaterial s_grip(1.0f, 0.0f);  // friction 1 everywhere
-
     GameObject* root = GameObject::Create("PhysicsDemo");
+    auto* driver = root->AddComponent<PhysicsDemoDriver>();
+    driver->m_grip = std::make_unique<PhysicMaterial>(1.0f, 0.0f);  // friction 1 everywhere
+    PhysicMaterial* grip = driver->m_grip.get();
     GameObject* ground = GameObject::Create("Ground", root->GetTransform());
     ground->SetLayer(groundLayer);
     ground->GetTransform()->SetPosition({0, -0.5f, 0});
     auto* groundBox = ground->AddComponent<BoxCollider>();
     groundBox->SetSize({1000, 1, 1000});
-    groundBox->SetSharedMaterial(&s_grip);
+    groundBox->SetSharedMaterial(grip);
 
     Transform* walls = GameObject::Create("Walls", root->GetTransform())->GetTransform();
     for (const PhysicsDemoWall& w : PhysicsDemoLayout(c)) {
@@ -161,7 +164,7 @@ PhysicsDemoDriver* BuildPhysicsDemo(const PhysicsDemoConfig& c) {
                     rb->SetAngularDrag(0.1f);
                     auto* box = block->AddComponent<BoxCollider>();
                     box->SetSize({BLOCK, BLOCK, BLOCK});
-                    box->SetSharedMaterial(&s_grip);
+                    box->SetSharedMaterial(grip);
                 }
     }
 
@@ -174,7 +177,6 @@ PhysicsDemoDriver* BuildPhysicsDemo(const PhysicsDemoConfig& c) {
     srb->SetConstraints(FREEZE_POSITION_Y | FREEZE_POSITION_Z | FREEZE_ROTATION);
     sphere->AddComponent<SphereCollider>()->SetRadius(1.0f);
 
-    auto* driver = root->AddComponent<PhysicsDemoDriver>();
     driver->m_sphere = srb;
     driver->m_blockLayer = blockLayer;
     return driver;
@@ -185,9 +187,8 @@ void PhysicsDemoDriver::FixedUpdate() {
     Rigidbody* sphere = m_sphere.Get();
     if (!sphere) return;
     sphere->SetVelocity({SPHERE_SPEED, 0, 0});
-    static thread_local std::vector<Collider*> found;
-    Physics::OverlapSphere(sphere->Position(), 1.0f + REACH, found, 1u << m_blockLayer);
-    for (Collider* c : found) {
+    Physics::OverlapSphere(sphere->Position(), 1.0f + REACH, m_found, 1u << m_blockLayer);
+    for (Collider* c : m_found) {
         Rigidbody* rb = c->AttachedRigidbody();
         if (!rb || !rb->IsKinematic()) continue;
         rb->SetIsKinematic(false);

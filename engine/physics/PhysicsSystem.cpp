@@ -405,10 +405,14 @@ void PhysicsSystem::SyncBody(int bi) {
                 BuildCollider(ci);
             }
     }
+    Vector3 p = tr->Position();
+    Quaternion q = tr->Rotation();
+    // Re-parenting with the world pose kept bumps the version without moving anything.
+    if (p == m_world->Position(b.id) && q == m_world->Rotation(b.id)) return;
     if (b.rigidbody && b.rigidbody->IsKinematic())
-        m_world->MoveKinematic(b.id, tr->Position(), tr->Rotation());
+        m_world->MoveKinematic(b.id, p, q);
     else
-        m_world->SetPose(b.id, tr->Position(), tr->Rotation());
+        m_world->SetPose(b.id, p, q);
     for (int ci : b.colliders)
         if (m_colliders[size_t(ci)].childSlot >= 0) SyncChildCollider(ci);
 }

@@ -1,11 +1,15 @@
 #include "engine/physics/Rigidbody.h"
 
+#include "engine/content/TypeRegistry.h"
+
 #include <algorithm>
 
 #include "engine/object/Transform.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace eng {
+
+ZD_REGISTER_TYPE(Rigidbody);
 
 namespace {
 PhysicsWorld* WorldFor(PhysicsBodyId id) {

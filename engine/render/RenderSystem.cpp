@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Mathf.h"
 #include "engine/base/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
@@ -25,22 +26,12 @@
 #include "engine/runtime/Time.h"
 
 namespace eng {
-namespace {
-
-std::function<void(const InputEvent&)>& InputSink() {
-    static std::function<void(const InputEvent&)> sink;
-    return sink;
-}
-
-}  // namespace
 
 void RenderSystem::DefineFlags() {
     CommandLine::Define("screenshot", true, "write a PNG of a rendered frame to PATH (with --at-frame; repeatable)",
                         "PATH");
     CommandLine::Define("at-frame", true, "frame index (0 = first) of the --screenshot before it", "N");
 }
-
-void RenderSystem::SetInputSink(std::function<void(const InputEvent&)> sink) { InputSink() = std::move(sink); }
 
 RenderSystem::RenderSystem(const EngineConfig& config) {
     RegisterRenderDemo();
@@ -100,11 +91,14 @@ void RenderSystem::StartGraphics(const EngineConfig& config) {
     pc.offscreen = config.offscreen;
     pc.swapInterval = QualitySettings::VSyncCount() > 0 ? 1 : 0;
     PlatformCallbacks cb;
-    cb.input = [](const InputEvent& e) {
-        if (InputSink()) InputSink()(e);
-    };
+    cb.input = [](const InputEvent& e) { Input::QueueEvent(e); };
     cb.quit = [] { Application::Quit(); };
-    cb.pause = [](bool paused) { Application::Pause(paused); };
+    cb.pause = [](bool paused) {
+        // Nothing stays held down while the window is away.
+        if (paused) Input::ReleaseAll();
+        Application::Pause(paused);
+    };
+    cb.back = [] { Application::SendBackAction(); };
     cb.resize = [this](int w, int h) { Screen::Set(w, h, m_platform ? m_platform->Dpi() : Screen::Dpi()); };
     m_platform->SetCallbacks(std::move(cb));
     if (!m_platform->Open(pc, m_startError)) {
