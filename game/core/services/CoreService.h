@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/Ref.h"
 #include "game/core/savedata/SaveDataManager.h"
+
+namespace eng {
+class Canvas;
+}
 
 namespace ZDCore {
 
@@ -41,8 +46,14 @@ public:
     bool IsInAirplaneMode() const { return false; }
     std::string DeviceLanguage() const;
 
+    /// The main UI canvas that screens and pop-ups go under (GameManager sets it); null before the
+    /// core UI is up and once that canvas is destroyed.
+    eng::Canvas* GetCanvas() const;
+    void SetCanvas(eng::Canvas* canvas);
+
 private:
     SaveData::SaveDataManager* m_store;
+    eng::Ref<eng::Canvas> m_canvas;
 };
 
 }  // namespace ZDCore
