@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/content/SceneManager.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CodeScenes.h"
 #include "engine/runtime/CommandLine.h"
@@ -34,6 +35,7 @@ void DefineFlags() {
     CommandLine::Define("scene", true, "start from the scene NAME (default Boot)", "NAME");
     CommandLine::Define("slicing-workers", true, "threads that cut meshes (0: on the main thread)", "N");
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
+    eng::RenderSystem::DefineFlags();
 }
 
 int Usage(const char* program, const std::string& error) {

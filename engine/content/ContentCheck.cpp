@@ -94,10 +94,12 @@ ContentReport CheckContent(const std::string& dir, int* fileCount) {
             } else if (doc->is_object() && doc->contains("type")) {
                 std::string name = p.stem().string();
                 content::ReadConfigAsset(*doc, file, name, report, true);
-            } else {
+            } else if (rel.rfind("Prefabs/", 0) == 0 || rel.rfind("Scenes/", 0) == 0) {
                 report.Add(file, "", "neither a template or scene ({\"objects\": [...]}) nor a configuration asset "
-                                     "({\"type\": ..., \"fields\": {...}}); plain data belongs in .txt or .bytes files");
+                                     "({\"type\": ..., \"fields\": {...}})");
             }
+            // Elsewhere a JSON document that is neither is plain data (remote settings, ghost runs),
+            // loaded as text by whoever reads it: parsing is all there is to check.
             continue;
         }
         // Files of registered loaders (models, textures, sounds, fonts) load once to be checked.

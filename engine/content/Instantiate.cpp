@@ -38,8 +38,9 @@ struct Copier {
             if (c.get() == src->GetTransform()) continue;
             const TypeInfo* t = TypeRegistry::OfObject(c.get());
             if (!t || !t->addTo) {
+                const Component& unknown = *c;
                 Log::Error("Instantiate: '" + src->Name() + "' has a component of an unregistered type (" +
-                               typeid(*c).name() + "); the copy goes without it",
+                               typeid(unknown).name() + "); the copy goes without it",
                            src);
                 continue;
             }
@@ -63,7 +64,18 @@ GameObject* CopyHierarchy(const GameObject* original, Transform* parent, bool wo
         return nullptr;
     }
     Copier copier{map, {}, {}};
-    copier.components.reserve(original->ComponentCount() * 4);
+    size_t objects = 0, components = 0;
+    std::vector<const Transform*> stack{original->GetTransform()};
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        ++objects;
+        components += t->GetGameObject()->ComponentCount();
+        for (const Transform* c : t->Children()) stack.push_back(c);
+    }
+    map.Reserve(objects + components);
+    copier.components.reserve(components);
+    copier.objects.reserve(objects);
     GameObject* root = copier.Structure(original, parent);
     if (!root) return nullptr;
     // Fields once every copy exists, so references anywhere in the hierarchy find their copies.

@@ -25,6 +25,11 @@ Registry& State() {
 
 // Game objects are not content types, but content may bind their methods.
 ZD_REGISTER_TYPE(GameObject).Method("SetActive", &GameObject::SetActive);
+// Every object has its one Transform: known by name, never added by content.
+[[maybe_unused]] static const bool s_transformRegistered = [] {
+    if (const TypeInfo* t = TypeRegistry::Register<Transform>("Transform").Info()) const_cast<TypeInfo*>(t)->addTo = nullptr;
+    return true;
+}();
 
 const TypeInfo* TypeInfo::Base() const {
     return baseType == std::type_index(typeid(void)) ? nullptr : TypeRegistry::Find(baseType);
@@ -75,7 +80,21 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) {
 }
 
 const TypeInfo* TypeRegistry::OfObject(const Object* obj) {
-    return obj ? Find(std::type_index(typeid(*obj))) : nullptr;
+    if (!obj) return nullptr;
+    const std::type_info& type = typeid(*obj);
+    // Copies ask for the same few types over and over: a small cache spares hashing type names.
+    struct Slot {
+        const std::type_info* type = nullptr;
+        const TypeInfo* info = nullptr;
+        size_t registered = 0;
+    };
+    thread_local Slot cache[8];
+    const size_t registered = State().types.size();
+    Slot& slot = cache[(reinterpret_cast<uintptr_t>(&type) >> 4) & 7];
+    if (slot.type == &type && slot.registered == registered) return slot.info;
+    const TypeInfo* info = Find(std::type_index(type));
+    slot = {&type, info, registered};
+    return info;
 }
 
 std::string_view TypeRegistry::NameOf(const Object* obj) {
@@ -90,7 +109,8 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 }
 
 Component* TypeRegistry::AttachComponent(GameObject& go, std::unique_ptr<Component> c, unsigned phaseMask) {
-    if (const TypeInfo* t = Find(std::type_index(typeid(*c)))) c->SetTypeName(t->name.c_str());
+    const Component& added = *c;
+    if (const TypeInfo* t = Find(std::type_index(typeid(added)))) c->SetTypeName(t->name.c_str());
     return go.AddComponentRaw(std::move(c), phaseMask);
 }
 

@@ -310,6 +310,8 @@ struct PhysicsWorld::Impl {
         uint64_t userData = 0;
         btTransform prevTransform;
         uint64_t prevStep = 0;
+        btVector3 prevVelocity{0, 0, 0};  // before the last step, for the speed at which contacts began
+        uint64_t velocityStep = 0;
         float minExtent = 0;
         bool StaticClass() const { return type == BodyType::Static || (type == BodyType::Kinematic && !moving); }
     };
@@ -562,6 +564,13 @@ struct PhysicsWorld::Impl {
         return b.solids[0];
     }
 
+    // The solver has already stopped bodies that hit something: report the speed they came in with.
+    btVector3 VelocityBeforeStep(uint32_t slot) const {
+        const Body& b = bodies[slot];
+        if (b.type != BodyType::Dynamic) return b.rb->getLinearVelocity();
+        return b.prevStep == stepIndex ? b.prevVelocity : b.rb->getLinearVelocity();
+    }
+
     void ScanManifolds();
     void DetectPassThrough();
     void Diff();
@@ -672,18 +681,15 @@ BodyType PhysicsWorld::Type(PhysicsBodyId id) const {
 void PhysicsWorld::SetType(PhysicsBodyId id, BodyType type) {
     Impl::Body* b = m_impl->GetBody(id);
     if (!b || b->type == type) return;
-    btVector3 v = b->rb->getLinearVelocity(), w = b->rb->getAngularVelocity();
-    bool wasKinematicMoving = b->type == BodyType::Kinematic && b->moving;
+    // A released body starts at rest: the velocity Bullet derives for a moved kinematic body includes
+    // teleports, which would fling it.
     b->type = type;
     b->moving = false;
     b->idleSteps = 0;
     m_impl->Reinsert(*b);
     if (type == BodyType::Dynamic) {
-        // A kinematic body that was moving hands its motion on.
-        if (wasKinematicMoving) {
-            b->rb->setLinearVelocity(v);
-            b->rb->setAngularVelocity(w);
-        }
+        b->rb->setLinearVelocity(btVector3(0, 0, 0));
+        b->rb->setAngularVelocity(btVector3(0, 0, 0));
         if (b->useGravity) b->rb->setGravity(m_impl->world->getGravity());
         b->rb->activate(true);
     } else {
@@ -1106,13 +1112,15 @@ void PhysicsWorld::Step(float dt) {
 
     auto& moving = I.world->MovingBodies();
     bool sweeps = I.triggerCount > 0;
-    if (sweeps) {
+    bool reports = I.reportingBodies > 0;
+    if (sweeps || reports) {
         for (int i = 0; i < moving.size(); ++i) {
             btRigidBody* rb = moving[i];
             if (!rb->isActive()) continue;
             Impl::Body& b = I.bodies[uint32_t(rb->getUserIndex())];
             b.prevTransform = rb->getWorldTransform();
             b.prevStep = I.stepIndex;
+            b.prevVelocity = rb->getLinearVelocity();
         }
     }
 
@@ -1343,7 +1351,7 @@ void PhysicsWorld::Impl::Diff() {
             e.b = {b, st.genB};
             e.bodyA = BodyIdOf(st.bodyA);
             e.bodyB = BodyIdOf(st.bodyB);
-            e.relativeVelocity = Eng(bodies[st.bodyA].rb->getLinearVelocity() - bodies[st.bodyB].rb->getLinearVelocity());
+            e.relativeVelocity = Eng(VelocityBeforeStep(st.bodyA) - VelocityBeforeStep(st.bodyB));
             e.firstPoint = uint32_t(contactPoints.size());
             e.pointCount = st.count;
             for (uint32_t i = 0; i < st.count; ++i) contactPoints.push_back(st.points[i]);

@@ -18,10 +18,9 @@ struct DrawItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     uint32_t submesh = 0;
-    bool castShadows = true;
     bool receiveShadows = true;
     Color32 tint{255, 255, 255, 255};  ///< per-instance colour (sprites); white for meshes
-    float sortDistance = 0.0f;         ///< squared distance from the camera (transparent order)
+    float sortDistance = -1.0f;        ///< squared distance from the camera; < 0: from the model's origin
     int sortingOrder = 0;              ///< transparent items: lower orders draw first
     Matrix4x4 model;
 };

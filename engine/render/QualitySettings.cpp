@@ -1,5 +1,7 @@
 #include "engine/render/QualitySettings.h"
 
+#include "engine/runtime/Application.h"
+
 namespace eng {
 
 void QualitySettings::SetAntiAliasing(int samples) {
@@ -21,6 +23,10 @@ void QualitySettings::SetShadowCascades(int n) { s_shadowCascades = n >= 3 ? 4 :
 
 void QualitySettings::SetMasterTextureLimit(int limit) { s_textureLimit = limit < 0 ? 0 : (limit > 3 ? 3 : limit); }
 
+// The main loop owns frame pacing; the setting lives there.
+int QualitySettings::TargetFrameRate() { return Application::TargetFrameRate(); }
+void QualitySettings::SetTargetFrameRate(int fps) { Application::SetTargetFrameRate(fps <= 0 ? -1 : fps); }
+
 void QualitySettings::Reset() {
     s_antiAliasing = 4;
     s_shadows = ShadowQuality::All;
@@ -33,7 +39,7 @@ void QualitySettings::Reset() {
     s_textureLimit = 0;
     s_anisotropic = AnisotropicFiltering::Enable;
     s_vSyncCount = 1;
-    s_targetFrameRate = -1;
+    Application::SetTargetFrameRate(-1);
     s_pixelLightCount = 1;
 }
 

@@ -43,9 +43,9 @@ public:
     /// 0: no vSync; n: present every n-th vertical blank.
     static int VSyncCount() { return s_vSyncCount; }
     static void SetVSyncCount(int n) { s_vSyncCount = n < 0 ? 0 : (n > 4 ? 4 : n); }
-    /// Frames per second the loop paces itself to when vSync is off; -1 means as fast as possible.
-    static int TargetFrameRate() { return s_targetFrameRate; }
-    static void SetTargetFrameRate(int fps) { s_targetFrameRate = fps <= 0 ? -1 : fps; }
+    /// Frames per second the main loop paces itself to (windowed runs); -1 leaves it to vSync.
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int fps);
     /// Kept for settings pages; the renderer lights with one directional light whatever the value.
     static int PixelLightCount() { return s_pixelLightCount; }
     static void SetPixelLightCount(int n) { s_pixelLightCount = n < 0 ? 0 : n; }
@@ -65,7 +65,6 @@ private:
     static inline int s_textureLimit = 0;
     static inline AnisotropicFiltering s_anisotropic = AnisotropicFiltering::Enable;
     static inline int s_vSyncCount = 1;
-    static inline int s_targetFrameRate = -1;
     static inline int s_pixelLightCount = 1;
 };
 

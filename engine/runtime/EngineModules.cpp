@@ -2,19 +2,38 @@
 // Each subsystem adds its line here.
 #include "engine/runtime/Engine.h"
 
+#include <memory>
+
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/camerarig/CameraRigSystem.h"
 #include "engine/content/SceneSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/PreferenceSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/slicing/SlicingSystem.h"
+#include "engine/ui/UISystem.h"
 
 namespace eng {
 
 void InstallEngineModules(Engine& engine) {
+    const EngineConfig& config = engine.Config();
     // First, so that it shuts down last: every other system may still write preferences.
     engine.AddSystem(std::make_unique<PreferenceSystem>());
+    // Before Input: its PollInput pumps the platform's events into Input's queue.
+    engine.AddSystem(std::make_unique<RenderSystem>(config));
+    engine.AddSystem(std::make_unique<InputSystem>());
     engine.AddSystem(std::make_unique<SceneSystem>(engine));
+    engine.AddSystem(std::make_unique<PhysicsSystem>());
     engine.AddSystem(std::make_unique<AnimatorSystem>());
+    // After animators and LateUpdate have placed everything cameras follow.
+    engine.AddSystem(std::make_unique<CameraRigSystem>());
     engine.AddSystem(std::make_unique<SlicingSystem>());
+    // headless and offscreen runs never open a sound device
+    engine.AddSystem(std::make_unique<AudioSystem>(!config.headless && !config.offscreen));
+    // Events before Update, layouts after LateUpdate, canvases drawn as an overlay.
+    engine.AddSystem(std::make_unique<UISystem>());
 }
 
 }  // namespace eng

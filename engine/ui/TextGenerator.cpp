@@ -178,6 +178,8 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
             g.style = StyleOf(sc, s.fontStyle);
             g.size = layout.sizes[i];
             g.color = sc.hasColor ? Color(sc.color.r, sc.color.g, sc.color.b, sc.color.a * s.color.a) : s.color;
+            g.hasColorTag = sc.hasColor;
+            g.tagColor = sc.color;
             g.origin = {x, baseline};
             g.advance = layout.advances[i];
             g.charIndex = static_cast<uint32_t>(i);

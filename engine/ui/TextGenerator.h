@@ -37,7 +37,9 @@ struct TextGlyph {
     char32_t c = 0;
     FontStyle style = FontStyle::Normal;
     int size = 0;             ///< font size of this character
-    Color color;
+    Color color;              ///< the settings' colour, or a colour tag's (its alpha times the settings')
+    bool hasColorTag = false;
+    Color tagColor;           ///< the colour tag's own value
     Vector2 origin;           ///< pen position on the baseline
     float advance = 0;
     uint32_t charIndex = 0;   ///< index among the visible characters (tags excluded)

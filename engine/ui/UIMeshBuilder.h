@@ -13,6 +13,12 @@ namespace eng {
 
 class UITexture;
 
+/// A colour as 8-bit vertex colour, clamped and rounded.
+inline Color32 ToVertexColor(Color c) {
+    auto q = [](float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+    return {q(c.r), q(c.g), q(c.b), q(c.a)};
+}
+
 enum class UIVertexMode : uint8_t { Solid = 0, Texture = 1, Glyph = 2 };
 
 struct UIVertex {

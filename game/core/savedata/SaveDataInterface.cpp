@@ -7,3 +7,6 @@ void ProjectSaveDataInterface::CreateProjectBuckets(
     bucketsToAdd.push_back(std::make_unique<ZDCore::SaveData::BucketGameplaySubmodule>());
     bucketsToAdd.push_back(std::make_unique<ZDCore::SaveData::BucketGameplay>());
 }
+
+#include "engine/content/TypeRegistry.h"
+ZD_REGISTER_TYPE(ProjectSaveDataInterface);

@@ -1,0 +1,23 @@
+#include "engine/camerarig/CameraRigSystem.h"
+
+#include <vector>
+
+#include "engine/camerarig/CameraBrain.h"
+#include "engine/camerarig/Impulse.h"
+#include "engine/camerarig/VirtualCamera.h"
+#include "engine/runtime/Time.h"
+
+namespace eng {
+
+void CameraRigSystem::AfterLateUpdate() {
+    const float dt = Time::DeltaTime();
+    // Copies: updates move transforms only, but stay safe against registry changes.
+    std::vector<VirtualCamera*> cams = VirtualCamera::ActiveCameras();
+    for (VirtualCamera* c : cams) c->UpdateState(dt);
+    std::vector<CameraBrain*> brains = CameraBrain::ActiveBrains();
+    for (CameraBrain* b : brains) b->UpdateBrain(dt);
+}
+
+void CameraRigSystem::Shutdown() { Impulse::Clear(); }
+
+}  // namespace eng

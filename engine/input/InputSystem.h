@@ -1,0 +1,16 @@
+#pragma once
+// Plugs Input into the frame: scheduled injections, then the queued events, at step 1.
+#include "engine/runtime/EngineSystem.h"
+
+namespace eng {
+
+class InputSystem final : public EngineSystem {
+public:
+    InputSystem();
+    ~InputSystem() override;
+    const char* SystemName() const override { return "input"; }
+    void PollInput() override;
+    void Shutdown() override;
+};
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+#pragma once
+// Engine key codes: the keys the game and its debug tools read (InputEvent::key carries them).
+namespace eng {
+
+enum class KeyCode : int {
+    None = 0,
+    Backspace = 8,
+    Tab = 9,
+    Return = 13,
+    Escape = 27,
+    Space = 32,
+    Alpha0 = 48,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    BackQuote = 96,  ///< the tilde / backquote key
+    A = 97,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    UpArrow = 273,
+    DownArrow,
+    RightArrow,
+    LeftArrow,
+    F1 = 282,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Back = 400,  ///< the device's back button (where there is one)
+};
+
+/// One past the largest key code.
+inline constexpr int KEY_CODE_COUNT = 401;
+
+}  // namespace eng

@@ -1,0 +1,695 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/object/Behaviour.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace eng {
+
+void RegisterPhysicsDemo();
+
+struct PhysicsSystem::BodyRec {
+    bool alive = false;
+    Rigidbody* rigidbody = nullptr;  // null: the static body of one collider without a Rigidbody
+    Collider* owner = nullptr;
+    Transform* tr = nullptr;
+    uint32_t version = 0;
+    PhysicsBodyId id;
+    std::vector<int> colliders;
+    Vector3 scale;
+    int layer = 0;
+    size_t componentCount = 0;
+};
+
+struct PhysicsSystem::ColliderRec {
+    bool alive = false;
+    Collider* collider = nullptr;
+    int body = -1;
+    PhysicsColliderId id;
+    Transform* tr = nullptr;
+    uint32_t version = 0;
+    Vector3 scale;
+    Vector3 center;
+    int layer = 0;
+    bool ownBody = false;
+    int childSlot = -1;  // index in m_childColliders when on another transform than its body's
+};
+
+struct PhysicsSystem::KinematicFollow {
+    Ref<Rigidbody> body;
+    Vector3 position;
+    Quaternion rotation;
+};
+
+namespace {
+
+bool Going(const GameObject* go) { return !go->ActiveInHierarchy() || go->IsDestroyPending(); }
+
+bool HasBehaviours(const GameObject* go) {
+    bool any = false;
+    go->ForEachActiveBehaviour([&](Behaviour*) { any = true; });
+    return any;
+}
+
+void CollectBehaviours(GameObject* go, std::vector<Ref<Behaviour>>& out) {
+    go->ForEachActiveBehaviour([&](Behaviour* b) { out.emplace_back(b); });
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem() : m_world(std::make_unique<PhysicsWorld>()) {
+    m_world->SetGravity(s_gravity);
+    for (int a = 0; a < PhysicsLayers::COUNT; ++a)
+        for (int b = a; b < PhysicsLayers::COUNT; ++b)
+            if (!PhysicsLayers::GetLayerCollision(a, b)) m_world->SetLayerCollision(a, b, false);
+    s_current = this;
+    RegisterPhysicsDemo();
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    if (s_current == this) s_current = nullptr;
+}
+
+void PhysicsSystem::SetDefaultGravity(Vector3 g) {
+    s_gravity = g;
+    if (s_current) s_current->m_world->SetGravity(g);
+}
+
+void PhysicsSystem::Shutdown() {
+    // Components are gone by now; anything left was never unregistered.
+    for (ColliderRec& c : m_colliders)
+        if (c.alive && c.collider) c.collider->m_record = -1;
+    for (BodyRec& b : m_bodies)
+        if (b.alive && b.rigidbody) {
+            b.rigidbody->m_record = -1;
+            b.rigidbody->m_body = {};
+        }
+    m_colliders.clear();
+    m_bodies.clear();
+    m_childColliders.clear();
+    m_colliders2D.clear();
+    m_pairs2D.clear();
+    m_world = std::make_unique<PhysicsWorld>();
+}
+
+// ---------------------------------------------------------------- registration
+
+Rigidbody* PhysicsSystem::NearestRigidbody(Transform* from, const Rigidbody* exclude) const {
+    for (Transform* t = from; t; t = t->Parent()) {
+        for (const auto& c : t->GetGameObject()->Components()) {
+            auto* rb = dynamic_cast<Rigidbody*>(c.get());
+            if (rb && rb != exclude && rb->m_record >= 0) return rb;
+        }
+    }
+    return nullptr;
+}
+
+int PhysicsSystem::NewBody(Rigidbody* rb, Collider* owner) {
+    int index;
+    if (!m_freeBodies.empty()) {
+        index = m_freeBodies.back();
+        m_freeBodies.pop_back();
+    } else {
+        index = int(m_bodies.size());
+        m_bodies.emplace_back();
+    }
+    BodyRec& b = m_bodies[size_t(index)];
+    b = BodyRec{};
+    b.alive = true;
+    b.rigidbody = rb;
+    b.owner = owner;
+    b.tr = rb ? rb->GetTransform() : owner->GetTransform();
+    GameObject* go = b.tr->GetGameObject();
+    BodyDef def;
+    def.position = b.tr->Position();
+    def.rotation = b.tr->Rotation();
+    def.layer = go->Layer();
+    def.userData = uint64_t(index);
+    if (rb) {
+        def.type = rb->m_isKinematic ? BodyType::Kinematic : BodyType::Dynamic;
+        def.mass = rb->m_mass;
+        def.linearDamping = rb->m_drag;
+        def.angularDamping = rb->m_angularDrag;
+        def.useGravity = rb->m_useGravity;
+        def.detectCollisions = rb->m_detectCollisions;
+        def.linearVelocity = rb->m_pendingVelocity;
+        def.angularVelocity = rb->m_pendingAngularVelocity;
+        def.linearFactor = rb->LinearFactor();
+        def.angularFactor = rb->AngularFactor();
+    }
+    b.id = m_world->CreateBody(def);
+    b.version = b.tr->Version();
+    b.scale = b.tr->LossyScale();
+    b.layer = def.layer;
+    b.componentCount = go->ComponentCount();
+    return index;
+}
+
+void PhysicsSystem::FreeBody(int index) {
+    BodyRec& b = m_bodies[size_t(index)];
+    m_world->DestroyBody(b.id);
+    b = BodyRec{};
+    m_freeBodies.push_back(index);
+}
+
+void PhysicsSystem::Add(Rigidbody* rb) {
+    if (rb->m_record >= 0) return;
+    int bi = NewBody(rb, nullptr);
+    rb->m_record = bi;
+    rb->m_body = m_bodies[size_t(bi)].id;
+    rb->m_pendingVelocity = {};
+    rb->m_pendingAngularVelocity = {};
+    // Colliders below that had no nearer body are part of this one now.
+    std::vector<Collider*> below;
+    rb->GetComponentsInChildren<Collider>(below, false);
+    for (Collider* c : below) {
+        if (c->m_record < 0) continue;
+        ColliderRec& rec = m_colliders[size_t(c->m_record)];
+        if (rec.body == bi) continue;
+        if (NearestRigidbody(rec.tr, nullptr) != rb) continue;
+        int ci = c->m_record;
+        Detach(ci);
+        Attach(ci);
+    }
+    UpdateReporting(bi);
+}
+
+void PhysicsSystem::Remove(Rigidbody* rb) {
+    if (rb->m_record < 0) return;
+    int bi = rb->m_record;
+    std::vector<int> orphans = m_bodies[size_t(bi)].colliders;
+    for (int ci : orphans) {
+        ColliderRec& c = m_colliders[size_t(ci)];
+        if (c.childSlot >= 0) {
+            int last = m_childColliders.back();
+            m_childColliders[size_t(c.childSlot)] = last;
+            m_colliders[size_t(last)].childSlot = c.childSlot;
+            m_childColliders.pop_back();
+            c.childSlot = -1;
+        }
+        c.body = -1;
+        c.id = {};
+    }
+    FreeBody(bi);  // takes its colliders out of the world with it
+    rb->m_record = -1;
+    rb->m_body = {};
+    // Colliders that stay in the scene join the next body up, or stand as static geometry.
+    for (int ci : orphans) {
+        ColliderRec& c = m_colliders[size_t(ci)];
+        if (!c.alive || Going(c.collider->GetGameObject())) continue;
+        Attach(ci);
+    }
+}
+
+void PhysicsSystem::Add(Collider* collider) {
+    if (collider->m_record >= 0) return;
+    int ci;
+    if (!m_freeColliders.empty()) {
+        ci = m_freeColliders.back();
+        m_freeColliders.pop_back();
+    } else {
+        ci = int(m_colliders.size());
+        m_colliders.emplace_back();
+    }
+    ColliderRec& c = m_colliders[size_t(ci)];
+    c = ColliderRec{};
+    c.alive = true;
+    c.collider = collider;
+    c.tr = collider->GetTransform();
+    collider->m_record = ci;
+    Attach(ci);
+}
+
+void PhysicsSystem::Remove(Collider* collider) {
+    int ci = collider->m_record;
+    if (ci < 0) return;
+    Detach(ci);
+    m_colliders[size_t(ci)] = ColliderRec{};
+    m_freeColliders.push_back(ci);
+    collider->m_record = -1;
+}
+
+void PhysicsSystem::Refresh(Collider* collider) {
+    int ci = collider->m_record;
+    if (ci < 0 || m_colliders[size_t(ci)].body < 0) return;
+    m_world->DestroyCollider(m_colliders[size_t(ci)].id);
+    BuildCollider(ci);
+    UpdateReporting(m_colliders[size_t(ci)].body);
+}
+
+void PhysicsSystem::Rehome(Collider* collider) {
+    int ci = collider->m_record;
+    if (ci < 0) return;
+    Detach(ci);
+    Attach(ci);
+}
+
+void PhysicsSystem::Attach(int ci) {
+    ColliderRec& c = m_colliders[size_t(ci)];
+    Rigidbody* rb = NearestRigidbody(c.tr, nullptr);
+    int bi;
+    if (rb) {
+        bi = rb->m_record;
+        c.ownBody = false;
+    } else {
+        bi = NewBody(nullptr, c.collider);
+        c.ownBody = true;
+    }
+    ColliderRec& cr = m_colliders[size_t(ci)];
+    cr.body = bi;
+    BodyRec& b = m_bodies[size_t(bi)];
+    b.colliders.push_back(ci);
+    if (cr.tr != b.tr) {
+        cr.childSlot = int(m_childColliders.size());
+        m_childColliders.push_back(ci);
+    }
+    BuildCollider(ci);
+    UpdateReporting(bi);
+}
+
+void PhysicsSystem::Detach(int ci) {
+    ColliderRec& c = m_colliders[size_t(ci)];
+    if (c.body < 0) return;
+    BodyRec& b = m_bodies[size_t(c.body)];
+    auto it = std::find(b.colliders.begin(), b.colliders.end(), ci);
+    if (it != b.colliders.end()) b.colliders.erase(it);
+    if (c.childSlot >= 0) {
+        int last = m_childColliders.back();
+        m_childColliders[size_t(c.childSlot)] = last;
+        m_colliders[size_t(last)].childSlot = c.childSlot;
+        m_childColliders.pop_back();
+        c.childSlot = -1;
+    }
+    if (c.ownBody) {
+        FreeBody(c.body);  // destroys the collider with it
+    } else {
+        m_world->DestroyCollider(c.id);
+        UpdateReporting(c.body);
+    }
+    c.body = -1;
+    c.id = {};
+    c.ownBody = false;
+}
+
+void PhysicsSystem::BuildCollider(int ci) {
+    ColliderRec& c = m_colliders[size_t(ci)];
+    BodyRec& b = m_bodies[size_t(c.body)];
+    Collider* col = c.collider;
+    Transform* t = c.tr;
+    c.scale = t->LossyScale();
+    c.version = t->Version();
+    c.layer = t->GetGameObject()->Layer();
+    ColliderDef def;
+    std::vector<Vector3> scratch;
+    col->MakeShape(c.scale, def.shape, c.center, scratch);
+    if (def.shape.type == ShapeType::TriangleMesh && b.rigidbody && !b.rigidbody->IsKinematic()) {
+        Log::Warning("MeshCollider on '" + t->GetGameObject()->Name() +
+                         "': a moving body needs a convex mesh; its convex hull is used",
+                     col);
+        def.shape.type = ShapeType::ConvexHull;
+    }
+    Quaternion inv = Quaternion::Inverse(b.tr->Rotation());
+    def.localPosition = inv * (t->TransformPoint(c.center) - b.tr->Position());
+    def.localRotation = inv * t->Rotation();
+    def.isTrigger = col->IsTrigger();
+    if (PhysicMaterial* m = col->SharedMaterial()) {
+        def.friction = m->DynamicFriction();
+        def.bounciness = m->Bounciness();
+    }
+    def.layer = c.layer;
+    def.userData = uint64_t(ci);
+    c.id = m_world->CreateCollider(b.id, def);
+}
+
+void PhysicsSystem::UpdateReporting(int bi) {
+    BodyRec& b = m_bodies[size_t(bi)];
+    if (!b.alive) return;
+    bool report = HasBehaviours(b.tr->GetGameObject());
+    for (int ci : b.colliders)
+        if (!report && m_colliders[size_t(ci)].childSlot >= 0)
+            report = HasBehaviours(m_colliders[size_t(ci)].tr->GetGameObject());
+    m_world->SetReportContacts(b.id, report);
+    b.componentCount = b.tr->GetGameObject()->ComponentCount();
+}
+
+void PhysicsSystem::Add(Collider2D* collider) {
+    if (collider->m_registered) return;
+    collider->m_registered = true;
+    m_colliders2D.push_back(collider);
+}
+
+void PhysicsSystem::Remove(Collider2D* collider) {
+    if (!collider->m_registered) return;
+    collider->m_registered = false;
+    m_colliders2D.erase(std::find(m_colliders2D.begin(), m_colliders2D.end(), collider));
+}
+
+void PhysicsSystem::FollowKinematicTarget(Rigidbody* body, Vector3 position, Quaternion rotation) {
+    for (KinematicFollow& f : m_follows)
+        if (f.body == body) {
+            f.position = position;
+            f.rotation = rotation;
+            return;
+        }
+    m_follows.push_back({body, position, rotation});
+}
+
+Collider* PhysicsSystem::ColliderFor(PhysicsColliderId id) const {
+    if (!m_world->IsValid(id)) return nullptr;
+    uint64_t ci = m_world->UserData(id);
+    if (ci >= m_colliders.size()) return nullptr;
+    const ColliderRec& c = m_colliders[size_t(ci)];
+    return c.alive && c.id == id ? c.collider : nullptr;
+}
+
+PhysicsColliderId PhysicsSystem::IdOf(const Collider* collider) const {
+    if (collider->m_record < 0) return {};
+    return m_colliders[size_t(collider->m_record)].id;
+}
+
+Rigidbody* PhysicsSystem::AttachedRigidbody(const Collider* collider) const {
+    if (collider->m_record < 0) return nullptr;
+    int bi = m_colliders[size_t(collider->m_record)].body;
+    return bi < 0 ? nullptr : m_bodies[size_t(bi)].rigidbody;
+}
+
+bool PhysicsSystem::ColliderOnLayers(PhysicsColliderId id, uint32_t mask) const {
+    Collider* c = ColliderFor(id);
+    if (!c) return false;
+    int layer = c->GetGameObject()->Layer();
+    return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsSystem::SyncBody(int bi) {
+    BodyRec& b = m_bodies[size_t(bi)];
+    Transform* tr = b.tr;
+    b.version = tr->Version();
+    Vector3 scale = tr->LossyScale();
+    if (scale != b.scale) {
+        b.scale = scale;
+        for (int ci : std::vector<int>(b.colliders))
+            if (m_colliders[size_t(ci)].childSlot < 0) {
+                m_world->DestroyCollider(m_colliders[size_t(ci)].id);
+                BuildCollider(ci);
+            }
+    }
+    Vector3 p = tr->Position();
+    Quaternion q = tr->Rotation();
+    // Re-parenting with the world pose kept bumps the version without moving anything.
+    if (p == m_world->Position(b.id) && q == m_world->Rotation(b.id)) return;
+    if (b.rigidbody && b.rigidbody->IsKinematic())
+        m_world->MoveKinematic(b.id, p, q);
+    else
+        m_world->SetPose(b.id, p, q);
+    for (int ci : b.colliders)
+        if (m_colliders[size_t(ci)].childSlot >= 0) SyncChildCollider(ci);
+}
+
+void PhysicsSystem::SyncChildCollider(int ci) {
+    ColliderRec& c = m_colliders[size_t(ci)];
+    c.version = c.tr->Version();
+    if (c.tr->LossyScale() != c.scale) {
+        m_world->DestroyCollider(c.id);
+        BuildCollider(ci);
+        return;
+    }
+    const BodyRec& b = m_bodies[size_t(c.body)];
+    Quaternion inv = Quaternion::Inverse(b.tr->Rotation());
+    m_world->SetColliderLocalPose(c.id, inv * (c.tr->TransformPoint(c.center) - b.tr->Position()), inv * c.tr->Rotation());
+}
+
+void PhysicsSystem::PhysicsStep(float dt) {
+    auto t0 = std::chrono::steady_clock::now();
+
+    // Transforms moved by game code since the last step.
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        BodyRec& b = m_bodies[i];
+        if (b.alive && b.tr->Version() != b.version) SyncBody(int(i));
+    }
+    for (size_t k = 0; k < m_childColliders.size(); ++k) {
+        int ci = m_childColliders[k];
+        if (m_colliders[size_t(ci)].tr->Version() != m_colliders[size_t(ci)].version) SyncChildCollider(ci);
+    }
+    // Layer changes are not announced: a slice of the bodies is looked at every step.
+    if (!m_bodies.empty()) {
+        size_t n = std::max<size_t>(64, m_bodies.size() / 16);
+        for (size_t k = 0; k < n && k < m_bodies.size(); ++k) {
+            m_layerCursor = (m_layerCursor + 1) % m_bodies.size();
+            BodyRec& b = m_bodies[m_layerCursor];
+            if (!b.alive) continue;
+            int layer = b.tr->GetGameObject()->Layer();
+            if (layer != b.layer) {
+                b.layer = layer;
+                m_world->SetBodyLayer(b.id, layer);
+            }
+            for (int ci : b.colliders) {
+                ColliderRec& c = m_colliders[size_t(ci)];
+                int cl = c.tr->GetGameObject()->Layer();
+                if (cl != c.layer) {
+                    c.layer = cl;
+                    m_world->SetColliderLayer(c.id, cl);
+                }
+            }
+        }
+    }
+
+    m_world->Step(dt);
+
+    // Dynamic bodies hand their poses to their transforms.
+    for (const PhysicsBodyId& id : m_world->MovedBodies()) {
+        BodyRec& b = m_bodies[size_t(m_world->UserData(id))];
+        b.tr->SetPositionAndRotation(m_world->Position(id), m_world->Rotation(id));
+        b.version = b.tr->Version();
+        for (int ci : b.colliders) {
+            ColliderRec& c = m_colliders[size_t(ci)];
+            if (c.childSlot >= 0) c.version = c.tr->Version();
+        }
+        GameObject* go = b.tr->GetGameObject();
+        if (go->Layer() != b.layer) {
+            b.layer = go->Layer();
+            m_world->SetBodyLayer(b.id, b.layer);
+        }
+        if (go->ComponentCount() != b.componentCount) UpdateReporting(int(&b - m_bodies.data()));
+    }
+    for (KinematicFollow& f : m_follows) {
+        Rigidbody* rb = f.body.Get();
+        if (!rb || rb->m_record < 0) continue;
+        BodyRec& b = m_bodies[size_t(rb->m_record)];
+        b.tr->SetPositionAndRotation(f.position, f.rotation);
+        b.version = b.tr->Version();
+        for (int ci : b.colliders)
+            if (m_colliders[size_t(ci)].childSlot >= 0) m_colliders[size_t(ci)].version = m_colliders[size_t(ci)].tr->Version();
+    }
+    m_follows.clear();
+
+    DispatchContacts();
+    DispatchTriggers();
+    Step2D();
+    m_lastStepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// ---------------------------------------------------------------- callbacks
+
+void PhysicsSystem::DispatchContacts() {
+    // Copies: callbacks may create and destroy bodies, which changes the world's lists.
+    std::vector<PhysicsContactEvent> events = m_world->ContactEvents();
+    if (events.empty()) return;
+    std::vector<PhysicsContactPoint> points = m_world->ContactPoints();
+    std::vector<Ref<Behaviour>> targets;
+    for (const PhysicsContactEvent& e : events) {
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = ColliderFor(side == 0 ? e.a : e.b);
+            Collider* other = ColliderFor(side == 0 ? e.b : e.a);
+            if (!self || !other) break;
+            GameObject* selfGo = self->GetGameObject();
+            GameObject* otherGo = other->GetGameObject();
+            if (selfGo->IsDestroyPending() || otherGo->IsDestroyPending()) break;
+            Collision col;
+            col.collider = other;
+            col.gameObject = otherGo;
+            col.transform = other->GetTransform();
+            col.rigidbody = AttachedRigidbody(other);
+            float sign = side == 0 ? 1.0f : -1.0f;
+            col.relativeVelocity = e.relativeVelocity * sign;
+            for (uint32_t i = 0; i < e.pointCount; ++i) {
+                const PhysicsContactPoint& p = points[e.firstPoint + i];
+                col.contacts.push_back({p.point, p.normal * sign, p.separation, self, other});
+            }
+            targets.clear();
+            CollectBehaviours(selfGo, targets);
+            Rigidbody* body = AttachedRigidbody(self);
+            if (body && body->GetGameObject() != selfGo) CollectBehaviours(body->GetGameObject(), targets);
+            for (const Ref<Behaviour>& r : targets) {
+                Behaviour* b = r.Get();
+                if (!b || !b->IsActiveAndEnabled() || b->GetGameObject()->IsDestroyPending()) continue;
+                // The other side may have gone during an earlier callback.
+                if (!ColliderFor(side == 0 ? e.b : e.a)) break;
+                if (e.enter)
+                    b->OnCollisionEnter(col);
+                else
+                    b->OnCollisionExit(col);
+            }
+        }
+    }
+}
+
+void PhysicsSystem::DispatchTriggers() {
+    std::vector<PhysicsTriggerEvent> events = m_world->TriggerEvents();
+    std::vector<Ref<Behaviour>> targets;
+    for (const PhysicsTriggerEvent& e : events) {
+        for (int side = 0; side < 2; ++side) {
+            PhysicsColliderId otherId = side == 0 ? e.b : e.a;
+            Collider* self = ColliderFor(side == 0 ? e.a : e.b);
+            Collider* other = ColliderFor(otherId);
+            if (!self || !other) break;
+            GameObject* selfGo = self->GetGameObject();
+            if (selfGo->IsDestroyPending() || other->GetGameObject()->IsDestroyPending()) break;
+            targets.clear();
+            CollectBehaviours(selfGo, targets);
+            Rigidbody* body = AttachedRigidbody(self);
+            if (body && body->GetGameObject() != selfGo) CollectBehaviours(body->GetGameObject(), targets);
+            for (const Ref<Behaviour>& r : targets) {
+                Behaviour* b = r.Get();
+                if (!b || !b->IsActiveAndEnabled() || b->GetGameObject()->IsDestroyPending()) continue;
+                Collider* o = ColliderFor(otherId);
+                if (!o || o->GetGameObject()->IsDestroyPending()) break;
+                if (e.enter)
+                    b->OnTriggerEnter(o);
+                else
+                    b->OnTriggerExit(o);
+            }
+        }
+    }
+}
+
+namespace {
+
+struct Shape2D {
+    Collider2D* collider;
+    Collider2D::WorldShape s;
+    Vector2 min, max;
+    int layer;
+};
+
+Vector2 Rotate2D(Vector2 v, float deg) {
+    float r = deg * Mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// Separating axes of two oriented boxes, or a circle against a box, or two circles.
+bool Overlap2D(const Collider2D::WorldShape& a, const Collider2D::WorldShape& b) {
+    if (a.circle && b.circle) {
+        float r = a.radius + b.radius;
+        return (a.center - b.center).SqrMagnitude() <= r * r;
+    }
+    if (a.circle || b.circle) {
+        const auto& c = a.circle ? a : b;
+        const auto& box = a.circle ? b : a;
+        Vector2 p = Rotate2D(c.center - box.center, -box.angle);
+        Vector2 q(Mathf::Clamp(p.x, -box.halfSize.x, box.halfSize.x), Mathf::Clamp(p.y, -box.halfSize.y, box.halfSize.y));
+        return (p - q).SqrMagnitude() <= c.radius * c.radius;
+    }
+    const Collider2D::WorldShape* boxes[2] = {&a, &b};
+    Vector2 d = b.center - a.center;
+    for (const auto* box : boxes) {
+        for (int k = 0; k < 2; ++k) {
+            Vector2 axis = Rotate2D(k == 0 ? Vector2(1, 0) : Vector2(0, 1), box->angle);
+            auto extent = [&](const Collider2D::WorldShape& s) {
+                Vector2 ux = Rotate2D({1, 0}, s.angle), uy = Rotate2D({0, 1}, s.angle);
+                return std::fabs(Vector2::Dot(ux, axis)) * s.halfSize.x + std::fabs(Vector2::Dot(uy, axis)) * s.halfSize.y;
+            };
+            if (std::fabs(Vector2::Dot(d, axis)) > extent(a) + extent(b)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void PhysicsSystem::Step2D() {
+    if (m_colliders2D.empty() && m_pairs2D.empty()) return;
+    std::vector<Shape2D> shapes;
+    shapes.reserve(m_colliders2D.size());
+    for (Collider2D* c : m_colliders2D) {
+        if (!c->IsActiveAndEnabled()) continue;
+        Shape2D s{c, c->GetWorldShape(), {}, {}, c->GetGameObject()->Layer()};
+        Vector2 e;
+        if (s.s.circle) {
+            e = {s.s.radius, s.s.radius};
+        } else {
+            Vector2 ux = Rotate2D({s.s.halfSize.x, 0}, s.s.angle), uy = Rotate2D({0, s.s.halfSize.y}, s.s.angle);
+            e = {std::fabs(ux.x) + std::fabs(uy.x), std::fabs(ux.y) + std::fabs(uy.y)};
+        }
+        s.min = s.s.center - e;
+        s.max = s.s.center + e;
+        shapes.push_back(s);
+    }
+    std::sort(shapes.begin(), shapes.end(), [](const Shape2D& a, const Shape2D& b) { return a.min.x < b.min.x; });
+    std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> current;
+    struct Pending {
+        bool enter;
+        Ref<Collider2D> a, b;
+    };
+    std::vector<Pending> events;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        for (size_t j = i + 1; j < shapes.size() && shapes[j].min.x <= shapes[i].max.x; ++j) {
+            const Shape2D& a = shapes[i];
+            const Shape2D& b = shapes[j];
+            if (!a.collider->IsTrigger() && !b.collider->IsTrigger()) continue;
+            if (a.collider->GetGameObject() == b.collider->GetGameObject()) continue;
+            if (a.min.y > b.max.y || b.min.y > a.max.y) continue;
+            if (a.layer < 0 || a.layer > 31 || b.layer < 0 || b.layer > 31 ||
+                !PhysicsLayers::GetLayerCollision(a.layer, b.layer))
+                continue;
+            if (!Overlap2D(a.s, b.s)) continue;
+            Collider2D* x = a.collider->Slot() < b.collider->Slot() ? a.collider : b.collider;
+            Collider2D* y = x == a.collider ? b.collider : a.collider;
+            uint64_t key = (uint64_t(x->Slot()) << 32) | y->Slot();
+            current[key] = {x->Generation(), y->Generation()};
+            auto it = m_pairs2D.find(key);
+            if (it == m_pairs2D.end() || it->second != current[key]) events.push_back({true, x, y});
+        }
+    }
+    for (const auto& [key, gens] : m_pairs2D) {
+        if (current.count(key)) continue;
+        auto* x = dynamic_cast<Collider2D*>(Object::Resolve(uint32_t(key >> 32), gens.first));
+        auto* y = dynamic_cast<Collider2D*>(Object::Resolve(uint32_t(key & 0xFFFFFFFFu), gens.second));
+        if (x && y && x->m_registered && y->m_registered) events.push_back({false, x, y});
+    }
+    m_pairs2D.swap(current);
+    std::vector<Ref<Behaviour>> targets;
+    for (const Pending& e : events) {
+        for (int side = 0; side < 2; ++side) {
+            Collider2D* self = (side == 0 ? e.a : e.b).Get();
+            Collider2D* other = (side == 0 ? e.b : e.a).Get();
+            if (!self || !other || self->GetGameObject()->IsDestroyPending() || other->GetGameObject()->IsDestroyPending())
+                break;
+            targets.clear();
+            CollectBehaviours(self->GetGameObject(), targets);
+            for (const Ref<Behaviour>& r : targets) {
+                Behaviour* b = r.Get();
+                Collider2D* o = (side == 0 ? e.b : e.a).Get();
+                if (!o) break;
+                if (!b || !b->IsActiveAndEnabled()) continue;
+                if (e.enter)
+                    b->OnTriggerEnter2D(o);
+                else
+                    b->OnTriggerExit2D(o);
+            }
+        }
+    }
+}
+
+}  // namespace eng

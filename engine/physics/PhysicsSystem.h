@@ -1,0 +1,96 @@
+#pragma once
+// The engine's physics: keeps the world in step with the scene's rigid bodies and colliders.
+// Each fixed step: transforms that game code moved are pushed into the world, the world steps,
+// dynamic bodies write their poses back, then contact and trigger callbacks run (3D, then 2D).
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/EngineSystem.h"
+
+namespace eng {
+
+class Behaviour;
+class Collider;
+class Collider2D;
+class Rigidbody;
+class Transform;
+
+class PhysicsSystem final : public EngineSystem {
+public:
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+    const char* SystemName() const override { return "Physics"; }
+
+    /// The running engine's physics, or null.
+    static PhysicsSystem* Get() { return s_current; }
+    PhysicsWorld& World() { return *m_world; }
+
+    void PhysicsStep(float dt) override;
+    void Shutdown() override;
+
+    /// Wall-clock milliseconds of the last PhysicsStep (profiling only).
+    double LastStepMs() const { return m_lastStepMs; }
+
+    // ---- used by the components
+    void Add(Rigidbody* body);
+    void Remove(Rigidbody* body);
+    void Add(Collider* collider);
+    void Remove(Collider* collider);
+    /// The collider's shape, trigger flag or material changed.
+    void Refresh(Collider* collider);
+    /// The collider's object moved in the hierarchy: it may belong to another body now.
+    void Rehome(Collider* collider);
+    void Add(Collider2D* collider);
+    void Remove(Collider2D* collider);
+    /// A kinematic body moved by MovePosition/MoveRotation: its transform follows after the step.
+    void FollowKinematicTarget(Rigidbody* body, Vector3 position, Quaternion rotation);
+
+    Collider* ColliderFor(PhysicsColliderId id) const;
+    PhysicsColliderId IdOf(const Collider* collider) const;
+    Rigidbody* AttachedRigidbody(const Collider* collider) const;
+    /// Moves a collider's layer check to the object's current layer (queries read it live).
+    bool ColliderOnLayers(PhysicsColliderId id, uint32_t mask) const;
+
+    /// Gravity given to worlds created from now on and to the running one.
+    static Vector3 DefaultGravity() { return s_gravity; }
+    static void SetDefaultGravity(Vector3 g);
+
+private:
+    struct BodyRec;
+    struct ColliderRec;
+    struct Pair2D;
+
+    int NewBody(Rigidbody* rb, Collider* owner);
+    void FreeBody(int index);
+    void Attach(int colliderIndex);
+    void Detach(int colliderIndex);
+    void BuildCollider(int colliderIndex);
+    Rigidbody* NearestRigidbody(Transform* from, const Rigidbody* exclude) const;
+    void UpdateReporting(int bodyIndex);
+    void SyncBody(int bodyIndex);
+    void SyncChildCollider(int colliderIndex);
+    void DispatchContacts();
+    void DispatchTriggers();
+    void Step2D();
+
+    static inline PhysicsSystem* s_current = nullptr;
+    static inline Vector3 s_gravity{0, -9.81f, 0};
+
+    std::unique_ptr<PhysicsWorld> m_world;
+    std::vector<BodyRec> m_bodies;
+    std::vector<int> m_freeBodies;
+    std::vector<ColliderRec> m_colliders;
+    std::vector<int> m_freeColliders;
+    std::vector<int> m_childColliders;  // colliders on another transform than their body's
+    struct KinematicFollow;
+    std::vector<KinematicFollow> m_follows;
+    size_t m_layerCursor = 0;
+    std::vector<Collider2D*> m_colliders2D;
+    std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> m_pairs2D;  // key -> slots' generations
+    std::vector<std::vector<Behaviour*>> m_scratch;
+    double m_lastStepMs = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,32 @@
+#include "engine/render/MeshFilter.h"
+
+#include "engine/render/Mesh.h"
+
+namespace eng {
+
+MeshFilter::MeshFilter() = default;
+MeshFilter::~MeshFilter() = default;
+
+eng::Mesh* MeshFilter::Mesh() {
+    eng::Mesh* shared = m_mesh.Get();
+    if (shared && shared == m_owned.get()) return shared;
+    auto copy = std::make_unique<eng::Mesh>(shared ? shared->Data() : MeshData{},
+                                            (shared ? shared->Name() : std::string("Mesh")) + " (Instance)");
+    return SetMesh(std::move(copy));
+}
+
+eng::Mesh* MeshFilter::SetMesh(std::unique_ptr<eng::Mesh> mesh) {
+    // The previous owned mesh may still be referenced this frame by a Ref; Refs read null once it
+    // goes, which is what a destroyed asset looks like.
+    m_owned = std::move(mesh);
+    m_mesh = m_owned.get();
+    return m_owned.get();
+}
+
+void MeshFilter::Reflect(FieldVisitor& v) { (void)v; }
+
+eng::Mesh* MeshFilter::SharedMesh() const { return m_mesh.Get(); }
+void MeshFilter::SetSharedMesh(eng::Mesh* mesh) { m_mesh = mesh; }
+
+
+}  // namespace eng

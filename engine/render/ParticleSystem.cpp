@@ -1,0 +1,381 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Mathf.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace eng {
+namespace {
+
+constexpr float GRAVITY = 9.81f;
+constexpr float MAX_STEP = 0.1f;  // long frames and prewarm advance in steps no longer than this
+
+uint32_t Hash(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x ? x : 1u;
+}
+
+}  // namespace
+
+void ParticleMainModule::Reflect(FieldVisitor& v) {
+    v.Field("duration", duration);
+    v.Field("looping", looping);
+    v.Field("prewarm", prewarm);
+    v.Field("startDelay", startDelay);
+    v.Field("startLifetime", startLifetime);
+    v.Field("startSpeed", startSpeed);
+    v.Field("startSize", startSize);
+    v.Field("startRotation", startRotation);
+    v.Field("startColor", startColor);
+    v.Field("startColor2", startColor2);
+    v.Field("gravityModifier", gravityModifier);
+    v.Field("simulationSpace", simulationSpace);
+    v.Field("playOnAwake", playOnAwake);
+    v.Field("maxParticles", maxParticles);
+}
+
+void ParticleEmissionModule::Reflect(FieldVisitor& v) {
+    v.Field("enabled", enabled);
+    v.Field("rateOverTime", rateOverTime);
+    v.Field("bursts", bursts);
+}
+
+void ParticleShapeModule::Reflect(FieldVisitor& v) {
+    v.Field("enabled", enabled);
+    v.Field("shape", shape);
+    v.Field("radius", radius);
+    v.Field("angle", angle);
+    v.Field("boxSize", boxSize);
+}
+
+void ParticleColorOverLifetimeModule::Reflect(FieldVisitor& v) {
+    v.Field("enabled", enabled);
+    v.Field("color", color);
+}
+
+void ParticleSizeOverLifetimeModule::Reflect(FieldVisitor& v) {
+    v.Field("enabled", enabled);
+    v.Field("size", size);
+}
+
+ParticleSystem::ParticleSystem() { SetShadowCasting(ShadowCastingMode::Off); }
+
+ParticleSystem::~ParticleSystem() {
+    if (m_systemIndex >= 0) ParticleSystem::OnDisable();
+}
+
+eng::Material* ParticleSystem::FallbackMaterial() const { return eng::Material::DefaultParticle(); }
+
+float ParticleSystem::Rand() {
+    // xorshift32: each system has its own stream so effects never disturb the game's random sequence.
+    m_rng ^= m_rng << 13;
+    m_rng ^= m_rng >> 17;
+    m_rng ^= m_rng << 5;
+    return float(m_rng >> 8) * (1.0f / 16777216.0f);
+}
+
+void ParticleSystem::Restart() {
+    m_time = 0.0f;
+    m_delayLeft = std::max(m_main.startDelay, 0.0f);
+    m_emitCarry = 0.0f;
+    m_cycleOver = false;
+    m_burstsDone.assign(m_emission.bursts.size(), 0);
+    m_rng = Hash(uint32_t(GetInstanceID()) * 2654435761u + ++m_plays);
+}
+
+void ParticleSystem::Play() {
+    if (m_state == State::Playing) return;
+    if (m_state == State::Paused) {
+        m_state = State::Playing;
+        return;
+    }
+    Restart();
+    m_state = State::Playing;
+    if (m_main.prewarm && m_main.looping) {
+        m_delayLeft = 0.0f;
+        Simulate(std::max(m_main.duration, 0.0f));
+    }
+}
+
+void ParticleSystem::Stop(ParticleStopBehavior behavior) {
+    m_state = State::Stopped;
+    if (behavior == ParticleStopBehavior::StopEmittingAndClear) Clear();
+}
+
+void ParticleSystem::Pause() {
+    if (m_state == State::Playing) m_state = State::Paused;
+}
+
+void ParticleSystem::Clear() { m_particles.clear(); }
+
+bool ParticleSystem::IsEmitting() const { return m_state == State::Playing && !m_cycleOver && m_delayLeft <= 0.0f; }
+
+void ParticleSystem::Emit(int count) {
+    for (int i = 0; i < count && int(m_particles.size()) < m_main.maxParticles; ++i) EmitOne();
+}
+
+void ParticleSystem::EmitOne() {
+    Vector3 pos, dir(0, 1, 0);
+    const ParticleShapeModule& s = m_shape;
+    if (s.enabled) {
+        switch (s.shape) {
+            case ParticleShape::Sphere:
+            case ParticleShape::Hemisphere: {
+                Vector3 d;
+                do {
+                    d = Vector3(Rand() * 2 - 1, Rand() * 2 - 1, Rand() * 2 - 1);
+                } while (d.SqrMagnitude() > 1.0f || d.SqrMagnitude() < 1e-6f);
+                if (s.shape == ParticleShape::Hemisphere) d.y = std::fabs(d.y);
+                pos = d * s.radius;
+                dir = d.Normalized();
+                break;
+            }
+            case ParticleShape::Cone: {
+                float a = Rand() * 2.0f * Mathf::PI;
+                float r = std::sqrt(Rand());
+                Vector3 radial(std::cos(a), 0, std::sin(a));
+                pos = radial * (r * s.radius);
+                // Particles further out on the base tilt further out, up to the cone's angle.
+                float tilt = std::clamp(s.angle, 0.0f, 89.0f) * Mathf::Deg2Rad * (s.radius > 0.0f ? r : Rand());
+                dir = (Vector3(0, 1, 0) * std::cos(tilt) + radial * std::sin(tilt)).Normalized();
+                break;
+            }
+            case ParticleShape::Box:
+                pos = Vector3((Rand() - 0.5f) * s.boxSize.x, (Rand() - 0.5f) * s.boxSize.y, (Rand() - 0.5f) * s.boxSize.z);
+                dir = Vector3(0, 1, 0);
+                break;
+        }
+    }
+    Particle p;
+    p.lifetime = std::max(Range(m_main.startLifetime), 0.001f);
+    p.startSize = Range(m_main.startSize);
+    p.rotation = Range(m_main.startRotation);
+    p.startColor = Color::Lerp(m_main.startColor, m_main.startColor2, Rand());
+    p.velocity = dir * Range(m_main.startSpeed);
+    p.position = pos;
+    if (m_main.simulationSpace == ParticleSimulationSpace::World) {
+        const Transform* t = GetTransform();
+        p.position = t->TransformPoint(pos);
+        p.velocity = t->TransformDirection(p.velocity);
+    }
+    m_particles.push_back(p);
+}
+
+void ParticleSystem::Simulate(float seconds) {
+    while (seconds > 0.0f) {
+        float dt = std::min(seconds, MAX_STEP);
+        Step(dt);
+        seconds -= dt;
+    }
+}
+
+void ParticleSystem::Step(float dt) {
+    if (m_state == State::Paused || dt <= 0.0f) return;
+    Vector3 gravity(0, -GRAVITY * m_main.gravityModifier, 0);
+    if (m_main.simulationSpace == ParticleSimulationSpace::Local) gravity = GetTransform()->InverseTransformDirection(gravity);
+    for (size_t i = 0; i < m_particles.size();) {
+        Particle& p = m_particles[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = m_particles.back();
+            m_particles.pop_back();
+            continue;
+        }
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+        ++i;
+    }
+    if (m_state != State::Playing) return;
+    if (m_delayLeft > 0.0f) {
+        m_delayLeft -= dt;
+        if (m_delayLeft > 0.0f) return;
+        dt = -m_delayLeft;
+        m_delayLeft = 0.0f;
+    }
+    const float duration = std::max(m_main.duration, 0.01f);
+    float remaining = dt;
+    while (remaining > 0.0f && !m_cycleOver) {
+        float step = std::min(remaining, duration - m_time);
+        if (m_emission.enabled) {
+            m_emitCarry += std::max(m_emission.rateOverTime, 0.0f) * step;
+            int n = int(m_emitCarry);
+            m_emitCarry -= float(n);
+            Emit(n);
+            for (size_t b = 0; b < m_emission.bursts.size() && b < m_burstsDone.size(); ++b) {
+                const ParticleBurst& burst = m_emission.bursts[b];
+                for (;;) {
+                    int done = m_burstsDone[b];
+                    if (burst.cycles > 0 && done >= burst.cycles) break;
+                    float at = burst.time + float(done) * std::max(burst.interval, 0.0001f);
+                    if (at >= duration || at > m_time + step) break;
+                    Emit(burst.count);
+                    ++m_burstsDone[b];
+                }
+            }
+        }
+        m_time += step;
+        remaining -= step;
+        if (m_time >= duration - 1e-6f) {
+            if (m_main.looping) {
+                m_time = 0.0f;
+                m_burstsDone.assign(m_emission.bursts.size(), 0);
+            } else {
+                m_time = duration;
+                m_cycleOver = true;
+            }
+        }
+    }
+    if (m_cycleOver && m_particles.empty()) m_state = State::Stopped;
+}
+
+void ParticleSystem::SimulateAll(float deltaTime) {
+    // Copy: a system may disable itself or others while stepping (none do today, but stay safe).
+    std::vector<ParticleSystem*> systems = s_systems;
+    for (ParticleSystem* ps : systems)
+        if (ps->m_systemIndex >= 0) ps->Simulate(deltaTime);
+}
+
+float ParticleSystem::WorldScale() const {
+    Vector3 s = GetTransform()->LossyScale();
+    return std::max(std::fabs(s.x), std::max(std::fabs(s.y), std::fabs(s.z)));
+}
+
+bool ParticleSystem::ComputeWorldBounds(Bounds& out) {
+    if (m_particles.empty()) return false;
+    const bool local = m_main.simulationSpace == ParticleSimulationSpace::Local;
+    const Matrix4x4& m = GetTransform()->LocalToWorldMatrix();
+    Vector3 mn(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity), mx = -mn;
+    float biggest = 0.0f;
+    for (const Particle& p : m_particles) {
+        Vector3 w = local ? m.MultiplyPoint3x4(p.position) : p.position;
+        mn = Vector3::Min(mn, w);
+        mx = Vector3::Max(mx, w);
+        biggest = std::max(biggest, std::fabs(p.startSize));
+    }
+    float sizeScale = 1.0f;
+    if (m_sizeOverLifetime.enabled)
+        for (const CurveKey& k : m_sizeOverLifetime.size.Keys()) sizeScale = std::max(sizeScale, k.value);
+    out = Bounds::FromMinMax(mn, mx);
+    out.Expand(biggest * sizeScale * WorldScale() * 1.5f);
+    return true;
+}
+
+void ParticleSystem::AddDrawItems(RenderContext& ctx, bool visible, bool caster) {
+    (void)caster;
+    if (!visible || m_particles.empty()) return;
+    if (!m_mesh) {
+        m_mesh = std::make_unique<eng::Mesh>(MeshData{}, "Particles");
+        m_mesh->SetDynamic(true);
+    }
+    const bool local = m_main.simulationSpace == ParticleSimulationSpace::Local;
+    const Matrix4x4& m = GetTransform()->LocalToWorldMatrix();
+    const float scale = WorldScale();
+    const Vector3 cam = ctx.view->position;
+    const Vector3 right = ctx.cameraRight, up = ctx.cameraUp, facing = -ctx.view->forward;
+
+    // Back to front within the system, so that soft particles blend in the right order.
+    const size_t n = m_particles.size();
+    std::vector<Vector3> world(n);
+    m_order.resize(n);
+    std::vector<float> dist(n);
+    for (size_t i = 0; i < n; ++i) {
+        world[i] = local ? m.MultiplyPoint3x4(m_particles[i].position) : m_particles[i].position;
+        dist[i] = (world[i] - cam).SqrMagnitude();
+        m_order[i] = uint32_t(i);
+    }
+    std::sort(m_order.begin(), m_order.end(), [&](uint32_t a, uint32_t b) { return dist[a] > dist[b]; });
+
+    MeshData& d = m_mesh->EditData();
+    d.positions.resize(n * 4);
+    d.normals.resize(n * 4);
+    d.uvs.resize(n * 4);
+    d.colors.resize(n * 4);
+    d.submeshes.resize(1);
+    d.submeshes[0].resize(n * 6);
+    for (size_t k = 0; k < n; ++k) {
+        const Particle& p = m_particles[m_order[k]];
+        const float t = p.age / p.lifetime;
+        float size = p.startSize * scale;
+        if (m_sizeOverLifetime.enabled) size *= m_sizeOverLifetime.size.Evaluate(t);
+        Color c = p.startColor;
+        if (m_colorOverLifetime.enabled) c = c * m_colorOverLifetime.color.Evaluate(t);
+        const float h = 0.5f * size;
+        const float rad = p.rotation * Mathf::Deg2Rad;
+        const Vector3 ax = (right * std::cos(rad) + up * std::sin(rad)) * h;
+        const Vector3 ay = (up * std::cos(rad) - right * std::sin(rad)) * h;
+        const Vector3& w = world[m_order[k]];
+        const size_t v = k * 4;
+        d.positions[v] = w - ax - ay;
+        d.positions[v + 1] = w - ax + ay;
+        d.positions[v + 2] = w + ax + ay;
+        d.positions[v + 3] = w + ax - ay;
+        d.uvs[v] = {0, 0};
+        d.uvs[v + 1] = {0, 1};
+        d.uvs[v + 2] = {1, 1};
+        d.uvs[v + 3] = {1, 0};
+        Color32 c32 = Color32::From(c);
+        for (int j = 0; j < 4; ++j) {
+            d.normals[v + size_t(j)] = facing;
+            d.colors[v + size_t(j)] = c32;
+        }
+        uint32_t b = uint32_t(v);
+        uint32_t* idx = d.submeshes[0].data() + k * 6;
+        idx[0] = b;
+        idx[1] = b + 1;
+        idx[2] = b + 2;
+        idx[3] = b;
+        idx[4] = b + 2;
+        idx[5] = b + 3;
+    }
+    m_mesh->MarkModified();
+    DrawItem item;
+    item.mesh = m_mesh.get();
+    item.material = DrawMaterial(0);
+    item.sortDistance = (m_mesh->GetBounds().center - cam).SqrMagnitude();
+    Push(ctx, item, true, false);
+}
+
+void ParticleSystem::OnEnable() {
+    Renderer::OnEnable();
+    if (m_systemIndex < 0) {
+        m_systemIndex = int(s_systems.size());
+        s_systems.push_back(this);
+    }
+    if (m_main.playOnAwake) {
+        Clear();
+        m_state = State::Stopped;
+        Play();
+    }
+}
+
+void ParticleSystem::OnDisable() {
+    Renderer::OnDisable();
+    if (m_systemIndex >= 0) {
+        ParticleSystem* last = s_systems.back();
+        s_systems[size_t(m_systemIndex)] = last;
+        last->m_systemIndex = m_systemIndex;
+        s_systems.pop_back();
+        m_systemIndex = -1;
+    }
+    // An inactive effect shows nothing; becoming active again starts it afresh.
+    Stop(ParticleStopBehavior::StopEmittingAndClear);
+}
+
+void ParticleSystem::Reflect(FieldVisitor& v) {
+    Renderer::Reflect(v);
+    v.Field("m_main", m_main);
+    v.Field("m_emission", m_emission);
+    v.Field("m_shape", m_shape);
+    v.Field("m_colorOverLifetime", m_colorOverLifetime);
+    v.Field("m_sizeOverLifetime", m_sizeOverLifetime);
+}
+
+}  // namespace eng

@@ -1,0 +1,101 @@
+#pragma once
+// Base of everything the cameras draw. A renderer has material slots (shared materials, or private
+// instances made on demand), shadow switches and a world-space bounding box for culling.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Bounds.h"
+#include "engine/object/Component.h"
+#include "engine/object/Ref.h"
+#include "engine/render/DrawItem.h"
+#include "engine/render/Frustum.h"
+
+namespace eng {
+
+class Material;
+
+enum class ShadowCastingMode : uint8_t { Off, On, ShadowsOnly };
+
+/// One camera's view while renderers add their draw items. Transient.
+struct RenderContext {
+    const ViewState* view = nullptr;
+    Frustum frustum;
+    Vector3 cameraRight, cameraUp;
+    bool shadows = false;
+    Vector3 shadowCentre;  ///< casters inside this sphere go to the shadow pass
+    float shadowRadius = 0.0f;
+    std::vector<DrawItem>* opaque = nullptr;
+    std::vector<DrawItem>* transparent = nullptr;
+    std::vector<DrawItem>* casters = nullptr;
+};
+
+class Renderer : public Component {
+public:
+    Renderer();
+    ~Renderer() override;
+
+    int MaterialCount() const { return static_cast<int>(m_materials.size()); }
+    /// The material in slot `index`, shared with other renderers; null when the slot is empty or gone.
+    eng::Material* SharedMaterial(int index = 0) const;
+    /// Puts a shared material in slot `index` (slots grow as needed). The renderer does not own it.
+    void SetSharedMaterial(eng::Material* material, int index = 0);
+    void SetSharedMaterials(const std::vector<eng::Material*>& materials);
+    /// This renderer's own copy of slot `index`: made from the shared material on first use (or
+    /// from the default material), owned by the renderer, so changes affect only this renderer.
+    eng::Material* Material(int index = 0);
+    /// Hands the renderer a material it owns from now on, in slot `index`.
+    eng::Material* SetMaterial(std::unique_ptr<eng::Material> material, int index = 0);
+
+    ShadowCastingMode ShadowCasting() const { return m_castShadows; }
+    void SetShadowCasting(ShadowCastingMode m) { m_castShadows = m; }
+    bool ReceiveShadows() const { return m_receiveShadows; }
+    void SetReceiveShadows(bool r) { m_receiveShadows = r; }
+    /// Transparent renderers draw in ascending order of this, then back to front.
+    int SortingOrder() const { return m_sortingOrder; }
+    void SetSortingOrder(int o) { m_sortingOrder = o; }
+
+    /// World-space box around what the renderer draws (empty size when it draws nothing).
+    Bounds WorldBounds();
+    /// Whether any camera drew it in the last rendered frame.
+    bool IsVisible() const { return m_visibleFrame != 0 && m_visibleFrame + 1 >= s_renderedFrames; }
+
+    /// Renderers that are enabled on active objects, in no particular order. Transient.
+    static const std::vector<Renderer*>& ActiveRenderers() { return s_active; }
+
+    /// Culls against the context's camera and adds draw items (render system use).
+    void Collect(RenderContext& ctx);
+    /// Counts rendered frames for IsVisible (render system use).
+    static void MarkFrameRendered() { ++s_renderedFrames; }
+
+    void Reflect(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    /// Computes the world box; false when there is nothing to draw this frame.
+    virtual bool ComputeWorldBounds(Bounds& out) = 0;
+    /// Adds the renderer's items for a camera that sees it (`visible`) and/or a shadow pass (`caster`).
+    virtual void AddDrawItems(RenderContext& ctx, bool visible, bool caster) = 0;
+    /// The material a slot draws with: the slot's material, the last slot's for extra submeshes,
+    /// or the default.
+    const eng::Material* DrawMaterial(int index) const;
+    /// Adds `item` to the lists it belongs to.
+    void Push(RenderContext& ctx, DrawItem item, bool visible, bool caster) const;
+    virtual eng::Material* FallbackMaterial() const;
+
+private:
+    std::vector<Ref<eng::Material>> m_materials;
+    std::vector<std::unique_ptr<eng::Material>> m_owned;
+    ShadowCastingMode m_castShadows = ShadowCastingMode::On;
+    bool m_receiveShadows = true;
+    int m_sortingOrder = 0;
+    int m_activeIndex = -1;
+    uint64_t m_visibleFrame = 0;
+    static inline std::vector<Renderer*> s_active;
+    static inline uint64_t s_renderedFrames = 1;
+};
+
+}  // namespace eng
+
+ZD_ENUM(eng::ShadowCastingMode, Off, On, ShadowsOnly)

@@ -1,0 +1,67 @@
+#pragma once
+// Base of everything a canvas draws: a colour, whether it catches the pointer, and the mesh it adds
+// to its canvas's batch each frame.
+#include "engine/base/Color.h"
+#include "engine/base/Matrix4x4.h"
+#include "engine/base/Rect.h"
+#include "engine/object/Component.h"
+#include "engine/ui/UIMeshBuilder.h"
+
+namespace eng {
+
+class Canvas;
+class RectTransform;
+
+/// What a graphic needs to know to add its mesh. Transient.
+struct UIDrawContext {
+    float alpha = 1.0f;        ///< product of the canvas groups above
+    float pixelScale = 1.0f;   ///< screen pixels per local unit
+    const Matrix4x4* localToWorld = nullptr;
+};
+
+class Graphic : public Component {
+public:
+    Color GetColor() const { return m_color; }
+    void SetColor(Color c) { m_color = c; }
+    /// The colour's alpha alone (what fades animate).
+    void SetAlpha(float a) { m_color.a = a; }
+    float Alpha() const { return m_color.a; }
+    bool RaycastTarget() const { return m_raycastTarget; }
+    void SetRaycastTarget(bool on) { m_raycastTarget = on; }
+
+    /// Fades a tint that multiplies the colour (selectables use it for their states). Unscaled time.
+    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale = true, bool useAlpha = true);
+    /// The tint now.
+    Color TintColor() const;
+    /// The colour drawn: colour times tint.
+    Color DrawColor() const { return m_color * TintColor(); }
+
+    RectTransform* GetRectTransform() const;
+    /// The nearest canvas above (or on) this object.
+    Canvas* GetCanvas() const;
+    /// Whether a screen point hits this graphic (its rectangle; masks are checked by the raycaster).
+    virtual bool Raycast(Vector2 screenPoint) const;
+    /// Adds this graphic's quads in screen space.
+    virtual void PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) = 0;
+
+    void Awake() override;
+    void Reflect(FieldVisitor& v) override;
+
+protected:
+    /// Adds a quad given in local (rect) space.
+    static void AddLocalQuad(UIMeshBuilder& mesh, const UIDrawContext& ctx, const Rect& local, const Rect& uv,
+                             Color32 color, UIVertexMode mode, const UITexture* texture);
+    static void AddLocalQuad(UIMeshBuilder& mesh, const UIDrawContext& ctx, const Vector2 corners[4],
+                             const Vector2 uvs[4], Color32 color, UIVertexMode mode, const UITexture* texture);
+
+    Color m_color = Color::white();
+    bool m_raycastTarget = true;
+
+private:
+    Color m_tintFrom = Color::white(), m_tintTo = Color::white();
+    double m_tintStart = 0;
+    float m_tintDuration = 0;
+    bool m_tintUnscaled = true;
+};
+
+}  // namespace eng

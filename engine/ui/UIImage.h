@@ -1,0 +1,70 @@
+#pragma once
+// A sprite (or plain colour) filling the rectangle: simple, nine-sliced, tiled, or filled by an amount
+// horizontally, vertically or radially.
+#include <memory>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ILayoutElement.h"
+#include "engine/ui/Sprite.h"
+
+namespace eng {
+
+class UIImage : public Graphic, public ILayoutElement {
+public:
+    enum class Type { Simple, Sliced, Tiled, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+    /// Fill origins: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; radial 0 bottom, 1 right,
+    /// 2 top, 3 left (Radial90: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right).
+
+    const std::shared_ptr<Sprite>& GetSprite() const { return m_sprite; }
+    void SetSprite(std::shared_ptr<Sprite> s) { m_sprite = std::move(s); }
+    Type GetType() const { return m_type; }
+    void SetType(Type t) { m_type = t; }
+    FillMethod GetFillMethod() const { return m_fillMethod; }
+    void SetFillMethod(FillMethod m) { m_fillMethod = m; }
+    float FillAmount() const { return m_fillAmount; }
+    /// Clamped to [0, 1].
+    void SetFillAmount(float a);
+    int FillOrigin() const { return m_fillOrigin; }
+    void SetFillOrigin(int o) { m_fillOrigin = o; }
+    bool FillClockwise() const { return m_fillClockwise; }
+    void SetFillClockwise(bool on) { m_fillClockwise = on; }
+    bool FillCenter() const { return m_fillCenter; }
+    void SetFillCenter(bool on) { m_fillCenter = on; }
+    bool PreserveAspect() const { return m_preserveAspect; }
+    void SetPreserveAspect(bool on) { m_preserveAspect = on; }
+    /// Scales the border of sliced sprites (2 draws borders half as wide).
+    float PixelsPerUnitMultiplier() const { return m_pixelsPerUnitMultiplier; }
+    void SetPixelsPerUnitMultiplier(float m) { m_pixelsPerUnitMultiplier = m > 0.01f ? m : 0.01f; }
+    /// Sizes the rectangle to the sprite's size in canvas units.
+    void SetNativeSize();
+
+    void PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) override;
+    float MinWidth() const override { return 0; }
+    float PreferredWidth() const override;
+    float MinHeight() const override { return 0; }
+    float PreferredHeight() const override;
+    void Reflect(FieldVisitor& v) override;
+
+private:
+    float SpriteUnitsPerPixel() const;
+    void AddSimple(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c);
+    void AddSliced(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c);
+    void AddTiled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c);
+    void AddFilled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c);
+
+    std::shared_ptr<Sprite> m_sprite;
+    Type m_type = Type::Simple;
+    FillMethod m_fillMethod = FillMethod::Radial360;
+    float m_fillAmount = 1.0f;
+    int m_fillOrigin = 0;
+    bool m_fillClockwise = true;
+    bool m_fillCenter = true;
+    bool m_preserveAspect = false;
+    float m_pixelsPerUnitMultiplier = 1.0f;
+};
+
+}  // namespace eng
+
+ZD_ENUM(eng::UIImage::Type, Simple, Sliced, Tiled, Filled)
+ZD_ENUM(eng::UIImage::FillMethod, Horizontal, Vertical, Radial90, Radial180, Radial360)

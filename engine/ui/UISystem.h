@@ -1,0 +1,82 @@
+#pragma once
+// The UI as an engine system: routes pointer and keyboard events to UI components before Update,
+// settles layouts after LateUpdate, and draws every canvas by sorting order as one overlay after the
+// 3D pass. Headless runs do all but the drawing.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/object/GameObject.h"
+#include "engine/object/Ref.h"
+#include "engine/render/OverlayRenderer.h"
+#include "engine/runtime/EngineSystem.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/UIInputSource.h"
+#include "engine/ui/UIMeshBuilder.h"
+
+namespace eng {
+
+class Canvas;
+class GameObject;
+class UIGLRenderer;
+
+class UISystem final : public EngineSystem, public OverlayRenderer {
+public:
+    UISystem();
+    ~UISystem() override;
+    const char* SystemName() const override { return "UI"; }
+
+    /// Where pointers and keys come from; null goes back to the injected input below. Not owned.
+    void SetInputSource(UIInputSource* source) { m_source = source; }
+    UIInputSource* InputSource() const { return m_source ? m_source : const_cast<ManualUIInput*>(&m_injected); }
+    /// Input injected by tests and tools; cleared after each frame's events.
+    ManualUIInput& InjectedInput() { return m_injected; }
+
+    GameObject* SelectedGameObject() const { return m_selected.Get(); }
+    void SetSelectedGameObject(GameObject* go);
+    bool IsPointerOverGameObject(int pointerId) const;
+    /// The top-most raycast target under a screen point over all canvases.
+    RaycastResult Raycast(Vector2 screenPoint) const;
+    int PixelDragThreshold() const;
+
+    /// Fits root canvases to the screen and settles layout groups, fitters and rect transforms.
+    void UpdateLayout();
+    /// Routes this frame's input (normally before Update).
+    void ProcessEvents();
+    /// Fills `mesh` with every canvas in drawing order; returns the number of draw batches.
+    size_t BuildMesh(UIMeshBuilder& mesh) const;
+    /// Canvases drawn on their own, in drawing order (transient).
+    std::vector<Canvas*> DrawOrder() const;
+    /// Draw calls of the last rendered frame.
+    int LastDrawCalls() const { return m_lastDrawCalls; }
+
+    /// The same as UpdateLayout, for code that runs without an engine.
+    static void LayoutCanvases(int widthPx, int heightPx);
+
+    void BeforeUpdate() override { ProcessEvents(); }
+    void AfterLateUpdate() override { UpdateLayout(); }
+    void Shutdown() override;
+    void RenderOverlay(int widthPx, int heightPx) override;
+    int OverlayOrder() const override { return 0; }
+
+private:
+    struct PointerState {
+        PointerEventData data;
+        Ref<GameObject> enter, press, rawPress, drag, lastPress;
+        bool seen = false;
+    };
+    void ProcessPointer(const UIPointer& p, PointerState& s);
+    void Resolve(PointerState& s) const;
+    void HandleEnterExit(PointerState& s, GameObject* target);
+    void ProcessKeys();
+
+    UIInputSource* m_source = nullptr;
+    ManualUIInput m_injected;
+    std::unordered_map<int, PointerState> m_pointers;
+    Ref<GameObject> m_selected;
+    UIMeshBuilder m_mesh;
+    std::unique_ptr<UIGLRenderer> m_gl;
+    int m_lastDrawCalls = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,47 @@
+#pragma once
+// The haptics service: triggers feedback through a platform back end, honours the saved on/off
+// setting, plays bursts and gives feedback when the player taps a UI control.
+#include <memory>
+
+#include "engine/runtime/FrameTask.h"
+#include "game/core/services/AudioServices.h"
+#include "game/presentation/haptics/HapticsBase.h"
+#include "engine/object/Behaviour.h"
+
+namespace ZDHaptics::Haptics {
+
+class HapticsManager : public eng::Behaviour, public ZDCore::IHapticsService {
+public:
+    enum class HapticType { SELECTION = 0, LIGHT = 1, MEDIUM = 2, HEAVY = 3, NOTIFICATION = 4, SUCCESS = 5, WARNING = 6, FAIL = 7 };
+    static constexpr const char* DONT_TRIGGER_TAG = "DontTriggerHaptic";
+
+    /// Creates the platform back end (the desktop one when a phone's is not available) and asks it
+    /// whether haptics are supported.
+    void Initialise();
+    /// Tests: use this back end instead.
+    void Initialise(std::unique_ptr<HapticsBase> backend);
+    bool Enabled() const;
+    void SetEnabled(bool enabled) override;
+    bool Supported() const { return m_supported; }
+
+    void Trigger(HapticType type) { Trigger(static_cast<int>(type)); }
+    void Trigger(int type) override;
+    void TriggerBurst(int amount, float timeBetween, int hapticType, bool useRealTime) override;
+    bool GetSupported() const override { return m_supported; }
+    bool GetEnabled() const override { return Enabled(); }
+
+    void OnDestroy() override;
+    /// Tap feedback: a SELECTION pulse when the primary pointer goes down on a selectable UI control.
+    void Update() override;
+    HapticsBase* Backend() const { return m_haptics.get(); }
+
+private:
+    eng::FrameTask Burst(int amount, float timeBetween, int type, bool useRealTime, uint32_t seed);
+    std::unique_ptr<HapticsBase> m_haptics;
+    bool m_supported = false;
+};
+
+}  // namespace ZDHaptics::Haptics
+
+ZD_ENUM(ZDHaptics::Haptics::HapticsManager::HapticType, SELECTION, LIGHT, MEDIUM, HEAVY, NOTIFICATION, SUCCESS, WARNING,
+        FAIL)

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <fstream>
+#include <string>
+
+#include "engine/content/SceneManager.h"
+#include "game/core/Bootstrap.h"
+#include "game/core/Umbrella.h"
+#include "game/core/Zandro.h"
+#include "harness/TestEngine.h"
+
+namespace {
+
+int CountLines(const std::string& path, const std::string& fragment) {
+    std::ifstream in(path);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.find(fragment) != std::string::npos;
+    return n;
+}
+
+class BootTest : public ::testing::Test {
+protected:
+    void SetUp() override { dir = zdtest::MakeTempDir("zdboot"); }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // One run of the game from the Boot scene: returns the frame at which the main scene was active.
+    // The main scene's file is read in the background: frames go on until it is in (or a generous
+    // wall-clock bound passes), then a few more.
+    int Run(int framesAfter) {
+        zdtest::TestEngine e(0.02f, true, dir);
+        EXPECT_TRUE(eng::SceneManager::LoadSceneNow("Boot"));
+        int activatedAt = -1;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 1; activatedAt < 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20); ++i) {
+            e.Step();
+            if (eng::SceneManager::GetSceneByName("MainScene").IsValid()) activatedAt = i;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        e.Step(framesAfter);
+        bootCount = ZDCore::Umbrella::Core()->BootCount();
+        return activatedAt;
+    }
+    std::string dir;
+    int bootCount = 0;
+};
+
+TEST_F(BootTest, FirstBootSendsPlayerCreatedOnceAndBootsAreCounted) {
+    int first = Run(30);
+    EXPECT_GT(first, 1) << "settings arrive on a later frame than the request";
+    EXPECT_EQ(bootCount, 1);
+    Run(30);
+    EXPECT_EQ(bootCount, 2);
+    EXPECT_EQ(CountLines(dir + "/analytics.jsonl", "\"player_created\""), 1);
+}
+
+struct SecondBoot : eng::Behaviour {};
+
+TEST_F(BootTest, ASecondBootComponentRemovesItsObjectAndSetsUpNothing) {
+    zdtest::TestEngine e(0.02f, true, dir);
+    ASSERT_TRUE(eng::SceneManager::LoadSceneNow("Boot"));
+    ZDCore::Bootstrap* first = ZDCore::Bootstrap::Instance();
+    ASSERT_NE(first, nullptr);
+    ZDCore::CoreService* core = ZDCore::Umbrella::Core();
+    eng::GameObject* again = eng::GameObject::Create("Boot again");
+    eng::Ref<eng::GameObject> ref(again);
+    again->AddComponent<ZDCore::Bootstrap>();
+    e.Step();
+    EXPECT_FALSE(ref) << "its object is gone";
+    EXPECT_EQ(ZDCore::Bootstrap::Instance(), first);
+    EXPECT_EQ(ZDCore::Umbrella::Core(), core) << "the services were not made again";
+}
+
+}  // namespace
