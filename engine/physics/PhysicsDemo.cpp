@@ -30,8 +30,8 @@ constexpr float STEP = 0.02f;
 
 const bool s_flags = [] {
     CommandLine::Define("demo-walls", true, "PhysicsDemo: number of walls (default 20)", "N");
-    CommandLine::Define("demo-size", true, "PhysicsDemo: blocks per wall, along z, up and along x (default 8x8x4)",
-                        "WxHxD");
+    CommandLine::Define("demo-size", true,
+                        "PhysicsDemo: blocks per wall, along z, up and along x (default 8x8x4)", "WxHxD");
     return true;
 }();
 
@@ -55,7 +55,8 @@ void BuildFromCommandLine() {
     }
     if (auto v = CommandLine::Get("demo-size")) {
         if (!ParsePhysicsDemoSize(*v, config)) {
-            Log::Error("PhysicsDemo: --demo-size needs WxHxD with whole numbers of at least 1, not '" + *v + "'");
+            Log::Error("PhysicsDemo: --demo-size needs WxHxD with whole numbers of at least 1, not '" + *v +
+                       "'");
             Application::Quit();
             return;
         }
@@ -85,15 +86,17 @@ void BuildFromCommandLine() {
         const std::vector<double>& ms = d->m_stepMs;
         double mean = ms.empty() ? 0 : std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size());
         char json[160];
-        std::snprintf(json, sizeof json, "{\"mean\": %.4f, \"median\": %.4f, \"p99\": %.4f, \"steps\": %zu}", mean,
-                      Percentile(ms, 0.5), Percentile(ms, 0.99), ms.size());
+        std::snprintf(json, sizeof json, "{\"mean\": %.4f, \"median\": %.4f, \"p99\": %.4f, \"steps\": %zu}",
+                      mean, Percentile(ms, 0.5), Percentile(ms, 0.99), ms.size());
         RunReport::SetJson("physics_ms", json);
     });
 }
 
 }  // namespace
 
-void RegisterPhysicsDemo() { CodeScenes::Register("PhysicsDemo", BuildFromCommandLine); }
+void RegisterPhysicsDemo() {
+    CodeScenes::Register("PhysicsDemo", BuildFromCommandLine);
+}
 
 bool ParsePhysicsDemoSize(const std::string& text, PhysicsDemoConfig& config) {
     int w = 0, h = 0, d = 0;
@@ -156,8 +159,8 @@ PhysicsDemoDriver* BuildPhysicsDemo(const PhysicsDemoConfig& c) {
                 for (int k = 0; k < c.width; ++k) {
                     GameObject* block = GameObject::Create("Block", walls);
                     block->SetLayer(blockLayer);
-                    block->GetTransform()->SetPosition(
-                        {w.x0 + (a + 0.5f) * BLOCK, (b + 0.5f) * BLOCK, w.zOffset + (k + 0.5f - c.width * 0.5f) * BLOCK});
+                    block->GetTransform()->SetPosition({w.x0 + (a + 0.5f) * BLOCK, (b + 0.5f) * BLOCK,
+                                                        w.zOffset + (k + 0.5f - c.width * 0.5f) * BLOCK});
                     auto* rb = block->AddComponent<Rigidbody>();
                     rb->SetIsKinematic(true);
                     rb->SetDrag(0.1f);

@@ -20,13 +20,19 @@ LayerTable& Table() {
     return t;
 }
 
-bool Valid(int layer) { return layer >= 0 && layer < PhysicsLayers::COUNT; }
+bool Valid(int layer) {
+    return layer >= 0 && layer < PhysicsLayers::COUNT;
+}
 
 }  // namespace
 
-int PhysicsLayers::NameToLayer(const std::string& name) { return LayerTagTable::NameToLayer(name); }
+int PhysicsLayers::NameToLayer(const std::string& name) {
+    return LayerTagTable::NameToLayer(name);
+}
 
-std::string PhysicsLayers::LayerToName(int layer) { return LayerTagTable::LayerToName(layer); }
+std::string PhysicsLayers::LayerToName(int layer) {
+    return LayerTagTable::LayerToName(layer);
+}
 
 uint32_t PhysicsLayers::GetMask(const std::vector<std::string>& names) {
     uint32_t mask = 0;
@@ -42,7 +48,8 @@ uint32_t PhysicsLayers::GetMask(const std::vector<std::string>& names) {
 
 void PhysicsLayers::SetLayerCollision(int a, int b, bool collide) {
     if (!Valid(a) || !Valid(b)) {
-        Log::Error("PhysicsLayers: layer pair (" + std::to_string(a) + ", " + std::to_string(b) + ") is outside 0..31");
+        Log::Error("PhysicsLayers: layer pair (" + std::to_string(a) + ", " + std::to_string(b) +
+                   ") is outside 0..31");
         return;
     }
     auto& m = Table().masks;
@@ -61,7 +68,9 @@ bool PhysicsLayers::GetLayerCollision(int a, int b) {
     return (Table().masks[size_t(a)] >> b) & 1u;
 }
 
-uint32_t PhysicsLayers::CollisionMask(int layer) { return Valid(layer) ? Table().masks[size_t(layer)] : 0; }
+uint32_t PhysicsLayers::CollisionMask(int layer) {
+    return Valid(layer) ? Table().masks[size_t(layer)] : 0;
+}
 
 void PhysicsLayers::ResetToDefaults() {
     Table().masks.fill(0xFFFFFFFFu);

@@ -26,7 +26,8 @@ void Rigidbody::SetMass(float mass) {
 void Rigidbody::SetIsKinematic(bool kinematic) {
     if (m_isKinematic == kinematic) return;
     m_isKinematic = kinematic;
-    if (PhysicsWorld* w = WorldFor(m_body)) w->SetType(m_body, kinematic ? BodyType::Kinematic : BodyType::Dynamic);
+    if (PhysicsWorld* w = WorldFor(m_body))
+        w->SetType(m_body, kinematic ? BodyType::Kinematic : BodyType::Dynamic);
 }
 
 void Rigidbody::SetUseGravity(bool use) {

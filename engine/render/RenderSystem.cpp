@@ -15,6 +15,7 @@
 #include "engine/render/OverlayRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderAnimatables.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -35,6 +36,7 @@ void RenderSystem::DefineFlags() {
 
 RenderSystem::RenderSystem(const EngineConfig& config) {
     RegisterRenderDemo();
+    RegisterRenderAnimatables();
     // Screenshot flags pair up in order: each --at-frame belongs to the --screenshot before it.
     int unpaired = -1;
     for (const auto& [name, value] : CommandLine::Given()) {
@@ -194,7 +196,8 @@ void RenderSystem::BuildCameraFrame(const Camera& camera, int fbWidth, int fbHei
         // Everything that can shade the visible part of the shadow range lies within this sphere.
         const float d = std::min(shadows.distance, out.view.farClip);
         const float t = std::tan(out.view.fieldOfView * 0.5f * Mathf::Deg2Rad);
-        const float corner = d * std::sqrt(1.0f + t * t * (1.0f + out.view.aspect * out.view.aspect));
+        const float h = out.view.orthographic ? out.view.orthographicSize : d * t;
+        const float corner = std::sqrt(d * d + h * h * (1.0f + out.view.aspect * out.view.aspect));
         ctx.shadowCentre = out.view.position;
         ctx.shadowRadius = corner + shadows.nearPlaneOffset + 10.0f;
     }

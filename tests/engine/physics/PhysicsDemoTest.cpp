@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsDemo.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -15,8 +16,8 @@ TEST(PhysicsDemo, SizesParseAsWidthHeightDepthAndBadTextIsRefused) {
         const char* text;
         bool ok;
         int w, h, d;
-    } cases[] = {{"8x8x4", true, 8, 8, 4}, {"25x10x4", true, 25, 10, 4}, {"1x1x1", true, 1, 1, 1},
-                 {"8x8", false, 0, 0, 0},  {"0x8x4", false, 0, 0, 0},   {"8x8x4x", false, 0, 0, 0},
+    } cases[] = {{"8x8x4", true, 8, 8, 4},  {"25x10x4", true, 25, 10, 4}, {"1x1x1", true, 1, 1, 1},
+                 {"8x8", false, 0, 0, 0},   {"0x8x4", false, 0, 0, 0},    {"8x8x4x", false, 0, 0, 0},
                  {"axbxc", false, 0, 0, 0}, {"", false, 0, 0, 0}};
     for (const Case& c : cases) {
         PhysicsDemoConfig config;
@@ -71,6 +72,8 @@ TEST(PhysicsDemo, TheSphereCarvesATunnelAndTheDebrisFallsAsleep) {
     for (const Ref<Rigidbody>& rb : driver->m_releasedBodies) asleep += rb->IsSleeping() ? 1 : 0;
     EXPECT_EQ(asleep, driver->m_released);
     EXPECT_EQ(driver->m_stepMs.size(), 500u);  // one step per frame
+    PhysicsLayers::ResetToDefaults();  // the scene changed the project's matrix and gravity
+    Physics::SetGravity({0, -9.81f, 0});
 }
 
 }  // namespace
