@@ -29,7 +29,8 @@ void Batcher::Build(const std::vector<DrawItem>& items, BatchMode mode) {
 void Batcher::BuildGrouped(const std::vector<DrawItem>& items, bool shadow) {
     m_lookup.clear();
     m_itemBatch.resize(items.size());
-    std::vector<Batch> groups;
+    std::vector<Batch>& groups = m_groups;
+    groups.clear();
     // Neighbours usually share a key (walls of the same kind sit together); skip the hash for them.
     Key last{nullptr, nullptr, ~0u};
     uint32_t lastBatch = 0;

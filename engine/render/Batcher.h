@@ -57,6 +57,7 @@ private:
     void BuildTransparent(const std::vector<DrawItem>& items);
 
     std::vector<Batch> m_batches;
+    std::vector<Batch> m_groups;  ///< scratch: batches in order of first appearance
     std::vector<InstanceData> m_instances;
     std::unordered_map<Key, uint32_t, KeyHash> m_lookup;
     std::vector<uint32_t> m_itemBatch;

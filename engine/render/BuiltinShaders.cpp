@@ -58,7 +58,7 @@ uniform int u_cascadeCount;   // 0: no shadows
 uniform mat4 u_shadowMatrix[4];
 uniform vec4 u_cascadeRect[4];  // atlas tile: min uv, max uv
 uniform vec4 u_cascadeFar;      // view depth where each cascade ends
-uniform vec4 u_cascadeBias[4];  // x depth bias, y normal offset (world units)
+uniform vec4 u_cascadeBias[4];  // x depth bias, y normal offset (world units), z slope depth bias
 uniform vec4 u_shadowParams;    // strength, filter radius in texels, fade start, shadow distance
 uniform vec2 u_shadowTexel;
 uniform float u_receiveShadows;
@@ -68,7 +68,7 @@ out vec4 o_color;
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToDisplay(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
 
-float Shadow(vec3 n, float viewDepth) {
+float Shadow(vec3 n, float ndl, float viewDepth) {
     if (u_cascadeCount == 0 || u_receiveShadows < 0.5 || viewDepth > u_shadowParams.w) return 1.0;
     int ci = -1;
     for (int i = 0; i < 4; ++i) {
@@ -82,7 +82,8 @@ float Shadow(vec3 n, float viewDepth) {
     vec4 tile = u_cascadeRect[ci];
     vec2 lo = tile.xy + u_shadowTexel * 1.5;
     vec2 hi = tile.zw - u_shadowTexel * 1.5;
-    float depth = c.z - u_cascadeBias[ci].x;
+    float tanTheta = clamp(sqrt(max(1.0 - ndl * ndl, 0.0)) / max(ndl, 0.001), 0.0, 4.0);
+    float depth = c.z - u_cascadeBias[ci].x - u_cascadeBias[ci].z * tanTheta;
     float r = u_shadowParams.y;
     float sum = 0.0;
     if (r <= 0.0) {
@@ -110,7 +111,7 @@ void main() {
     vec3 v = normalize(u_cameraPos - v_worldPos);
     float viewDepth = dot(v_worldPos - u_cameraPos, u_cameraForward);
     float ndl = max(dot(n, u_lightDir), 0.0);
-    float shadow = ndl > 0.0 ? Shadow(n, viewDepth) : 1.0;
+    float shadow = ndl > 0.0 ? Shadow(n, ndl, viewDepth) : 1.0;
     vec3 hemi = n.y >= 0.0 ? mix(u_ambientEquator, u_ambientSky, n.y) : mix(u_ambientEquator, u_ambientGround, -n.y);
     vec3 h = normalize(u_lightDir + v);
     float power = exp2(10.0 * u_smoothness + 1.0);

@@ -140,6 +140,8 @@ ViewState Camera::BuildViewState(int fbWidth, int fbHeight) const {
     v.nearClip = m_near;
     v.farClip = m_far;
     v.fieldOfView = m_fieldOfView;
+    v.orthographic = m_orthographic;
+    v.orthographicSize = m_orthographicSize;
     v.clearFlags = m_clearFlags;
     v.clearColor = m_backgroundColor;
     return v;

@@ -31,6 +31,8 @@ struct ViewState {
     Matrix4x4 view, projection, viewProjection;
     Vector3 position, forward;
     float nearClip = 0.3f, farClip = 1000.0f, fieldOfView = 60.0f, aspect = 1.0f;
+    bool orthographic = false;
+    float orthographicSize = 5.0f;  ///< half height in world units
     int pixelX = 0, pixelY = 0, pixelWidth = 1, pixelHeight = 1;  ///< viewport in framebuffer pixels
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color clearColor;
@@ -60,7 +62,7 @@ struct EnvironmentState {
     float fogDensity = 0.01f, fogStart = 30.0f, fogEnd = 150.0f;
     Color skyTop{0.25f, 0.5f, 0.85f}, skyHorizon{0.75f, 0.85f, 0.95f}, skyGround{0.4f, 0.38f, 0.35f};
     float sunSize = 1.0f;
-    float horizonSharpness = 0.5f;
+    float horizonSharpness = 0.8f;  ///< exponent of the horizon-to-zenith blend
 };
 
 struct ShadowSettings {

@@ -283,9 +283,11 @@ void ParticleSystem::AddDrawItems(RenderContext& ctx, bool visible, bool caster)
 
     // Back to front within the system, so that soft particles blend in the right order.
     const size_t n = m_particles.size();
-    std::vector<Vector3> world(n);
+    std::vector<Vector3>& world = m_worldScratch;
+    std::vector<float>& dist = m_distScratch;
+    world.resize(n);
+    dist.resize(n);
     m_order.resize(n);
-    std::vector<float> dist(n);
     for (size_t i = 0; i < n; ++i) {
         world[i] = local ? m.MultiplyPoint3x4(m_particles[i].position) : m_particles[i].position;
         dist[i] = (world[i] - cam).SqrMagnitude();

@@ -175,7 +175,9 @@ private:
     uint32_t m_plays = 0;
     int m_systemIndex = -1;
     std::unique_ptr<eng::Mesh> m_mesh;
-    std::vector<uint32_t> m_order;
+    std::vector<uint32_t> m_order;  ///< scratch of the camera-facing build: back-to-front order
+    std::vector<Vector3> m_worldScratch;
+    std::vector<float> m_distScratch;
     static inline std::vector<ParticleSystem*> s_systems;
 };
 

@@ -40,7 +40,8 @@ public:
     static void SetMasterTextureLimit(int limit);
     static AnisotropicFiltering GetAnisotropicFiltering() { return s_anisotropic; }
     static void SetAnisotropicFiltering(AnisotropicFiltering a) { s_anisotropic = a; }
-    /// 0: no vSync; n: present every n-th vertical blank.
+    /// 0: no vSync; 1 or more: wait for the vertical blank (SDL offers no slower interval, so counts
+    /// above 1 present like 1; they are kept for settings pages).
     static int VSyncCount() { return s_vSyncCount; }
     static void SetVSyncCount(int n) { s_vSyncCount = n < 0 ? 0 : (n > 4 ? 4 : n); }
     /// Frames per second the main loop paces itself to (windowed runs); -1 leaves it to vSync.

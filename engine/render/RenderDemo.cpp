@@ -63,7 +63,7 @@ void RegisterRenderDemo() { CodeScenes::Register("RenderDemo", [] { BuildRenderD
 
 void BuildRenderDemo() {
     RenderSettings::Reset();
-    RenderSettings::SetSkyColors(Color(0.30f, 0.53f, 0.86f), Color(0.84f, 0.90f, 0.96f), Color(0.60f, 0.66f, 0.55f));
+    RenderSettings::SetSkyColors(Color(0.10f, 0.34f, 0.80f), Color(0.84f, 0.90f, 0.96f), Color(0.84f, 0.90f, 0.96f));
     RenderSettings::SetAmbientSkyColor(Color(0.60f, 0.70f, 0.86f));
     RenderSettings::SetAmbientEquatorColor(Color(0.56f, 0.58f, 0.58f));
     RenderSettings::SetAmbientGroundColor(Color(0.38f, 0.36f, 0.30f));
@@ -72,7 +72,7 @@ void BuildRenderDemo() {
     RenderSettings::SetFogMode(FogMode::Linear);
     RenderSettings::SetFogColor(Color(0.84f, 0.90f, 0.96f));
     RenderSettings::SetFogStartDistance(30.0f);
-    RenderSettings::SetFogEndDistance(110.0f);
+    RenderSettings::SetFogEndDistance(140.0f);
 
     GameObject* root = GameObject::Create("RenderDemo");
     Transform* rt = root->GetTransform();
@@ -100,14 +100,14 @@ void BuildRenderDemo() {
     cam->GetTransform()->LookAt(Vector3(0.0f, 1.2f, 4.0f));
 
     GameObject* sun = GameObject::Create("Sun", rt);
-    sun->GetTransform()->SetRotation(Quaternion::Euler(48.0f, 35.0f, 0.0f));
+    sun->GetTransform()->SetRotation(Quaternion::Euler(42.0f, 62.0f, 0.0f));
     auto* light = sun->AddComponent<Light>();
     light->SetColor(Color(1.0f, 0.95f, 0.86f));
     light->SetIntensity(1.15f);
     light->SetShadows(LightShadows::Soft);
     light->SetShadowStrength(0.85f);
 
-    Shape("Ground", PrimitiveType::Plane, ground, Vector3(0, 0, 10), Vector3(12, 1, 12), rt);
+    Shape("Ground", PrimitiveType::Plane, ground, Vector3(0, 0, 60), Vector3(40, 1, 40), rt);
     Shape("Path", PrimitiveType::Cube, path, Vector3(0, 0.01f, -4), Vector3(3.2f, 0.02f, 14), rt);
     Wall("WallLeft", walls[0], Vector3(-5.5f, 0, 3.5f), -55.0f, 7, 5, rt);
     Wall("WallBack", walls[1], Vector3(0.0f, 0, 9.0f), 0.0f, 8, 6, rt);

@@ -26,6 +26,7 @@ struct GpuVertex {
 };
 
 constexpr int SHADER_COUNT = 5;
+constexpr float SOFT_FILTER_TEXELS = 1.6f;  // spacing of the 4 x 4 soft-shadow taps
 
 Vector3 ToLinear(Color c) {
     return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
@@ -350,13 +351,19 @@ int RenderPipeline::ComputeCascades(const ViewState& view, const SunState& sun, 
         if (settings.stableFit) {
             // The slice's bounding sphere depends only on its depths, so turning the camera does not
             // resize the cascade; snapping its centre to whole texels stops the edges crawling.
-            float z = (b + a) * (1.0f + k2) * 0.5f;
-            float radius;
-            if (z > b) {
-                z = b;
-                radius = b * std::sqrt(k2);
+            float z, radius;
+            if (view.orthographic) {
+                const float h = view.orthographicSize, w = h * view.aspect;
+                z = (a + b) * 0.5f;
+                radius = std::sqrt((b - a) * (b - a) * 0.25f + h * h + w * w);
             } else {
-                radius = std::sqrt((z - a) * (z - a) + a * a * k2);
+                z = (b + a) * (1.0f + k2) * 0.5f;
+                if (z > b) {
+                    z = b;
+                    radius = b * std::sqrt(k2);
+                } else {
+                    radius = std::sqrt((z - a) * (z - a) + a * a * k2);
+                }
             }
             radius = std::ceil(radius * 16.0f) / 16.0f;
             Vector3 centre = view.position + fwd * z;
@@ -373,7 +380,9 @@ int RenderPipeline::ComputeCascades(const ViewState& view, const SunState& sun, 
             for (float d : {a, b})
                 for (float sx : {-1.0f, 1.0f})
                     for (float sy : {-1.0f, 1.0f}) {
-                        Vector3 p = view.position + fwd * d + right * (sx * d * tanH) + up * (sy * d * tanV);
+                        const float hw = view.orthographic ? view.orthographicSize * view.aspect : d * tanH;
+                        const float hh = view.orthographic ? view.orthographicSize : d * tanV;
+                        Vector3 p = view.position + fwd * d + right * (sx * hw) + up * (sy * hh);
                         Vector3 ls = lightRot.MultiplyPoint3x4(p);
                         lsMin = Vector3::Min(lsMin, ls);
                         lsMax = Vector3::Max(lsMax, ls);
@@ -485,7 +494,13 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
         // Depth bias: world units along the light over the cascade's depth range (read from the matrix).
         float depthScale = cascades[i].sampling(2, 0) * sunDir.x + cascades[i].sampling(2, 1) * sunDir.y +
                            cascades[i].sampling(2, 2) * sunDir.z;
-        cascadeBias[i] = Vector4(sun.shadowBias * std::fabs(depthScale), sun.shadowNormalBias * cascades[i].texelWorld, 0, 0);
+        // The filter reaches `reach` texels from the receiver: the bias must clear the depth a sloped
+        // surface gains over that distance (the slope term, scaled in the shader by tan of the light's angle).
+        const bool softShadow = shadows.soft && sun.shadows == LightShadows::Soft;
+        const float reach = softShadow ? SOFT_FILTER_TEXELS * 1.5f + 1.0f : 1.0f;
+        const float texel = cascades[i].texelWorld;
+        cascadeBias[i] = Vector4((sun.shadowBias + texel * 0.5f) * std::fabs(depthScale),
+                                 texel * (sun.shadowNormalBias + 0.5f * reach), texel * reach * std::fabs(depthScale), 0);
         cascadeFar[i] = cascades[i].farDepth;
     }
     auto setFrameUniforms = [&](int shaderIndex) {
@@ -512,7 +527,7 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
             p.Set("u_cascadeFar", cascadeFar);
             float dist = std::min(shadows.distance, view.farClip);
             bool soft = shadows.soft && sun.shadows == LightShadows::Soft;
-            p.Set("u_shadowParams", Vector4(sun.shadowStrength, soft ? 1.0f : 0.0f, dist * 0.85f, dist));
+            p.Set("u_shadowParams", Vector4(sun.shadowStrength, soft ? SOFT_FILTER_TEXELS : 0.0f, dist * 0.85f, dist));
             p.Set("u_shadowTexel", Vector2(1.0f / float(im.shadowW), 1.0f / float(im.shadowH)));
         }
     };

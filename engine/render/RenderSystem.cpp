@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Mathf.h"
 #include "engine/base/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
@@ -14,6 +15,7 @@
 #include "engine/render/OverlayRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderAnimatables.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -25,14 +27,6 @@
 #include "engine/runtime/Time.h"
 
 namespace eng {
-namespace {
-
-std::function<void(const InputEvent&)>& InputSink() {
-    static std::function<void(const InputEvent&)> sink;
-    return sink;
-}
-
-}  // namespace
 
 void RenderSystem::DefineFlags() {
     CommandLine::Define("screenshot", true, "write a PNG of a rendered frame to PATH (with --at-frame; repeatable)",
@@ -40,10 +34,9 @@ void RenderSystem::DefineFlags() {
     CommandLine::Define("at-frame", true, "frame index (0 = first) of the --screenshot before it", "N");
 }
 
-void RenderSystem::SetInputSink(std::function<void(const InputEvent&)> sink) { InputSink() = std::move(sink); }
-
 RenderSystem::RenderSystem(const EngineConfig& config) {
     RegisterRenderDemo();
+    RegisterRenderAnimatables();
     // Screenshot flags pair up in order: each --at-frame belongs to the --screenshot before it.
     int unpaired = -1;
     for (const auto& [name, value] : CommandLine::Given()) {
@@ -100,11 +93,14 @@ void RenderSystem::StartGraphics(const EngineConfig& config) {
     pc.offscreen = config.offscreen;
     pc.swapInterval = QualitySettings::VSyncCount() > 0 ? 1 : 0;
     PlatformCallbacks cb;
-    cb.input = [](const InputEvent& e) {
-        if (InputSink()) InputSink()(e);
-    };
+    cb.input = [](const InputEvent& e) { Input::QueueEvent(e); };
     cb.quit = [] { Application::Quit(); };
-    cb.pause = [](bool paused) { Application::Pause(paused); };
+    cb.pause = [](bool paused) {
+        // Nothing stays held down while the window is away.
+        if (paused) Input::ReleaseAll();
+        Application::Pause(paused);
+    };
+    cb.back = [] { Application::SendBackAction(); };
     cb.resize = [this](int w, int h) { Screen::Set(w, h, m_platform ? m_platform->Dpi() : Screen::Dpi()); };
     m_platform->SetCallbacks(std::move(cb));
     if (!m_platform->Open(pc, m_startError)) {
@@ -200,7 +196,8 @@ void RenderSystem::BuildCameraFrame(const Camera& camera, int fbWidth, int fbHei
         // Everything that can shade the visible part of the shadow range lies within this sphere.
         const float d = std::min(shadows.distance, out.view.farClip);
         const float t = std::tan(out.view.fieldOfView * 0.5f * Mathf::Deg2Rad);
-        const float corner = d * std::sqrt(1.0f + t * t * (1.0f + out.view.aspect * out.view.aspect));
+        const float h = out.view.orthographic ? out.view.orthographicSize : d * t;
+        const float corner = std::sqrt(d * d + h * h * (1.0f + out.view.aspect * out.view.aspect));
         ctx.shadowCentre = out.view.position;
         ctx.shadowRadius = corner + shadows.nearPlaneOffset + 10.0f;
     }

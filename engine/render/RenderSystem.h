@@ -16,7 +16,6 @@
 namespace eng {
 
 struct EngineConfig;
-struct InputEvent;
 class Camera;
 class OverlayRenderer;
 class Platform;
@@ -61,9 +60,6 @@ public:
     /// The sun and shadow settings the next frame will use.
     static SunState CurrentSun();
     static ShadowSettings CurrentShadowSettings();
-
-    /// Where platform input events go (Input's queue once input is installed).
-    static void SetInputSink(std::function<void(const InputEvent&)> sink);
 
     void PollInput() override;
     void AfterLateUpdate() override;

@@ -27,6 +27,7 @@ void InstallEngineModules(Engine& engine) {
     engine.AddSystem(std::make_unique<SceneSystem>(engine));
     engine.AddSystem(std::make_unique<PhysicsSystem>());
     engine.AddSystem(std::make_unique<AnimatorSystem>());
+    // After animators and LateUpdate have placed everything cameras follow.
     engine.AddSystem(std::make_unique<CameraRigSystem>());
     engine.AddSystem(std::make_unique<SlicingSystem>());
     // headless and offscreen runs never open a sound device

@@ -6,14 +6,34 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/input/KeyCode.h"
 #include "engine/render/platform/Platform.h"
 
 namespace eng {
 namespace {
 
-// Engine key codes follow SDL's keycodes (printable keys are their ASCII character) until Input
-// publishes its own table.
-int ToEngineKey(SDL_Keycode sym) { return int(sym); }
+// SDL's keycode to the engine's (KeyCode.h); 0 for keys the engine does not name.
+int ToEngineKey(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_BACKSPACE: return int(KeyCode::Backspace);
+        case SDLK_TAB: return int(KeyCode::Tab);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return int(KeyCode::Return);
+        case SDLK_ESCAPE: return int(KeyCode::Escape);
+        case SDLK_SPACE: return int(KeyCode::Space);
+        case SDLK_BACKQUOTE: return int(KeyCode::BackQuote);
+        case SDLK_UP: return int(KeyCode::UpArrow);
+        case SDLK_DOWN: return int(KeyCode::DownArrow);
+        case SDLK_RIGHT: return int(KeyCode::RightArrow);
+        case SDLK_LEFT: return int(KeyCode::LeftArrow);
+        case SDLK_AC_BACK: return int(KeyCode::Back);
+        default: break;
+    }
+    if (sym >= SDLK_0 && sym <= SDLK_9) return int(KeyCode::Alpha0) + int(sym - SDLK_0);
+    if (sym >= SDLK_a && sym <= SDLK_z) return int(KeyCode::A) + int(sym - SDLK_a);
+    if (sym >= SDLK_F1 && sym <= SDLK_F12) return int(KeyCode::F1) + int(sym - SDLK_F1);
+    return 0;
+}
 
 class SdlPlatform final : public Platform {
 public:
@@ -220,12 +240,14 @@ private:
             case SDL_KEYUP: {
                 if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
                     SetFullscreen(!m_fullscreen);
+                const bool back = e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK;
                 InputEvent ev;
                 ev.kind = e.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp;
                 ev.key = ToEngineKey(e.key.keysym.sym);
                 if (ev.key == 0) break;
                 if (e.key.repeat && e.type == SDL_KEYDOWN) break;
                 Emit(ev);
+                if (back && e.type == SDL_KEYDOWN && m_callbacks.back) m_callbacks.back();
                 break;
             }
             case SDL_TEXTINPUT: {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/AnimatableProperties.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderAnimatables.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "harness/TestEngine.h"
 
@@ -58,6 +60,25 @@ TEST(SkinnedMeshRenderer, BlendShapeWeightsMoveTheVertices) {
     EXPECT_FLOAT_EQ(smr->GetBlendShapeWeight(7), 0.0f);
     // The shared mesh itself never changes.
     EXPECT_EQ(mesh.Data().positions[1], Vector3(0, 1, 0));
+}
+
+TEST(SkinnedMeshRenderer, AnimationClipsDriveBlendShapesByName) {
+    zdtest::TestEngine e(0.02f, false);
+    RegisterRenderAnimatables();
+    Mesh mesh = MakeBellyMesh();
+    GameObject* go = GameObject::Create("creature");
+    auto* smr = go->AddComponent<SkinnedMeshRenderer>();
+    smr->SetSharedMesh(&mesh);
+    AnimatableProperties::Channel ch = AnimatableProperties::Find("SkinnedMeshRenderer.blendShape.Tall");
+    ASSERT_NE(ch.property, nullptr);
+    Component* target = ch.property->find(*go);
+    ASSERT_EQ(target, smr);
+    const int key = ch.property->resolveKey(*target, ch.key);
+    EXPECT_EQ(key, 1);
+    EXPECT_EQ(ch.property->resolveKey(*target, "Missing"), -1);
+    const float w = 40.0f;
+    ch.property->write(*target, key, &w);
+    EXPECT_FLOAT_EQ(smr->GetBlendShapeWeight(1), 40.0f);
 }
 
 }  // namespace
