@@ -57,11 +57,6 @@ public:
     eng::Canvas* GetCanvas() const;
     void SetCanvas(eng::Canvas* canvas);
 
-    /// The main UI canvas that screens and pop-ups go under (GameManager sets it); null before the
-    /// core UI is up and once that canvas is destroyed.
-    eng::Canvas* GetCanvas() const;
-    void SetCanvas(eng::Canvas* canvas);
-
 private:
     SaveData::SaveDataManager* m_store;
     eng::Ref<eng::Canvas> m_canvas;
