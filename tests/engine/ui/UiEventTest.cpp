@@ -244,6 +244,25 @@ TEST(UiEventTest, ElasticContentSpringsBack) {
     scene.Input().PointerUp(At({0, -200}));
     scene.Step(60);
     EXPECT_NEAR(contentRt->AnchoredPosition().y, 0, 0.5f);
+
+    // A flick keeps the content moving after release, slowing down, until it stops.
+    for (int i = 0; i <= 3; ++i) {
+        if (i == 0)
+            scene.Input().PointerDown(At({0, -150}));
+        else
+            scene.Input().PointerMove(At({0, -150 + 40.0f * i}));
+        scene.Step();
+    }
+    scene.Input().PointerUp(At({0, -30}));
+    scene.Step();
+    float released = contentRt->AnchoredPosition().y;
+    float speed = scroll->Velocity().y;
+    EXPECT_GT(speed, 100);
+    scene.Step(5);
+    EXPECT_GT(contentRt->AnchoredPosition().y, released + 10);
+    EXPECT_LT(scroll->Velocity().y, speed);
+    scene.Step(600);
+    EXPECT_EQ(scroll->Velocity(), Vector2());
 }
 
 TEST(UiEventTest, EngineInputTouchesAndTheMouseReachTheUi) {
