@@ -41,7 +41,8 @@ class RawDemo {
 public:
     enum Group : int { GROUND = 1, WALL_BLOCK = 2, DEBRIS = 4, SPHERE = 8 };
 
-    explicit RawDemo(const eng::PhysicsDemoConfig& c) {
+    explicit RawDemo(const eng::PhysicsDemoConfig& c, bool sphereMoves = true, bool keepBlocksAwake = false)
+        : moves(sphereMoves) {
         world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
         world->setGravity(btVector3(0, -9.8f, 0));
 
@@ -51,9 +52,11 @@ public:
             for (int a = 0; a < c.depth; ++a)
                 for (int b = 0; b < c.height; ++b)
                     for (int k = 0; k < c.width; ++k) {
-                        btVector3 p(w.x0 + (a + 0.5f) * 0.5f, (b + 0.5f) * 0.5f, w.zOffset + (k + 0.5f - c.width * 0.5f) * 0.5f);
+                        btVector3 p(w.x0 + (a + 0.5f) * 0.5f, (b + 0.5f) * 0.5f,
+                                    w.zOffset + (k + 0.5f - c.width * 0.5f) * 0.5f);
                         btRigidBody* rb = AddBody(&blockShape, p, 0, WALL_BLOCK, DEBRIS, true);
                         rb->setDamping(0.1f, 0.1f);
+                        if (keepBlocksAwake) rb->setActivationState(DISABLE_DEACTIVATION);
                     }
         sphere = AddBody(&sphereShape, btVector3(0, 1.5f, 0), 50, SPHERE, GROUND);
         sphere->setFlags(sphere->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -68,11 +71,17 @@ public:
     }
 
     void Step() {
+        if (!moves) {
+            world->stepSimulation(DT, 0);
+            return;
+        }
         sphere->setLinearVelocity(btVector3(6, 0, 0));
         query.setWorldTransform(sphere->getWorldTransform());
         struct Reach : btCollisionWorld::ContactResultCallback {
             std::vector<btRigidBody*> hits;
-            bool needsCollision(btBroadphaseProxy* p) const override { return p->m_collisionFilterGroup & WALL_BLOCK; }
+            bool needsCollision(btBroadphaseProxy* p) const override {
+                return p->m_collisionFilterGroup & WALL_BLOCK;
+            }
             btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                      const btCollisionObjectWrapper* w1, int, int) override {
                 if (cp.getDistance() > 0) return 0;
@@ -111,7 +120,8 @@ private:
         info.m_friction = 1;
         bodies.push_back(std::make_unique<btRigidBody>(info));
         btRigidBody* rb = bodies.back().get();
-        if (kinematic) rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (kinematic)
+            rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         world->addRigidBody(rb, group, mask);
         return rb;
     }
@@ -144,6 +154,7 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<btRigidBody*> released;
     btRigidBody* sphere = nullptr;
+    bool moves = true;
 };
 
 RunResult RunRaw(const eng::PhysicsDemoConfig& c) {
@@ -153,7 +164,8 @@ RunResult RunRaw(const eng::PhysicsDemoConfig& c) {
     for (int i = 0; i < STEPS; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         demo.Step();
-        r.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        r.ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     RunResult f = demo.Finish();
     f.ms = std::move(r.ms);
@@ -173,7 +185,8 @@ RunResult RunEngine(const eng::PhysicsDemoConfig& c) {
     for (int i = 0; i < STEPS; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         engine.Frame(DT);
-        r.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        r.ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     r.released = ref->m_released;
     for (const auto& b : ref->m_releasedBodies)
@@ -182,6 +195,52 @@ RunResult RunEngine(const eng::PhysicsDemoConfig& c) {
     engine.Shutdown();
     return r;
 }
+
+// The same town with the sphere standing still: after the first seconds everything rests.
+constexpr int REST_FROM = 150, REST_TO = 400;
+
+void BM_TownAtRest(benchmark::State& state) {
+    eng::Log::SetEchoToStderr(false);
+    eng::PhysicsDemoConfig c;
+    c.width = 25;
+    c.height = 10;
+    c.depth = 4;
+    int mode = int(state.range(0));  // 0 engine, 1 raw Bullet, 2 raw Bullet with the blocks kept awake
+    double total = 0;
+    for (auto _ : state) {
+        total = 0;
+        if (mode == 0) {
+            eng::EngineConfig config;
+            config.headless = true;
+            eng::Engine engine(config);
+            eng::PhysicsLayers::ResetToDefaults();
+            eng::BuildPhysicsDemo(c)->SetEnabled(false);
+            for (int i = 0; i < REST_TO; ++i) {
+                auto t0 = std::chrono::steady_clock::now();
+                engine.Frame(DT);
+                if (i >= REST_FROM)
+                    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                                 .count();
+            }
+            engine.Shutdown();
+        } else {
+            RawDemo demo(c, false, mode == 2);
+            for (int i = 0; i < REST_TO; ++i) {
+                auto t0 = std::chrono::steady_clock::now();
+                demo.Step();
+                if (i >= REST_FROM)
+                    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                                 .count();
+            }
+        }
+    }
+    state.counters["step_ms"] = total / (REST_TO - REST_FROM);
+    state.SetLabel(mode == 0 ? "engine" : (mode == 1 ? "raw Bullet" : "raw Bullet, blocks kept awake"));
+}
+
+// Raw and engine runs alternate, three of each, so that load from elsewhere on the machine hits both;
+// each side's best run is compared.
+constexpr int REPEATS = 3;
 
 void BM_PhysicsDemo(benchmark::State& state) {
     eng::Log::SetEchoToStderr(false);
@@ -192,8 +251,12 @@ void BM_PhysicsDemo(benchmark::State& state) {
     c.depth = int(state.range(2));
     RunResult raw, eng;
     for (auto _ : state) {
-        raw = RunRaw(c);
-        eng = RunEngine(c);
+        for (int r = 0; r < REPEATS; ++r) {
+            RunResult a = RunRaw(c);
+            RunResult b = RunEngine(c);
+            if (r == 0 || a.Mean() < raw.Mean()) raw = std::move(a);
+            if (r == 0 || b.Mean() < eng.Mean()) eng = std::move(b);
+        }
     }
     state.counters["blocks"] = double(c.walls * c.width * c.height * c.depth);
     state.counters["raw_mean_ms"] = raw.Mean();
@@ -212,4 +275,5 @@ void BM_PhysicsDemo(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_TownAtRest)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PhysicsDemo)->Args({8, 8, 4})->Args({25, 10, 4})->Iterations(1)->Unit(benchmark::kSecond);

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIMeshBuilder.h"
+#include "engine/ui/UISprites.h"
 #include "engine/ui/UISystem.h"
 
 using namespace eng;
@@ -52,7 +53,7 @@ struct UiBenchScene {
             auto* img = cell->AddComponent<UIImage>();
             img->SetColor(Color::HSVToRGB((i % 37) / 37.0f, 0.5f, 0.9f));
             if (sliced) {
-                img->SetSprite(Sprite::RoundedRect());
+                img->SetSprite(UISprites::RoundedRect(), UISprites::RoundedRectBorder());
                 img->SetType(UIImage::Type::Sliced);
             }
             GameObject* label = GameObject::Create("Label", cell->GetTransform());
@@ -100,7 +101,8 @@ void BM_UiFrameChangingTexts(benchmark::State& state) {
     UIMeshBuilder mesh;
     int frame = 0;
     for (auto _ : state) {
-        for (size_t i = frame % 10; i < scene.texts.size(); i += 10) scene.texts[i]->SetText(std::to_string(frame * 7 + i));
+        for (size_t i = frame % 10; i < scene.texts.size(); i += 10)
+            scene.texts[i]->SetText(std::to_string(frame * 7 + i));
         scene.ui->UpdateLayout();
         scene.ui->BuildMesh(mesh);
         ++frame;

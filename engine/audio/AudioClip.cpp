@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/base/Log.h"
+#include "engine/content/Resources.h"
 
 namespace eng {
 
@@ -37,6 +38,22 @@ std::unique_ptr<AudioClip> Fail(std::string* error, const std::string& name, con
     if (error) *error = "'" + name + "': " + why;
     return nullptr;
 }
+
+// content/<path>.wav loads as an AudioClip through Resources
+const bool s_wavLoader = [] {
+    Resources::RegisterLoader(typeid(AudioClip), {".wav"},
+                              [](const std::string& file, const std::string& path, ContentReport& report) {
+                                  std::string error;
+                                  std::unique_ptr<AudioClip> clip = AudioClip::LoadWavFile(file, &error);
+                                  if (!clip) {
+                                      report.Add(file, "", error);
+                                      return std::unique_ptr<Object>();
+                                  }
+                                  clip->SetResourcePath(path);
+                                  return std::unique_ptr<Object>(std::move(clip));
+                              });
+    return true;
+}();
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 #include "engine/audio/AudioListener.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/content/TypeRegistry.h"
 
 namespace eng {
+
+ZD_REGISTER_TYPE(AudioListener);
 
 void AudioListener::OnEnable() {
     if (AudioSystem* s = AudioSystem::Current()) s->AddListener(this);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/object/Reflect.h"
 #include "engine/runtime/Time.h"
 
@@ -42,7 +44,13 @@ float AudioMixer::GainToDb(float gain) {
     return std::max(SILENT_DB, 20.0f * std::log10(gain));
 }
 
-AudioMixer::AudioMixer(std::string name) : Object(std::move(name)) {}
+ZD_REGISTER_TYPE(AudioMixer);
+
+AudioMixer::AudioMixer() : AudioMixer(std::string()) {}
+
+AudioMixer::AudioMixer(std::string name) : Object(std::move(name)) {
+    if (AudioSystem* audio = AudioSystem::Current()) audio->AddMixer(this);
+}
 
 void AudioMixer::Reflect(FieldVisitor& v) {
     v.Field("m_groups", m_groups);
@@ -222,6 +230,11 @@ void AudioMixer::TransitionTo(int snapshot, float seconds) {
     m_transitionStart = Now();
     m_transitionSeconds = seconds > 0.0f ? seconds : 0.0;
     m_currentSnapshot = snapshot;
+}
+
+int AudioMixer::CurrentSnapshot() const {
+    EnsureBuilt();
+    return m_currentSnapshot;
 }
 
 bool AudioMixer::InTransition() const {

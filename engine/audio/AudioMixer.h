@@ -39,7 +39,9 @@ public:
     static float DbToGain(float db);
     static float GainToDb(float gain);
 
-    explicit AudioMixer(std::string name = "AudioMixer");
+    /// Mixers made while an audio system runs are known to it by their group names.
+    AudioMixer();
+    explicit AudioMixer(std::string name);
     void Reflect(FieldVisitor& v);  ///< m_groups, m_snapshots, m_startSnapshot
 
     /// Appends a group (building mixers in code); returns its index, or -1 with an error logged.
@@ -65,7 +67,7 @@ public:
     /// Moves every group from its volume now to the snapshot's over `seconds` (<= 0: at once).
     void TransitionTo(int snapshot, float seconds);
     /// The snapshot of the last transition, -1 before any.
-    int CurrentSnapshot() const { return m_currentSnapshot; }
+    int CurrentSnapshot() const;
     bool InTransition() const;
 
     /// The group's own volume now, in decibels.

@@ -8,11 +8,18 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Reflect.h"
 #include "engine/object/Transform.h"
 
 namespace eng {
+
+ZD_REGISTER_TYPE(AudioSource)
+    .Method("Stop", &AudioSource::Stop)
+    .Method("Pause", &AudioSource::Pause)
+    .Method("UnPause", &AudioSource::UnPause)
+    .Method("SetVolume", &AudioSource::SetVolume);
 
 namespace {
 constexpr float MIN_PITCH = 0.01f;
@@ -145,25 +152,18 @@ AudioSource* AudioSource::PlayClipAtPoint(AudioClip* clip, Vector3 position, flo
 // ---- settings
 
 AudioClip* AudioSource::Clip() const {
-    if (!m_clipResolved && !m_clip && !m_clipPath.empty()) {
-        if (AudioSystem* sys = System()) {
-            m_clip = sys->LoadClip(m_clipPath);
-            m_clipResolved = true;
-        }
-    }
-    return m_clip.Get();
+    if (AudioClip* c = m_clip.Get()) return c;
+    return m_clipPath.Get();
 }
 
 void AudioSource::SetClip(AudioClip* clip) {
     m_clip = clip;
-    m_clipPath = clip ? clip->ResourcePath() : std::string();
-    m_clipResolved = true;
+    m_clipPath.SetPath(clip ? clip->ResourcePath() : std::string());
 }
 
 void AudioSource::SetClipPath(std::string path) {
-    m_clipPath = std::move(path);
+    m_clipPath.SetPath(std::move(path));
     m_clip.Reset();
-    m_clipResolved = false;
 }
 
 void AudioSource::SetVolume(float volume) {
@@ -190,8 +190,13 @@ void AudioSource::SetMaxDistance(float d) {
 }
 
 AudioMixerGroup AudioSource::OutputAudioMixerGroup() const {
-    if (!m_group.IsValid() && !m_outputGroup.empty())
-        if (AudioSystem* sys = System()) m_group = sys->FindGroup(m_outputGroup);
+    if (!m_group.IsValid() && !m_outputGroup.empty()) {
+        if (m_mixer.HasPath()) {
+            if (AudioMixer* mixer = m_mixer.Get()) m_group = mixer->FindGroup(m_outputGroup);
+        } else if (AudioSystem* sys = System()) {
+            m_group = sys->FindGroup(m_outputGroup);
+        }
+    }
     return m_group;
 }
 
@@ -222,6 +227,7 @@ void AudioSource::OnDestroy() {
 
 void AudioSource::Reflect(FieldVisitor& v) {
     v.Field("m_clipPath", m_clipPath);
+    v.Field("m_mixer", m_mixer);
     v.Field("m_volume", m_volume);
     v.Field("m_pitch", m_pitch);
     v.Field("m_loop", m_loop);
@@ -238,11 +244,9 @@ void AudioSource::Reflect(FieldVisitor& v) {
         SetSpatialBlend(m_spatialBlend);
         SetMinDistance(m_minDistance);
         SetMaxDistance(m_maxDistance);
-        if (!m_clip || m_clip->ResourcePath() != m_clipPath) {
-            m_clip.Reset();
-            m_clipResolved = false;
-        }
-        if (m_group.Name() != m_outputGroup) m_group = {};
+        // a clip set in code stays while content names the same one
+        if (AudioClip* c = m_clip.Get(); c && c->ResourcePath() != m_clipPath.Path()) m_clip.Reset();
+        m_group = {};
     }
 }
 

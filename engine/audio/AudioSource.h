@@ -9,12 +9,14 @@
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/audio/AudioVoiceId.h"
 #include "engine/base/Vector3.h"
+#include "engine/content/AssetRef.h"
 #include "engine/object/Component.h"
 #include "engine/object/Ref.h"
 
 namespace eng {
 
 class AudioClip;
+class AudioMixer;
 class AudioSystem;
 
 class AudioSource final : public Component {
@@ -47,11 +49,13 @@ public:
     /// ends. Returns the temporary source (transient: do not store).
     static AudioSource* PlayClipAtPoint(AudioClip* clip, Vector3 position, float volume = 1.0f);
 
-    /// The clip; a clip path set by content is loaded on first use. Transient.
+    /// The clip: one set in code, else the one at the clip path (loaded through Resources on first
+    /// use). Transient.
     AudioClip* Clip() const;
+    /// Copies (Instantiate) keep the clip through its resource path; a clip made in code has none.
     void SetClip(AudioClip* clip);
-    /// Resource path of the clip ("Audio/Click"); setting it drops the loaded clip.
-    const std::string& ClipPath() const { return m_clipPath; }
+    /// Resource path of the clip ("Audio/Click" for content/Audio/Click.wav).
+    const std::string& ClipPath() const { return m_clipPath.Path(); }
     void SetClipPath(std::string path);
     float Volume() const { return m_volume; }
     void SetVolume(float volume);  ///< clamped to [0, 1]
@@ -72,8 +76,8 @@ public:
     void SetMinDistance(float d);
     float MaxDistance() const { return m_maxDistance; }
     void SetMaxDistance(float d);
-    /// The mixer group the source plays through; a group given by name in content is looked up
-    /// among the mixers the audio system knows.
+    /// The mixer group the source plays through. Content names the group, and optionally the mixer
+    /// asset (m_mixer); without one the name is looked up among the mixers the audio system knows.
     AudioMixerGroup OutputAudioMixerGroup() const;
     void SetOutputAudioMixerGroup(const AudioMixerGroup& group);
     const std::string& OutputGroupName() const { return m_outputGroup; }
@@ -93,7 +97,8 @@ private:
     static AudioSystem* System();
     void PruneOneShots();
 
-    std::string m_clipPath;
+    AssetRef<AudioClip> m_clipPath;
+    AssetRef<AudioMixer> m_mixer;
     float m_volume = 1.0f;
     float m_pitch = 1.0f;
     bool m_loop = false;
@@ -104,8 +109,7 @@ private:
     float m_minDistance = 1.0f;
     float m_maxDistance = 500.0f;
 
-    mutable Ref<AudioClip> m_clip;
-    mutable bool m_clipResolved = false;
+    Ref<AudioClip> m_clip;  ///< set in code
     mutable AudioMixerGroup m_group;
     AudioVoiceId m_voice;
     std::vector<AudioVoiceId> m_oneShots;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
@@ -12,6 +11,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/OpenALAudioBackend.h"
 #include "engine/base/Log.h"
+#include "engine/content/Resources.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/runtime/Application.h"
@@ -23,16 +23,6 @@ namespace {
 
 // Device voices kept stopped for reuse; beyond this they are given back.
 constexpr size_t MAX_IDLE_DEVICE_VOICES = 32;
-
-// Resource paths name files under the content folder; anything that could leave it is refused.
-bool IsResourcePath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
-        path.find(':') != std::string::npos)
-        return false;
-    for (const auto& part : std::filesystem::path(path))
-        if (part == "..") return false;
-    return true;
-}
 
 }  // namespace
 
@@ -63,23 +53,7 @@ AudioSystem* AudioSystem::Current() {
 // ---- clips, mixers, listeners
 
 AudioClip* AudioSystem::LoadClip(const std::string& resourcePath) {
-    if (auto it = m_loaded.find(resourcePath); it != m_loaded.end()) return it->second.get();
-    std::unique_ptr<AudioClip> clip;
-    if (!IsResourcePath(resourcePath)) {
-        Log::Error("audio clip '" + resourcePath + "': not a resource path under the content folder");
-    } else {
-        std::string file = Application::DataPath() + "/" + resourcePath;
-        if (!std::filesystem::path(resourcePath).has_extension()) file += ".wav";
-        std::string error;
-        clip = AudioClip::LoadWavFile(file, &error);
-        if (clip)
-            clip->SetResourcePath(resourcePath);
-        else
-            Log::Error("audio clip '" + resourcePath + "' cannot be loaded: " + error);
-    }
-    AudioClip* raw = clip.get();
-    m_loaded[resourcePath] = std::move(clip);  // failures are remembered too: one error per path
-    return raw;
+    return Resources::Load<AudioClip>(resourcePath);
 }
 
 void AudioSystem::AddMixer(const AudioMixer* mixer) {
@@ -177,7 +151,9 @@ void AudioSystem::StartOnDevice(Voice& v) {
     if (!v.device) return;
     auto it = m_clips.find(v.clip);
     uint32_t buffer = it != m_clips.end() ? it->second.buffer : 0;
-    if (buffer) m_backend->Play(v.device, buffer, v.frame, v.loop);
+    if (!buffer) return;
+    m_backend->Play(v.device, buffer, v.frame, v.loop);
+    if (m_applicationPaused) m_backend->Pause(v.device);
 }
 
 void AudioSystem::Release(Voice& v, uint32_t index) {
@@ -214,7 +190,7 @@ void AudioSystem::PauseVoice(AudioVoiceId id, bool paused) {
         v->state = v->stateBeforePause;
         if (v->state == VoiceState::Scheduled)
             v->startClock += m_clock;
-        else if (v->device)
+        else if (v->device && !m_applicationPaused)
             m_backend->Resume(v->device);
     }
 }
@@ -299,9 +275,27 @@ void AudioSystem::CollectBuffers() {
 void AudioSystem::BeforeUpdate() {
     if (!m_backend) return;
     const int64_t now = std::llround(Time::UnscaledTimeAsDouble() * AudioSource::OUTPUT_RATE);
-    const int64_t elapsed = std::max<int64_t>(0, now - m_clock);
+    int64_t elapsed = std::max<int64_t>(0, now - m_clock);
     m_clock = std::max(m_clock, now);
     m_backend->Update(m_clock);
+
+    // While the application is paused (sent to the background) sound holds where it is.
+    const bool paused = Application::IsPaused();
+    if (paused != m_applicationPaused) {
+        m_applicationPaused = paused;
+        for (Voice& v : m_voices)
+            if (v.state == VoiceState::Playing && v.device) {
+                if (paused)
+                    m_backend->Pause(v.device);
+                else
+                    m_backend->Resume(v.device);
+            }
+    }
+    if (paused) {
+        for (Voice& v : m_voices)
+            if (v.state == VoiceState::Scheduled) v.startClock += elapsed;
+        elapsed = 0;
+    }
 
     std::vector<Ref<AudioSource>> finished;
     for (uint32_t i = 0; i < m_voices.size(); ++i) {
@@ -355,7 +349,6 @@ void AudioSystem::Shutdown() {
     for (auto& [id, cb] : m_clips)
         if (cb.buffer) m_backend->DestroyBuffer(cb.buffer);
     m_clips.clear();
-    m_loaded.clear();
     m_backend.reset();
 }
 

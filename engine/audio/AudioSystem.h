@@ -39,7 +39,7 @@ public:
     /// Output samples at 44.1 kHz since the engine started, as of this frame.
     int64_t Clock() const { return m_clock; }
     /// The clip at a resource path ("Audio/Click" reads Audio/Click.wav in the content folder),
-    /// loaded once and owned by the system. Null, with one error logged, when it cannot be loaded.
+    /// through Resources (which owns and caches it). Null, reported once, when there is none.
     AudioClip* LoadClip(const std::string& resourcePath);
     /// Makes a mixer's groups findable by name for sources that name their group in content.
     void AddMixer(const AudioMixer* mixer);
@@ -102,11 +102,11 @@ private:
 
     std::unique_ptr<AudioBackend> m_backend;
     int64_t m_clock = 0;
+    bool m_applicationPaused = false;
     std::vector<Voice> m_voices;
     std::vector<uint32_t> m_freeVoices;
     std::vector<uint32_t> m_idleDevices;  ///< device voices kept for reuse
     std::unordered_map<int, ClipBuffer> m_clips;
-    std::unordered_map<std::string, std::unique_ptr<AudioClip>> m_loaded;
     std::vector<Ref<AudioMixer>> m_mixers;
     std::vector<Ref<AudioListener>> m_listeners;
     static inline AudioSystem* s_current = nullptr;

@@ -60,6 +60,9 @@ ContentReport CheckContent(const std::string& dir, int* fileCount) {
         own = std::make_unique<Engine>(config);
     }
     const std::string previousRoot = Application::DataPath();
+    // Nested templates load through Resources, which logs their problems; each file reports its
+    // own, so the log is held and only what the report does not say is passed on.
+    auto log = std::make_unique<LogCapture>();
     Resources::SetContentRoot(dir);
 
     std::vector<fs::path> paths;
@@ -75,7 +78,6 @@ ContentReport CheckContent(const std::string& dir, int* fileCount) {
         LayerTagTable::LoadFile(tableFile, report);
     }
 
-    // Nested templates load through Resources, which logs their problems; each file reports its own.
     for (const fs::path& p : paths) {
         std::string file = p.string();
         std::string rel = fs::relative(p, dir, ec).generic_string();
@@ -108,6 +110,15 @@ ContentReport CheckContent(const std::string& dir, int* fileCount) {
     }
 
     Resources::SetContentRoot(previousRoot);
+    std::vector<LogMessage> held = log->Messages();
+    log.reset();
+    for (const LogMessage& m : held) {
+        if (m.type == LogType::Log) continue;
+        bool reported = false;
+        for (const auto& e : report.Errors())
+            if (m.message == e.ToString()) reported = true;
+        if (!reported) Log::Write(m.type, m.message);
+    }
     if (own) {
         own.reset();
         fs::remove_all(scratch, ec);

@@ -1,6 +1,8 @@
 #include "engine/content/FieldCopy.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <deque>
 #include <string>
 #include <vector>
@@ -178,6 +180,16 @@ private:
 };
 
 }  // namespace
+
+Object* RefRemapTable::Map(Object* target) const {
+    if (!m_sorted) {
+        std::sort(m_pairs.begin(), m_pairs.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+        m_sorted = true;
+    }
+    auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), target,
+                               [](const auto& p, const Object* t) { return std::less<>()(p.first, t); });
+    return it != m_pairs.end() && it->first == target ? it->second : target;
+}
 
 bool CopyFields(ReflectFn reflect, void* src, void* dst, const RefRemap* remap) {
     if (src == dst) return true;

@@ -2,7 +2,8 @@
 // Deep copy of reflected fields, without going through JSON: the source's fields are recorded
 // in Reflect order, then played into the copy. References can be redirected on the way (copies
 // of hierarchies point into the copy).
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/content/ReflectFn.h"
 
@@ -19,15 +20,17 @@ public:
 /// Redirects the references to copied objects to their copies; others stay.
 class RefRemapTable final : public RefRemap {
 public:
-    void Add(const Object* original, Object* copy) { m_map[original] = copy; }
-    void Reserve(size_t n) { m_map.reserve(n); }
-    Object* Map(Object* target) const override {
-        auto it = m_map.find(target);
-        return it == m_map.end() ? target : it->second;
+    void Add(const Object* original, Object* copy) {
+        m_pairs.emplace_back(original, copy);
+        m_sorted = false;
     }
+    void Reserve(size_t n) { m_pairs.reserve(n); }
+    Object* Map(Object* target) const override;
 
 private:
-    std::unordered_map<const Object*, Object*> m_map;
+    // A sorted vector: a copy adds every pair first, then looks up; no node allocations.
+    mutable std::vector<std::pair<const Object*, Object*>> m_pairs;
+    mutable bool m_sorted = true;
 };
 
 /// Copies every field that `reflect` lists from `src` to `dst` (both of its type). False when

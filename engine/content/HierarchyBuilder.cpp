@@ -1,6 +1,8 @@
 #include "engine/content/HierarchyBuilder.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <unordered_map>
 
 #include "engine/content/FieldCopy.h"
@@ -433,7 +435,38 @@ private:
 }  // namespace
 
 bool AssetPathExists(const std::string& path, const std::type_info& type, std::string& why) {
-    (void)type;
+    const std::type_index wanted(type);
+    const TypeInfo* info = TypeRegistry::Find(wanted);
+    if (wanted == std::type_index(typeid(GameObject)) || (info && info->kind == TypeKind::Component)) {
+        if (!Resources::FindFile(path, {".json"}).empty()) return true;
+        why = "no template at '" + path + "'";
+        return false;
+    }
+    if (wanted == std::type_index(typeid(TextAsset))) {
+        if (!Resources::FindFile(path, TextAsset::Extensions()).empty()) return true;
+        why = "no text asset at '" + path + "'";
+        return false;
+    }
+    if (info && info->kind == TypeKind::Asset) {
+        std::string file = Resources::FindFile(path, {".json"});
+        if (file.empty()) {
+            why = "no configuration asset at '" + path + "'";
+            return false;
+        }
+        // The file's type must be the field's type or derive from it.
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        Json doc = Json::parse(ss.str(), nullptr, false);
+        const TypeInfo* actual = nullptr;
+        if (doc.is_object())
+            if (auto t = doc.find("type"); t != doc.end() && t->is_string()) actual = TypeRegistry::Find(t->get<std::string>());
+        if (!actual || actual->kind != TypeKind::Asset || !actual->create) return true;  // reported with that file
+        std::unique_ptr<Object> probe = actual->create();
+        if (info->isInstance(probe.get())) return true;
+        why = "'" + path + "' is a " + actual->name + ", not a " + info->name;
+        return false;
+    }
     if (Resources::Exists(path)) return true;
     why = "no asset at '" + path + "'";
     return false;

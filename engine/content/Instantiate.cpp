@@ -64,7 +64,18 @@ GameObject* CopyHierarchy(const GameObject* original, Transform* parent, bool wo
         return nullptr;
     }
     Copier copier{map, {}, {}};
-    copier.components.reserve(original->ComponentCount() * 4);
+    size_t objects = 0, components = 0;
+    std::vector<const Transform*> stack{original->GetTransform()};
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        ++objects;
+        components += t->GetGameObject()->ComponentCount();
+        for (const Transform* c : t->Children()) stack.push_back(c);
+    }
+    map.Reserve(objects + components);
+    copier.components.reserve(components);
+    copier.objects.reserve(objects);
     GameObject* root = copier.Structure(original, parent);
     if (!root) return nullptr;
     // Fields once every copy exists, so references anywhere in the hierarchy find their copies.

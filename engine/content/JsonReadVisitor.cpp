@@ -46,14 +46,26 @@ JsonReadVisitor::JsonReadVisitor(const Json& record, const ReadContext& context,
     if (record.is_object()) {
         top.node = &record;
     } else {
-        m_at = top.pointer;
+        SetAt(top.pointer);
         Error(std::string("expected an object, found ") + KindName(record));
     }
     m_frames.push_back(std::move(top));
 }
 
+std::string JsonReadVisitor::At() const {
+    if (m_useOverride) return m_atOverride;
+    const std::string& base = m_atPopped ? m_poppedBase : m_frames[m_atFrame].pointer;
+    if (m_atList) return base + "/" + std::to_string(m_atIndex);
+    return m_atName ? JsonPointerAppend(base, m_atName) : base;
+}
+
+void JsonReadVisitor::SetAt(std::string pointer) {
+    m_atOverride = std::move(pointer);
+    m_useOverride = true;
+}
+
 void JsonReadVisitor::Error(const std::string& message) {
-    m_context.report->Add(m_context.file, m_at, message);
+    m_context.report->Add(m_context.file, At(), message);
 }
 
 const Json* JsonReadVisitor::Take(const char* name) {
@@ -62,14 +74,22 @@ const Json* JsonReadVisitor::Take(const char* name) {
     if (f.list) {
         size_t i = f.next++;
         if (i >= f.node->size()) return nullptr;
-        m_at = f.pointer + "/" + std::to_string(i);
+        m_useOverride = false;
+        m_atPopped = false;
+        m_atFrame = m_frames.size() - 1;
+        m_atList = true;
+        m_atIndex = i;
         return &(*f.node)[i];
     }
     if (!name) return nullptr;
     auto it = f.node->find(name);
     if (it == f.node->end()) return nullptr;
     f.taken.push_back(it.key());
-    m_at = JsonPointerAppend(f.pointer, name);
+    m_useOverride = false;
+    m_atPopped = false;
+    m_atFrame = m_frames.size() - 1;
+    m_atList = false;
+    m_atName = name;
     return &it.value();
 }
 
@@ -134,7 +154,7 @@ bool JsonReadVisitor::ReadFloats(const Json& j, float* out, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         double d = 0;
         if (!ReadNumber(j[i], d)) {
-            m_at += "/" + std::to_string(i);
+            SetAt(At() + "/" + std::to_string(i));
             Error(std::string("expected a number, found ") + KindName(j[i]));
             return false;
         }
@@ -273,11 +293,11 @@ void JsonReadVisitor::Value(const char* name, Bounds& v) {
         Error(std::string("expected {\"center\": [x, y, z], \"size\": [x, y, z]}, found ") + KindName(*j));
         return;
     }
-    std::string at = m_at;
+    std::string at = At();
     Vector3 c = v.center, s = v.Size();
     bool ok = true;
     for (auto it = j->begin(); it != j->end(); ++it) {
-        m_at = JsonPointerAppend(at, it.key());
+        SetAt(JsonPointerAppend(at, it.key()));
         if (it.key() == "center")
             ok = ReadFloats(it.value(), &c.x, 3) && ok;
         else if (it.key() == "size")
@@ -341,14 +361,23 @@ bool JsonReadVisitor::BeginRecord(const char* name) {
     }
     Frame f;
     f.node = j;
-    f.pointer = m_at;
+    f.pointer = At();
     m_frames.push_back(std::move(f));
     return true;
+}
+
+void JsonReadVisitor::KeepAtOfPoppedFrame() {
+    // The value last read may sit in the frame going away: keep its pointer (a move, no copy).
+    if (!m_useOverride && !m_atPopped && m_atFrame == m_frames.size() - 1) {
+        m_poppedBase = std::move(m_frames.back().pointer);
+        m_atPopped = true;
+    }
 }
 
 void JsonReadVisitor::EndRecord() {
     if (m_frames.size() <= 1) return;
     Unknown(m_frames.back());
+    KeepAtOfPoppedFrame();
     m_frames.pop_back();
 }
 
@@ -361,7 +390,7 @@ size_t JsonReadVisitor::BeginList(const char* name, size_t currentSize) {
         j = nullptr;
     }
     f.node = j;
-    if (j) f.pointer = m_at;
+    if (j) f.pointer = At();
     m_frames.push_back(std::move(f));
     return j ? j->size() : currentSize;
 }
@@ -370,10 +399,11 @@ void JsonReadVisitor::EndList() {
     if (m_frames.size() <= 1) return;
     Frame& f = m_frames.back();
     if (f.node && f.next < f.node->size()) {
-        m_at = f.pointer;
+        SetAt(f.pointer);
         Error("too many elements: " + std::to_string(f.node->size()) + " given, " + std::to_string(f.next) +
               " used");
     }
+    KeepAtOfPoppedFrame();
     m_frames.pop_back();
 }
 
@@ -408,10 +438,10 @@ void JsonReadVisitor::Mask(const char* name, uint32_t& mask) {
     }
     uint32_t m = 0;
     bool ok = true;
-    std::string at = m_at;
+    std::string at = At();
     for (size_t i = 0; i < j->size(); ++i) {
         const Json& e = (*j)[i];
-        m_at = at + "/" + std::to_string(i);
+        SetAt(at + "/" + std::to_string(i));
         if (!e.is_string()) {
             Error(std::string("expected a layer name, found ") + KindName(e));
             ok = false;

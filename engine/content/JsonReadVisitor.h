@@ -80,9 +80,21 @@ private:
     bool ReadInt(const Json& j, int64_t& out, int64_t min, int64_t max);
     bool ReadFloats(const Json& j, float* out, size_t n);
 
+    /// The pointer of the value being read, built only for messages.
+    std::string At() const;
+    void SetAt(std::string pointer);
+    void KeepAtOfPoppedFrame();
+
     const ReadContext& m_context;
     std::vector<Frame> m_frames;
-    std::string m_at;  ///< pointer of the value being read, for messages
+    size_t m_atFrame = 0;
+    const char* m_atName = nullptr;
+    size_t m_atIndex = 0;
+    bool m_atList = false;
+    bool m_useOverride = true;
+    bool m_atPopped = false;
+    std::string m_atOverride;
+    std::string m_poppedBase;
 };
 
 }  // namespace eng::content

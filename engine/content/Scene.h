@@ -22,7 +22,7 @@ public:
     /// The name it was loaded by ("Persistent" for the scene of survivors); empty when invalid.
     const std::string& Name() const;
     int Handle() const { return m_handle; }
-    /// The scene's root objects (transient).
+    /// The scene's root objects, oldest first (transient).
     std::vector<GameObject*> GetRootGameObjects() const;
     size_t RootCount() const { return GetRootGameObjects().size(); }
 

@@ -24,7 +24,8 @@ public:
     /// Queues a load; the objects appear at step 4 of this frame (of the next one when called after it).
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     /// Reads the scene in the background; its objects appear at the first step 4 after the file is
-    /// read and activation is allowed. Unknown names give a finished, failed operation (logged).
+    /// read and activation is allowed. Headless engines wait for the read at the first step 4, so
+    /// runs repeat frame for frame. Unknown names give a finished, failed operation (logged).
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
                                                           LoadSceneMode mode = LoadSceneMode::Single);
     /// Destroys the scene's objects at the next step 4. Null when no loaded scene has that name

@@ -10,6 +10,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
 #include "engine/object/GameObject.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/CodeScenes.h"
 #include "engine/runtime/Engine.h"
 
@@ -148,6 +149,9 @@ void SceneSystem::AfterUpdate() {
             continue;
         }
         if (p.reading.valid()) {
+            // Headless runs step game time faster than the clock: waiting for the reader here keeps
+            // the frame at which a scene arrives the same from run to run.
+            if (Application::IsHeadless()) p.reading.wait();
             if (p.reading.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) {
                 p.parsed = p.reading.get();
             } else if (p.reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
@@ -359,6 +363,7 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     if (!e || !IsValid()) return out;
     for (GameObject* go : e->Objects())
         if (!go->GetTransform()->Parent() && !go->IsDestroyPending() && go->SceneId() == m_handle) out.push_back(go);
+    std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) { return a->GetInstanceID() < b->GetInstanceID(); });
     return out;
 }
 

@@ -80,7 +80,21 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) {
 }
 
 const TypeInfo* TypeRegistry::OfObject(const Object* obj) {
-    return obj ? Find(std::type_index(typeid(*obj))) : nullptr;
+    if (!obj) return nullptr;
+    const std::type_info& type = typeid(*obj);
+    // Copies ask for the same few types over and over: a small cache spares hashing type names.
+    struct Slot {
+        const std::type_info* type = nullptr;
+        const TypeInfo* info = nullptr;
+        size_t registered = 0;
+    };
+    thread_local Slot cache[8];
+    const size_t registered = State().types.size();
+    Slot& slot = cache[(reinterpret_cast<uintptr_t>(&type) >> 4) & 7];
+    if (slot.type == &type && slot.registered == registered) return slot.info;
+    const TypeInfo* info = Find(std::type_index(type));
+    slot = {&type, info, registered};
+    return info;
 }
 
 std::string_view TypeRegistry::NameOf(const Object* obj) {

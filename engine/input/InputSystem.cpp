@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/InputInjector.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
 
 namespace eng {
@@ -15,6 +16,10 @@ InputSystem::InputSystem() {
 InputSystem::~InputSystem() = default;
 
 void InputSystem::PollInput() {
+    // Focus lost or sent to the background: nothing held may stay stuck down meanwhile.
+    const bool paused = Application::IsPaused();
+    if (paused && !m_paused) Input::ReleaseAll();
+    m_paused = paused;
     InputInjector::Deliver(Time::FrameCount());
     Input::Poll();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Plugs Input into the frame: scheduled injections, then the queued events, at step 1.
+// Plugs Input into the frame: scheduled injections, then the queued events, at step 1. When the
+// application pauses, everything held is released.
 #include "engine/runtime/EngineSystem.h"
 
 namespace eng {
@@ -11,6 +12,9 @@ public:
     const char* SystemName() const override { return "input"; }
     void PollInput() override;
     void Shutdown() override;
+
+private:
+    bool m_paused = false;
 };
 
 }  // namespace eng

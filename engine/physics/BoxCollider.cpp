@@ -1,8 +1,12 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/content/TypeRegistry.h"
+
 #include <cmath>
 
 namespace eng {
+
+ZD_REGISTER_TYPE(BoxCollider);
 
 void BoxCollider::SetSize(Vector3 size) {
     m_size = {std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)};
@@ -16,7 +20,8 @@ void BoxCollider::SetCenter(Vector3 center) {
 
 void BoxCollider::MakeShape(Vector3 s, ShapeDef& shape, Vector3& center, std::vector<Vector3>&) const {
     shape.type = ShapeType::Box;
-    shape.halfExtents = {std::fabs(m_size.x * s.x) * 0.5f, std::fabs(m_size.y * s.y) * 0.5f, std::fabs(m_size.z * s.z) * 0.5f};
+    shape.halfExtents = {std::fabs(m_size.x * s.x) * 0.5f, std::fabs(m_size.y * s.y) * 0.5f,
+                         std::fabs(m_size.z * s.z) * 0.5f};
     center = m_center;
 }
 

@@ -1,10 +1,14 @@
 #include "engine/physics/BoxCollider2D.h"
 
+#include "engine/content/TypeRegistry.h"
+
 #include <cmath>
 
 #include "engine/object/Transform.h"
 
 namespace eng {
+
+ZD_REGISTER_TYPE(BoxCollider2D);
 
 Collider2D::WorldShape BoxCollider2D::GetWorldShape() const {
     const Transform* t = GetTransform();

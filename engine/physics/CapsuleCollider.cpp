@@ -1,11 +1,15 @@
 #include "engine/physics/CapsuleCollider.h"
 
+#include "engine/content/TypeRegistry.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
 
 namespace eng {
+
+ZD_REGISTER_TYPE(CapsuleCollider);
 
 void CapsuleCollider::SetRadius(float radius) {
     m_radius = std::fabs(radius);
@@ -19,7 +23,8 @@ void CapsuleCollider::SetHeight(float height) {
 
 void CapsuleCollider::SetDirection(int axis) {
     if (axis < 0 || axis > 2) {
-        Log::Error("CapsuleCollider: direction " + std::to_string(axis) + " is not 0 (x), 1 (y) or 2 (z)", this);
+        Log::Error("CapsuleCollider: direction " + std::to_string(axis) + " is not 0 (x), 1 (y) or 2 (z)",
+                   this);
         return;
     }
     m_direction = axis;

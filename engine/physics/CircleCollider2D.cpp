@@ -1,11 +1,15 @@
 #include "engine/physics/CircleCollider2D.h"
 
+#include "engine/content/TypeRegistry.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/object/Transform.h"
 
 namespace eng {
+
+ZD_REGISTER_TYPE(CircleCollider2D);
 
 Collider2D::WorldShape CircleCollider2D::GetWorldShape() const {
     const Transform* t = GetTransform();

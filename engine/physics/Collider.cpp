@@ -14,8 +14,9 @@ void Collider::SetSharedMaterial(PhysicMaterial* material) {
     m_material = material;
     if (PhysicsSystem* s = PhysicsSystem::Get()) {
         PhysicsColliderId id = s->IdOf(this);
-        if (id) s->World().SetColliderMaterial(id, material ? material->DynamicFriction() : 0.6f,
-                                                 material ? material->Bounciness() : 0.0f);
+        if (id)
+            s->World().SetColliderMaterial(id, material ? material->DynamicFriction() : 0.6f,
+                                           material ? material->Bounciness() : 0.0f);
     }
 }
 

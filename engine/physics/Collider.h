@@ -26,7 +26,8 @@ public:
 
     /// The shape in world units for the given world scale, and its centre in the transform's local
     /// coordinates. `scratch` holds mesh points for the call (the shape points into it).
-    virtual void MakeShape(Vector3 worldScale, ShapeDef& shape, Vector3& center, std::vector<Vector3>& scratch) const = 0;
+    virtual void MakeShape(Vector3 worldScale, ShapeDef& shape, Vector3& center,
+                           std::vector<Vector3>& scratch) const = 0;
 
     void OnEnable() override;
     void OnDisable() override;

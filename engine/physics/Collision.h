@@ -12,15 +12,15 @@ class Rigidbody;
 class Transform;
 
 struct ContactPoint {
-    Vector3 point;            ///< world position
-    Vector3 normal;           ///< unit, pointing from the other collider towards this one
-    float separation = 0;     ///< negative when penetrating
+    Vector3 point;         ///< world position
+    Vector3 normal;        ///< unit, pointing from the other collider towards this one
+    float separation = 0;  ///< negative when penetrating
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;
 };
 
 struct Collision {
-    Collider* collider = nullptr;  ///< the other collider
+    Collider* collider = nullptr;      ///< the other collider
     GameObject* gameObject = nullptr;  ///< the other collider's object
     Transform* transform = nullptr;
     Rigidbody* rigidbody = nullptr;  ///< the other collider's body, or null for static geometry

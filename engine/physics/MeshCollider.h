@@ -15,7 +15,8 @@ public:
     bool Convex() const { return m_convex; }
     void SetConvex(bool convex);
 
-    void MakeShape(Vector3 worldScale, ShapeDef& shape, Vector3& center, std::vector<Vector3>& scratch) const override;
+    void MakeShape(Vector3 worldScale, ShapeDef& shape, Vector3& center,
+                   std::vector<Vector3>& scratch) const override;
     void Reflect(FieldVisitor& v) override;
 
 private:

@@ -10,7 +10,10 @@ class PhysicMaterial : public Object {
 public:
     PhysicMaterial() : Object("PhysicMaterial") {}
     explicit PhysicMaterial(float friction, float bounciness = 0.0f)
-        : Object("PhysicMaterial"), m_dynamicFriction(friction), m_staticFriction(friction), m_bounciness(bounciness) {}
+        : Object("PhysicMaterial"),
+          m_dynamicFriction(friction),
+          m_staticFriction(friction),
+          m_bounciness(bounciness) {}
 
     float DynamicFriction() const { return m_dynamicFriction; }
     void SetDynamicFriction(float f) { m_dynamicFriction = f < 0 ? 0 : f; }

@@ -8,8 +8,8 @@
 
 namespace eng {
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
-                      QueryTriggerInteraction triggers) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                      uint32_t layerMask, QueryTriggerInteraction triggers) {
     hit = {};
     PhysicsSystem* s = PhysicsSystem::Get();
     if (!s) return false;
@@ -40,8 +40,9 @@ int Physics::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>&
     PhysicsSystem* s = PhysicsSystem::Get();
     if (!s) return 0;
     std::vector<PhysicsColliderId> ids;
-    s->World().OverlapSphere(center, radius, ALL_LAYERS, triggers == QueryTriggerInteraction::Collide, ids,
-                             [&](PhysicsColliderId id, uint64_t) { return s->ColliderOnLayers(id, layerMask); });
+    s->World().OverlapSphere(
+        center, radius, ALL_LAYERS, triggers == QueryTriggerInteraction::Collide, ids,
+        [&](PhysicsColliderId id, uint64_t) { return s->ColliderOnLayers(id, layerMask); });
     results.reserve(ids.size());
     for (const PhysicsColliderId& id : ids)
         if (Collider* c = s->ColliderFor(id)) results.push_back(c);
@@ -55,8 +56,9 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, uint
     return out;
 }
 
-bool Physics::ComputePenetration(const Collider* a, Vector3 positionA, Quaternion rotationA, const Collider* b,
-                                 Vector3 positionB, Quaternion rotationB, Vector3& direction, float& distance) {
+bool Physics::ComputePenetration(const Collider* a, Vector3 positionA, Quaternion rotationA,
+                                 const Collider* b, Vector3 positionB, Quaternion rotationB,
+                                 Vector3& direction, float& distance) {
     direction = {};
     distance = 0;
     if (!a || !b) return false;
@@ -69,15 +71,23 @@ bool Physics::ComputePenetration(const Collider* a, Vector3 positionA, Quaternio
     // Triangle meshes have no inside; a penetration test needs volumes.
     if (sa.type == ShapeType::TriangleMesh) sa.type = ShapeType::ConvexHull;
     if (sb.type == ShapeType::TriangleMesh) sb.type = ShapeType::ConvexHull;
-    return PhysicsWorld::ComputePenetration(sa, positionA + rotationA * Vector3::Scale(ca, scaleA), rotationA, sb,
-                                            positionB + rotationB * Vector3::Scale(cb, scaleB), rotationB, direction,
-                                            distance);
+    return PhysicsWorld::ComputePenetration(sa, positionA + rotationA * Vector3::Scale(ca, scaleA), rotationA,
+                                            sb, positionB + rotationB * Vector3::Scale(cb, scaleB), rotationB,
+                                            direction, distance);
 }
 
-Vector3 Physics::Gravity() { return PhysicsSystem::DefaultGravity(); }
-void Physics::SetGravity(Vector3 gravity) { PhysicsSystem::SetDefaultGravity(gravity); }
+Vector3 Physics::Gravity() {
+    return PhysicsSystem::DefaultGravity();
+}
+void Physics::SetGravity(Vector3 gravity) {
+    PhysicsSystem::SetDefaultGravity(gravity);
+}
 
-void Physics::IgnoreLayerCollision(int a, int b, bool ignore) { PhysicsLayers::SetLayerCollision(a, b, !ignore); }
-bool Physics::GetIgnoreLayerCollision(int a, int b) { return !PhysicsLayers::GetLayerCollision(a, b); }
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    PhysicsLayers::SetLayerCollision(a, b, !ignore);
+}
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    return !PhysicsLayers::GetLayerCollision(a, b);
+}
 
 }  // namespace eng

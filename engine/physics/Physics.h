@@ -20,14 +20,15 @@ public:
     static constexpr uint32_t ALL_LAYERS = 0xFFFFFFFFu;
 
     /// The closest hit along the ray within maxDistance on the layers of layerMask.
-    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
-                        uint32_t layerMask = ALL_LAYERS,
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
+                        float maxDistance = Mathf::Infinity, uint32_t layerMask = ALL_LAYERS,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                         uint32_t layerMask = ALL_LAYERS);
     /// Colliders touching the sphere. Transient: do not store the pointers.
-    static std::vector<Collider*> OverlapSphere(Vector3 center, float radius, uint32_t layerMask = ALL_LAYERS,
-                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+    static std::vector<Collider*> OverlapSphere(
+        Vector3 center, float radius, uint32_t layerMask = ALL_LAYERS,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
     /// The same into a caller's list (cleared first); returns the count.
     static int OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& results,
                              uint32_t layerMask = ALL_LAYERS,
@@ -35,8 +36,9 @@ public:
     /// Whether collider a, placed at (positionA, rotationA), overlaps collider b placed at
     /// (positionB, rotationB); if so, the direction and distance that move a out of b.
     /// The poses are those of the colliders' transforms; their scales are the transforms' own.
-    static bool ComputePenetration(const Collider* a, Vector3 positionA, Quaternion rotationA, const Collider* b,
-                                   Vector3 positionB, Quaternion rotationB, Vector3& direction, float& distance);
+    static bool ComputePenetration(const Collider* a, Vector3 positionA, Quaternion rotationA,
+                                   const Collider* b, Vector3 positionB, Quaternion rotationB,
+                                   Vector3& direction, float& distance);
 
     /// Metres per second squared; (0, -9.81, 0) at start.
     static Vector3 Gravity();

@@ -30,8 +30,8 @@ constexpr float STEP = 0.02f;
 
 const bool s_flags = [] {
     CommandLine::Define("demo-walls", true, "PhysicsDemo: number of walls (default 20)", "N");
-    CommandLine::Define("demo-size", true, "PhysicsDemo: blocks per wall, along z, up and along x (default 8x8x4)",
-                        "WxHxD");
+    CommandLine::Define("demo-size", true,
+                        "PhysicsDemo: blocks per wall, along z, up and along x (default 8x8x4)", "WxHxD");
     return true;
 }();
 
@@ -55,7 +55,8 @@ void BuildFromCommandLine() {
     }
     if (auto v = CommandLine::Get("demo-size")) {
         if (!ParsePhysicsDemoSize(*v, config)) {
-            Log::Error("PhysicsDemo: --demo-size needs WxHxD with whole numbers of at least 1, not '" + *v + "'");
+            Log::Error("PhysicsDemo: --demo-size needs WxHxD with whole numbers of at least 1, not '" + *v +
+                       "'");
             Application::Quit();
             return;
         }
@@ -85,15 +86,17 @@ void BuildFromCommandLine() {
         const std::vector<double>& ms = d->m_stepMs;
         double mean = ms.empty() ? 0 : std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size());
         char json[160];
-        std::snprintf(json, sizeof json, "{\"mean\": %.4f, \"median\": %.4f, \"p99\": %.4f, \"steps\": %zu}", mean,
-                      Percentile(ms, 0.5), Percentile(ms, 0.99), ms.size());
+        std::snprintf(json, sizeof json, "{\"mean\": %.4f, \"median\": %.4f, \"p99\": %.4f, \"steps\": %zu}",
+                      mean, Percentile(ms, 0.5), Percentile(ms, 0.99), ms.size());
         RunReport::SetJson("physics_ms", json);
     });
 }
 
 }  // namespace
 
-void RegisterPhysicsDemo() { CodeScenes::Register("PhysicsDemo", BuildFromCommandLine); }
+void RegisterPhysicsDemo() {
+    CodeScenes::Register("PhysicsDemo", BuildFromCommandLine);
+}
 
 bool ParsePhysicsDemoSize(const std::string& text, PhysicsDemoConfig& config) {
     int w = 0, h = 0, d = 0;
@@ -126,25 +129,28 @@ std::vector<PhysicsDemoWall> PhysicsDemoLayout(const PhysicsDemoConfig& c) {
 }
 
 PhysicsDemoDriver* BuildPhysicsDemo(const PhysicsDemoConfig& c) {
-    int blockLayer = PhysicsLayers::NameToLayer("Block");
-    int groundLayer = PhysicsLayers::NameToLayer("Ground");
-    int sphereLayer = PhysicsLayers::NameToLayer("WallDestroyer");
-    if (blockLayer < 0) blockLayer = 0;
-    if (groundLayer < 0) groundLayer = 0;
-    if (sphereLayer < 0) sphereLayer = 0;
+    // The project's layers when its table names them; distinct numbers of their own otherwise.
+    auto layer = [](const char* name, int fallback) {
+        int l = PhysicsLayers::NameToLayer(name);
+        return l >= 0 ? l : fallback;
+    };
+    int blockLayer = layer("Block", 8);
+    int groundLayer = layer("Ground", 4);
+    int sphereLayer = layer("WallDestroyer", 6);
     // Debris does not collide with the sphere: it falls out of its way.
-    if (sphereLayer != blockLayer) PhysicsLayers::SetLayerCollision(sphereLayer, blockLayer, false);
+    PhysicsLayers::SetLayerCollision(sphereLayer, blockLayer, false);
     Physics::SetGravity({0, -9.8f, 0});
 
-    static PhysicMaterial s_grip(1.0f, 0.0f);  // friction 1 everywhere
-
     GameObject* root = GameObject::Create("PhysicsDemo");
+    auto* driver = root->AddComponent<PhysicsDemoDriver>();
+    driver->m_grip = std::make_unique<PhysicMaterial>(1.0f, 0.0f);  // friction 1 everywhere
+    PhysicMaterial* grip = driver->m_grip.get();
     GameObject* ground = GameObject::Create("Ground", root->GetTransform());
     ground->SetLayer(groundLayer);
     ground->GetTransform()->SetPosition({0, -0.5f, 0});
     auto* groundBox = ground->AddComponent<BoxCollider>();
     groundBox->SetSize({1000, 1, 1000});
-    groundBox->SetSharedMaterial(&s_grip);
+    groundBox->SetSharedMaterial(grip);
 
     Transform* walls = GameObject::Create("Walls", root->GetTransform())->GetTransform();
     for (const PhysicsDemoWall& w : PhysicsDemoLayout(c)) {
@@ -153,15 +159,15 @@ PhysicsDemoDriver* BuildPhysicsDemo(const PhysicsDemoConfig& c) {
                 for (int k = 0; k < c.width; ++k) {
                     GameObject* block = GameObject::Create("Block", walls);
                     block->SetLayer(blockLayer);
-                    block->GetTransform()->SetPosition(
-                        {w.x0 + (a + 0.5f) * BLOCK, (b + 0.5f) * BLOCK, w.zOffset + (k + 0.5f - c.width * 0.5f) * BLOCK});
+                    block->GetTransform()->SetPosition({w.x0 + (a + 0.5f) * BLOCK, (b + 0.5f) * BLOCK,
+                                                        w.zOffset + (k + 0.5f - c.width * 0.5f) * BLOCK});
                     auto* rb = block->AddComponent<Rigidbody>();
                     rb->SetIsKinematic(true);
                     rb->SetDrag(0.1f);
                     rb->SetAngularDrag(0.1f);
                     auto* box = block->AddComponent<BoxCollider>();
                     box->SetSize({BLOCK, BLOCK, BLOCK});
-                    box->SetSharedMaterial(&s_grip);
+                    box->SetSharedMaterial(grip);
                 }
     }
 
@@ -174,7 +180,6 @@ PhysicsDemoDriver* BuildPhysicsDemo(const PhysicsDemoConfig& c) {
     srb->SetConstraints(FREEZE_POSITION_Y | FREEZE_POSITION_Z | FREEZE_ROTATION);
     sphere->AddComponent<SphereCollider>()->SetRadius(1.0f);
 
-    auto* driver = root->AddComponent<PhysicsDemoDriver>();
     driver->m_sphere = srb;
     driver->m_blockLayer = blockLayer;
     return driver;
@@ -185,9 +190,8 @@ void PhysicsDemoDriver::FixedUpdate() {
     Rigidbody* sphere = m_sphere.Get();
     if (!sphere) return;
     sphere->SetVelocity({SPHERE_SPEED, 0, 0});
-    static thread_local std::vector<Collider*> found;
-    Physics::OverlapSphere(sphere->Position(), 1.0f + REACH, found, 1u << m_blockLayer);
-    for (Collider* c : found) {
+    Physics::OverlapSphere(sphere->Position(), 1.0f + REACH, m_found, 1u << m_blockLayer);
+    for (Collider* c : m_found) {
         Rigidbody* rb = c->AttachedRigidbody();
         if (!rb || !rb->IsKinematic()) continue;
         rb->SetIsKinematic(false);

@@ -3,14 +3,17 @@
 // sphere comes within 0.05 m of are released into dynamic bodies and fall as debris.
 // `--scene PhysicsDemo [--demo-walls N] [--demo-size WxHxD]`.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
+#include "engine/physics/PhysicMaterial.h"
 
 namespace eng {
 
+class Collider;
 class Rigidbody;
 
 struct PhysicsDemoConfig {
@@ -42,8 +45,10 @@ public:
     int m_blockLayer = 0;
     std::vector<double> m_stepMs;  ///< wall-clock milliseconds per step: releases plus the physics step
     std::vector<Ref<Rigidbody>> m_releasedBodies;
+    std::unique_ptr<PhysicMaterial> m_grip;  ///< the scene's one surface: friction 1, no bounce
 
 private:
+    std::vector<Collider*> m_found;
     double m_fixedMs = 0;
     int64_t m_lastStep = -1;
 };

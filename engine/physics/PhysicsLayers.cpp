@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/base/Log.h"
+#include "engine/content/LayerTagTable.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace eng {
@@ -10,17 +11,8 @@ namespace eng {
 namespace {
 
 struct LayerTable {
-    std::array<std::string, PhysicsLayers::COUNT> names;
     std::array<uint32_t, PhysicsLayers::COUNT> masks;
-    LayerTable() { Reset(); }
-    void Reset() {
-        names = {};
-        // Until the project's layer table is loaded, the layers the game names.
-        const char* builtIn[] = {"Default", "UI", "Ground", "Water", "Walls", "Block", "DeadBrick", "Vehicle",
-                                 "Person", "WallDestroyer", "Projectile", "Collectables", "CollectablesSensor"};
-        for (size_t i = 0; i < sizeof(builtIn) / sizeof(builtIn[0]); ++i) names[i] = builtIn[i];
-        masks.fill(0xFFFFFFFFu);
-    }
+    LayerTable() { masks.fill(0xFFFFFFFFu); }
 };
 
 LayerTable& Table() {
@@ -28,27 +20,18 @@ LayerTable& Table() {
     return t;
 }
 
-bool Valid(int layer) { return layer >= 0 && layer < PhysicsLayers::COUNT; }
+bool Valid(int layer) {
+    return layer >= 0 && layer < PhysicsLayers::COUNT;
+}
 
 }  // namespace
 
 int PhysicsLayers::NameToLayer(const std::string& name) {
-    if (name.empty()) return -1;
-    const auto& names = Table().names;
-    for (int i = 0; i < COUNT; ++i)
-        if (names[size_t(i)] == name) return i;
-    return -1;
+    return LayerTagTable::NameToLayer(name);
 }
 
-std::string PhysicsLayers::LayerToName(int layer) { return Valid(layer) ? Table().names[size_t(layer)] : std::string(); }
-
-bool PhysicsLayers::SetLayerName(int layer, const std::string& name) {
-    if (!Valid(layer)) {
-        Log::Error("PhysicsLayers: layer " + std::to_string(layer) + " is outside 0..31");
-        return false;
-    }
-    Table().names[size_t(layer)] = name;
-    return true;
+std::string PhysicsLayers::LayerToName(int layer) {
+    return LayerTagTable::LayerToName(layer);
 }
 
 uint32_t PhysicsLayers::GetMask(const std::vector<std::string>& names) {
@@ -65,7 +48,8 @@ uint32_t PhysicsLayers::GetMask(const std::vector<std::string>& names) {
 
 void PhysicsLayers::SetLayerCollision(int a, int b, bool collide) {
     if (!Valid(a) || !Valid(b)) {
-        Log::Error("PhysicsLayers: layer pair (" + std::to_string(a) + ", " + std::to_string(b) + ") is outside 0..31");
+        Log::Error("PhysicsLayers: layer pair (" + std::to_string(a) + ", " + std::to_string(b) +
+                   ") is outside 0..31");
         return;
     }
     auto& m = Table().masks;
@@ -84,10 +68,12 @@ bool PhysicsLayers::GetLayerCollision(int a, int b) {
     return (Table().masks[size_t(a)] >> b) & 1u;
 }
 
-uint32_t PhysicsLayers::CollisionMask(int layer) { return Valid(layer) ? Table().masks[size_t(layer)] : 0; }
+uint32_t PhysicsLayers::CollisionMask(int layer) {
+    return Valid(layer) ? Table().masks[size_t(layer)] : 0;
+}
 
 void PhysicsLayers::ResetToDefaults() {
-    Table().Reset();
+    Table().masks.fill(0xFFFFFFFFu);
     if (PhysicsSystem* s = PhysicsSystem::Get())
         for (int a = 0; a < COUNT; ++a)
             for (int b = 0; b < COUNT; ++b) s->World().SetLayerCollision(a, b, true);

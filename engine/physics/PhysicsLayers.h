@@ -1,6 +1,7 @@
 #pragma once
-// The 32 named layers and which pairs of them collide. Content configures it at start-up; every
-// physics world created afterwards starts from it, and changes reach the running world at once.
+// Which pairs of the 32 layers collide. The names come from the project's layer table
+// (LayerTagTable); content configures the matrix at start-up; every physics world created afterwards
+// starts from it, and changes reach the running world at once.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +16,6 @@ public:
     static int NameToLayer(const std::string& name);
     /// The layer's name; empty for an unnamed or out-of-range layer.
     static std::string LayerToName(int layer);
-    /// Names (or renames) a layer; false for an index outside 0..31.
-    static bool SetLayerName(int layer, const std::string& name);
     /// A mask with the bits of the named layers; unknown names are logged and skipped.
     static uint32_t GetMask(const std::vector<std::string>& names);
 
@@ -25,7 +24,7 @@ public:
     static bool GetLayerCollision(int a, int b);
     /// The layers that collide with `layer`, as a mask.
     static uint32_t CollisionMask(int layer);
-    /// Names from the built-in table and a matrix where everything collides.
+    /// A matrix where everything collides.
     static void ResetToDefaults();
 };
 

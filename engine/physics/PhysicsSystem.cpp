@@ -23,7 +23,7 @@ struct PhysicsSystem::BodyRec {
     Rigidbody* rigidbody = nullptr;  // null: the static body of one collider without a Rigidbody
     Collider* owner = nullptr;
     Transform* tr = nullptr;
-    uint32_t version = 0;
+    int syncSlot = -1;  // index in m_sync
     PhysicsBodyId id;
     std::vector<int> colliders;
     Vector3 scale;
@@ -53,7 +53,9 @@ struct PhysicsSystem::KinematicFollow {
 
 namespace {
 
-bool Going(const GameObject* go) { return !go->ActiveInHierarchy() || go->IsDestroyPending(); }
+bool Going(const GameObject* go) {
+    return !go->ActiveInHierarchy() || go->IsDestroyPending();
+}
 
 bool HasBehaviours(const GameObject* go) {
     bool any = false;
@@ -96,6 +98,7 @@ void PhysicsSystem::Shutdown() {
         }
     m_colliders.clear();
     m_bodies.clear();
+    m_sync.clear();
     m_childColliders.clear();
     m_colliders2D.clear();
     m_pairs2D.clear();
@@ -148,7 +151,8 @@ int PhysicsSystem::NewBody(Rigidbody* rb, Collider* owner) {
         def.angularFactor = rb->AngularFactor();
     }
     b.id = m_world->CreateBody(def);
-    b.version = b.tr->Version();
+    b.syncSlot = int(m_sync.size());
+    m_sync.push_back({b.tr, b.tr->Version(), index});
     b.scale = b.tr->LossyScale();
     b.layer = def.layer;
     b.componentCount = go->ComponentCount();
@@ -158,6 +162,10 @@ int PhysicsSystem::NewBody(Rigidbody* rb, Collider* owner) {
 void PhysicsSystem::FreeBody(int index) {
     BodyRec& b = m_bodies[size_t(index)];
     m_world->DestroyBody(b.id);
+    SyncEntry& last = m_sync.back();
+    m_bodies[size_t(last.body)].syncSlot = b.syncSlot;
+    m_sync[size_t(b.syncSlot)] = last;
+    m_sync.pop_back();
     b = BodyRec{};
     m_freeBodies.push_back(index);
 }
@@ -395,7 +403,7 @@ bool PhysicsSystem::ColliderOnLayers(PhysicsColliderId id, uint32_t mask) const 
 void PhysicsSystem::SyncBody(int bi) {
     BodyRec& b = m_bodies[size_t(bi)];
     Transform* tr = b.tr;
-    b.version = tr->Version();
+    m_sync[size_t(b.syncSlot)].version = tr->Version();
     Vector3 scale = tr->LossyScale();
     if (scale != b.scale) {
         b.scale = scale;
@@ -405,10 +413,14 @@ void PhysicsSystem::SyncBody(int bi) {
                 BuildCollider(ci);
             }
     }
+    Vector3 p = tr->Position();
+    Quaternion q = tr->Rotation();
+    // Re-parenting with the world pose kept bumps the version without moving anything.
+    if (p == m_world->Position(b.id) && q == m_world->Rotation(b.id)) return;
     if (b.rigidbody && b.rigidbody->IsKinematic())
-        m_world->MoveKinematic(b.id, tr->Position(), tr->Rotation());
+        m_world->MoveKinematic(b.id, p, q);
     else
-        m_world->SetPose(b.id, tr->Position(), tr->Rotation());
+        m_world->SetPose(b.id, p, q);
     for (int ci : b.colliders)
         if (m_colliders[size_t(ci)].childSlot >= 0) SyncChildCollider(ci);
 }
@@ -423,17 +435,17 @@ void PhysicsSystem::SyncChildCollider(int ci) {
     }
     const BodyRec& b = m_bodies[size_t(c.body)];
     Quaternion inv = Quaternion::Inverse(b.tr->Rotation());
-    m_world->SetColliderLocalPose(c.id, inv * (c.tr->TransformPoint(c.center) - b.tr->Position()), inv * c.tr->Rotation());
+    m_world->SetColliderLocalPose(c.id, inv * (c.tr->TransformPoint(c.center) - b.tr->Position()),
+                                  inv * c.tr->Rotation());
 }
 
 void PhysicsSystem::PhysicsStep(float dt) {
     auto t0 = std::chrono::steady_clock::now();
 
     // Transforms moved by game code since the last step.
-    for (size_t i = 0; i < m_bodies.size(); ++i) {
-        BodyRec& b = m_bodies[i];
-        if (b.alive && b.tr->Version() != b.version) SyncBody(int(i));
-    }
+    // A compact list: most bodies rest and only their transforms' versions are read.
+    for (size_t i = 0; i < m_sync.size(); ++i)
+        if (m_sync[i].tr->Version() != m_sync[i].version) SyncBody(m_sync[i].body);
     for (size_t k = 0; k < m_childColliders.size(); ++k) {
         int ci = m_childColliders[k];
         if (m_colliders[size_t(ci)].tr->Version() != m_colliders[size_t(ci)].version) SyncChildCollider(ci);
@@ -467,7 +479,7 @@ void PhysicsSystem::PhysicsStep(float dt) {
     for (const PhysicsBodyId& id : m_world->MovedBodies()) {
         BodyRec& b = m_bodies[size_t(m_world->UserData(id))];
         b.tr->SetPositionAndRotation(m_world->Position(id), m_world->Rotation(id));
-        b.version = b.tr->Version();
+        m_sync[size_t(b.syncSlot)].version = b.tr->Version();
         for (int ci : b.colliders) {
             ColliderRec& c = m_colliders[size_t(ci)];
             if (c.childSlot >= 0) c.version = c.tr->Version();
@@ -484,9 +496,10 @@ void PhysicsSystem::PhysicsStep(float dt) {
         if (!rb || rb->m_record < 0) continue;
         BodyRec& b = m_bodies[size_t(rb->m_record)];
         b.tr->SetPositionAndRotation(f.position, f.rotation);
-        b.version = b.tr->Version();
+        m_sync[size_t(b.syncSlot)].version = b.tr->Version();
         for (int ci : b.colliders)
-            if (m_colliders[size_t(ci)].childSlot >= 0) m_colliders[size_t(ci)].version = m_colliders[size_t(ci)].tr->Version();
+            if (m_colliders[size_t(ci)].childSlot >= 0)
+                m_colliders[size_t(ci)].version = m_colliders[size_t(ci)].tr->Version();
     }
     m_follows.clear();
 
@@ -594,7 +607,8 @@ bool Overlap2D(const Collider2D::WorldShape& a, const Collider2D::WorldShape& b)
         const auto& c = a.circle ? a : b;
         const auto& box = a.circle ? b : a;
         Vector2 p = Rotate2D(c.center - box.center, -box.angle);
-        Vector2 q(Mathf::Clamp(p.x, -box.halfSize.x, box.halfSize.x), Mathf::Clamp(p.y, -box.halfSize.y, box.halfSize.y));
+        Vector2 q(Mathf::Clamp(p.x, -box.halfSize.x, box.halfSize.x),
+                  Mathf::Clamp(p.y, -box.halfSize.y, box.halfSize.y));
         return (p - q).SqrMagnitude() <= c.radius * c.radius;
     }
     const Collider2D::WorldShape* boxes[2] = {&a, &b};
@@ -604,7 +618,8 @@ bool Overlap2D(const Collider2D::WorldShape& a, const Collider2D::WorldShape& b)
             Vector2 axis = Rotate2D(k == 0 ? Vector2(1, 0) : Vector2(0, 1), box->angle);
             auto extent = [&](const Collider2D::WorldShape& s) {
                 Vector2 ux = Rotate2D({1, 0}, s.angle), uy = Rotate2D({0, 1}, s.angle);
-                return std::fabs(Vector2::Dot(ux, axis)) * s.halfSize.x + std::fabs(Vector2::Dot(uy, axis)) * s.halfSize.y;
+                return std::fabs(Vector2::Dot(ux, axis)) * s.halfSize.x +
+                       std::fabs(Vector2::Dot(uy, axis)) * s.halfSize.y;
             };
             if (std::fabs(Vector2::Dot(d, axis)) > extent(a) + extent(b)) return false;
         }
@@ -625,14 +640,16 @@ void PhysicsSystem::Step2D() {
         if (s.s.circle) {
             e = {s.s.radius, s.s.radius};
         } else {
-            Vector2 ux = Rotate2D({s.s.halfSize.x, 0}, s.s.angle), uy = Rotate2D({0, s.s.halfSize.y}, s.s.angle);
+            Vector2 ux = Rotate2D({s.s.halfSize.x, 0}, s.s.angle),
+                    uy = Rotate2D({0, s.s.halfSize.y}, s.s.angle);
             e = {std::fabs(ux.x) + std::fabs(uy.x), std::fabs(ux.y) + std::fabs(uy.y)};
         }
         s.min = s.s.center - e;
         s.max = s.s.center + e;
         shapes.push_back(s);
     }
-    std::sort(shapes.begin(), shapes.end(), [](const Shape2D& a, const Shape2D& b) { return a.min.x < b.min.x; });
+    std::sort(shapes.begin(), shapes.end(),
+              [](const Shape2D& a, const Shape2D& b) { return a.min.x < b.min.x; });
     std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> current;
     struct Pending {
         bool enter;
@@ -670,7 +687,8 @@ void PhysicsSystem::Step2D() {
         for (int side = 0; side < 2; ++side) {
             Collider2D* self = (side == 0 ? e.a : e.b).Get();
             Collider2D* other = (side == 0 ? e.b : e.a).Get();
-            if (!self || !other || self->GetGameObject()->IsDestroyPending() || other->GetGameObject()->IsDestroyPending())
+            if (!self || !other || self->GetGameObject()->IsDestroyPending() ||
+                other->GetGameObject()->IsDestroyPending())
                 break;
             targets.clear();
             CollectBehaviours(self->GetGameObject(), targets);

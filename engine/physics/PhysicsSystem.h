@@ -79,7 +79,13 @@ private:
     static inline Vector3 s_gravity{0, -9.81f, 0};
 
     std::unique_ptr<PhysicsWorld> m_world;
+    struct SyncEntry {
+        Transform* tr;
+        uint32_t version;  // of the transform when the body last matched it
+        int body;
+    };
     std::vector<BodyRec> m_bodies;
+    std::vector<SyncEntry> m_sync;
     std::vector<int> m_freeBodies;
     std::vector<ColliderRec> m_colliders;
     std::vector<int> m_freeColliders;

@@ -23,7 +23,9 @@ struct PhysicsColliderId {
     uint32_t index = 0;
     uint32_t generation = 0;
     explicit operator bool() const { return generation != 0; }
-    bool operator==(const PhysicsColliderId& o) const { return index == o.index && generation == o.generation; }
+    bool operator==(const PhysicsColliderId& o) const {
+        return index == o.index && generation == o.generation;
+    }
     bool operator!=(const PhysicsColliderId& o) const { return !(*this == o); }
 };
 
@@ -59,7 +61,7 @@ struct ShapeDef {
 
 struct ColliderDef {
     ShapeDef shape;
-    Vector3 localPosition{};    ///< pose of the shape relative to the body's origin, metres
+    Vector3 localPosition{};  ///< pose of the shape relative to the body's origin, metres
     Quaternion localRotation{};
     bool isTrigger = false;   ///< reports overlaps, takes no part in contacts
     float friction = 0.6f;    ///< combined with the other side's by multiplication
@@ -105,7 +107,7 @@ struct PhysicsContactEvent {
     PhysicsColliderId a{}, b{};
     PhysicsBodyId bodyA{}, bodyB{};
     Vector3 relativeVelocity{};  ///< velocity of a minus velocity of b, at the time of the event
-    uint32_t firstPoint = 0;   ///< into PhysicsWorld::ContactPoints(); enter events only
+    uint32_t firstPoint = 0;     ///< into PhysicsWorld::ContactPoints(); enter events only
     uint32_t pointCount = 0;
 };
 

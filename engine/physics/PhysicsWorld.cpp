@@ -27,13 +27,25 @@ constexpr int KINEMATIC_REST_STEPS = 25;
 constexpr float RAY_INFINITY = 1.0e5f;
 constexpr size_t MAX_PAIR_POINTS = 4;
 
-btVector3 Bt(Vector3 v) { return {v.x, v.y, v.z}; }
-btQuaternion Bt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-Vector3 Eng(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quaternion Eng(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
-btTransform Pose(Vector3 p, Quaternion q) { return btTransform(Bt(q.Normalized()), Bt(p)); }
+btVector3 Bt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion Bt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vector3 Eng(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quaternion Eng(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+btTransform Pose(Vector3 p, Quaternion q) {
+    return btTransform(Bt(q.Normalized()), Bt(p));
+}
 
-int ClampLayer(int layer) { return layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+int ClampLayer(int layer) {
+    return layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+}
 
 // Filters broadphase pairs by the layer matrix; bodies at rest never pair with each other.
 struct LayerPairFilter : btOverlapFilterCallback {
@@ -83,7 +95,8 @@ public:
 // The discrete world with per-step walks limited to the bodies that can move, and O(1) removal.
 class RestAwareWorld : public btDiscreteDynamicsWorld {
 public:
-    RestAwareWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+    RestAwareWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                   btCollisionConfiguration* c)
         : btDiscreteDynamicsWorld(d, b, s, c) {
         m_islandManager->~btSimulationIslandManager();
         btAlignedFree(m_islandManager);
@@ -130,7 +143,8 @@ protected:
     void saveKinematicState(btScalar dt) override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* b = m_nonStaticRigidBodies[i];
-            if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING) b->saveKinematicState(dt);
+            if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING)
+                b->saveKinematicState(dt);
         }
     }
 
@@ -160,7 +174,8 @@ BuiltShape BuildShape(const ShapeDef& def) {
     constexpr float MIN_SIZE = 1e-4f;
     switch (def.type) {
         case ShapeType::Box: {
-            Vector3 h(std::max(std::fabs(def.halfExtents.x), MIN_SIZE), std::max(std::fabs(def.halfExtents.y), MIN_SIZE),
+            Vector3 h(std::max(std::fabs(def.halfExtents.x), MIN_SIZE),
+                      std::max(std::fabs(def.halfExtents.y), MIN_SIZE),
                       std::max(std::fabs(def.halfExtents.z), MIN_SIZE));
             auto box = std::make_unique<btBoxShape>(Bt(h));
             // Thin boxes need a margin below their half size or they swell.
@@ -203,7 +218,8 @@ BuiltShape BuildShape(const ShapeDef& def) {
                 btShapeHull reducer(hull.get());
                 reducer.buildHull(hull->getMargin());
                 auto reduced = std::make_unique<btConvexHullShape>();
-                for (int i = 0; i < reducer.numVertices(); ++i) reduced->addPoint(reducer.getVertexPointer()[i], false);
+                for (int i = 0; i < reducer.numVertices(); ++i)
+                    reduced->addPoint(reducer.getVertexPointer()[i], false);
                 reduced->recalcLocalAabb();
                 hull = std::move(reduced);
             }
@@ -313,7 +329,9 @@ struct PhysicsWorld::Impl {
         btVector3 prevVelocity{0, 0, 0};  // before the last step, for the speed at which contacts began
         uint64_t velocityStep = 0;
         float minExtent = 0;
-        bool StaticClass() const { return type == BodyType::Static || (type == BodyType::Kinematic && !moving); }
+        bool StaticClass() const {
+            return type == BodyType::Static || (type == BodyType::Kinematic && !moving);
+        }
     };
 
     btDefaultCollisionConfiguration config;
@@ -376,7 +394,9 @@ struct PhysicsWorld::Impl {
         const btTransform& t = b.rb->getWorldTransform();
         return b.hasCom ? t * b.com.inverse() : t;
     }
-    btTransform BodyTransformFor(const Body& b, const btTransform& pivot) const { return b.hasCom ? pivot * b.com : pivot; }
+    btTransform BodyTransformFor(const Body& b, const btTransform& pivot) const {
+        return b.hasCom ? pivot * b.com : pivot;
+    }
 
     int GroupOf(const Body& b) const {
         int g = ClampLayer(b.layer);
@@ -394,7 +414,8 @@ struct PhysicsWorld::Impl {
     // Sets Bullet's flags and mass for the body's type; the body must be out of the world.
     void ApplyType(Body& b) {
         btRigidBody* rb = b.rb.get();
-        int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+        int flags = rb->getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (b.type == BodyType::Dynamic) {
             rb->setMassProps(b.mass, b.inertia);
             rb->setCollisionFlags(flags);
@@ -545,7 +566,8 @@ struct PhysicsWorld::Impl {
         struct Waker : btBroadphaseAabbCallback {
             bool process(const btBroadphaseProxy* p) override {
                 auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-                if (!o->isStaticOrKinematicObject() && o->getActivationState() == ISLAND_SLEEPING) o->activate(true);
+                if (!o->isStaticOrKinematicObject() && o->getActivationState() == ISLAND_SLEEPING)
+                    o->activate(true);
                 return true;
             }
         } waker;
@@ -669,7 +691,9 @@ void PhysicsWorld::DestroyBody(PhysicsBodyId id) {
     --I.bodyCount;
 }
 
-bool PhysicsWorld::IsValid(PhysicsBodyId id) const { return m_impl->GetBody(id) != nullptr; }
+bool PhysicsWorld::IsValid(PhysicsBodyId id) const {
+    return m_impl->GetBody(id) != nullptr;
+}
 
 // ---------------------------------------------------------------- body state
 
@@ -792,10 +816,18 @@ void PhysicsWorld::AddForce(PhysicsBodyId id, Vector3 f, ForceMode mode) {
     btRigidBody* rb = b->rb.get();
     btVector3 v = Bt(f);
     switch (mode) {
-        case ForceMode::Force: rb->applyCentralForce(v); break;
-        case ForceMode::Acceleration: rb->applyCentralForce(v * b->mass); break;
-        case ForceMode::Impulse: rb->applyCentralImpulse(v); break;
-        case ForceMode::VelocityChange: rb->applyCentralImpulse(v * b->mass); break;
+        case ForceMode::Force:
+            rb->applyCentralForce(v);
+            break;
+        case ForceMode::Acceleration:
+            rb->applyCentralForce(v * b->mass);
+            break;
+        case ForceMode::Impulse:
+            rb->applyCentralImpulse(v);
+            break;
+        case ForceMode::VelocityChange:
+            rb->applyCentralImpulse(v * b->mass);
+            break;
     }
     rb->activate(true);
 }
@@ -806,10 +838,18 @@ void PhysicsWorld::AddForceAtPosition(PhysicsBodyId id, Vector3 f, Vector3 p, Fo
     btVector3 rel = Bt(p) - rb->getWorldTransform().getOrigin();
     btVector3 v = Bt(f);
     switch (mode) {
-        case ForceMode::Force: rb->applyForce(v, rel); break;
-        case ForceMode::Acceleration: rb->applyForce(v * b->mass, rel); break;
-        case ForceMode::Impulse: rb->applyImpulse(v, rel); break;
-        case ForceMode::VelocityChange: rb->applyImpulse(v * b->mass, rel); break;
+        case ForceMode::Force:
+            rb->applyForce(v, rel);
+            break;
+        case ForceMode::Acceleration:
+            rb->applyForce(v * b->mass, rel);
+            break;
+        case ForceMode::Impulse:
+            rb->applyImpulse(v, rel);
+            break;
+        case ForceMode::VelocityChange:
+            rb->applyImpulse(v * b->mass, rel);
+            break;
     }
     rb->activate(true);
 }
@@ -824,10 +864,18 @@ void PhysicsWorld::AddTorque(PhysicsBodyId id, Vector3 t, ForceMode mode) {
     bool invertible = invDiag.x() != 0 && invDiag.y() != 0 && invDiag.z() != 0;
     btMatrix3x3 iw = invertible ? inertiaWorld.inverse() : btMatrix3x3::getIdentity();
     switch (mode) {
-        case ForceMode::Force: rb->applyTorque(v); break;
-        case ForceMode::Acceleration: rb->applyTorque(iw * v); break;
-        case ForceMode::Impulse: rb->applyTorqueImpulse(v); break;
-        case ForceMode::VelocityChange: rb->applyTorqueImpulse(iw * v); break;
+        case ForceMode::Force:
+            rb->applyTorque(v);
+            break;
+        case ForceMode::Acceleration:
+            rb->applyTorque(iw * v);
+            break;
+        case ForceMode::Impulse:
+            rb->applyTorqueImpulse(v);
+            break;
+        case ForceMode::VelocityChange:
+            rb->applyTorqueImpulse(iw * v);
+            break;
     }
     rb->activate(true);
 }
@@ -862,6 +910,8 @@ void PhysicsWorld::SetDetectCollisions(PhysicsBodyId id, bool detect) {
     if (b->type == BodyType::Dynamic) {
         b->rb->setLinearVelocity(v);
         b->rb->setAngularVelocity(w);
+    } else {
+        m_impl->WakeAround(b->rb.get());
     }
 }
 bool PhysicsWorld::DetectCollisions(PhysicsBodyId id) const {
@@ -888,7 +938,11 @@ void PhysicsWorld::SetBodyLayer(PhysicsBodyId id, int layer) {
         p->m_collisionFilterGroup = m_impl->GroupOf(*b);
         m_impl->world->refreshBroadphaseProxy(b->rb.get());
     }
-    if (b->type == BodyType::Dynamic) b->rb->activate(true);
+    // New pairs get contacts only when one side is awake.
+    if (b->type == BodyType::Dynamic)
+        b->rb->activate(true);
+    else
+        m_impl->WakeAround(b->rb.get());
 }
 int PhysicsWorld::BodyLayer(PhysicsBodyId id) const {
     const Impl::Body* b = m_impl->GetBody(id);
@@ -953,7 +1007,8 @@ PhysicsColliderId PhysicsWorld::CreateCollider(PhysicsBodyId bodyId, const Colli
         c.triggerObject = std::make_unique<btCollisionObject>();
         btCollisionObject* o = c.triggerObject.get();
         o->setCollisionShape(c.built.shape.get());
-        o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+        o->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
         o->forceActivationState(DISABLE_DEACTIVATION);
         o->setUserIndex(int(slot));
         o->setUserIndex2(OBJ_TRIGGER);
@@ -996,7 +1051,9 @@ void PhysicsWorld::DestroyCollider(PhysicsColliderId id) {
     I.freeColliders.push_back(id.index);
 }
 
-bool PhysicsWorld::IsValid(PhysicsColliderId id) const { return m_impl->GetCollider(id) != nullptr; }
+bool PhysicsWorld::IsValid(PhysicsColliderId id) const {
+    return m_impl->GetCollider(id) != nullptr;
+}
 PhysicsBodyId PhysicsWorld::ColliderBody(PhysicsColliderId id) const {
     Impl::Collider* c = m_impl->GetCollider(id);
     return c ? m_impl->BodyIdOf(c->body) : PhysicsBodyId{};
@@ -1028,7 +1085,8 @@ void PhysicsWorld::SetColliderLayer(PhysicsColliderId id, int layer) {
     if (!c || c->layer == layer) return;
     c->layer = layer;
     if (c->trigger && c->triggerObject->getBroadphaseHandle()) {
-        c->triggerObject->getBroadphaseHandle()->m_collisionFilterGroup = I.TriggerGroup(I.bodies[c->body], *c);
+        c->triggerObject->getBroadphaseHandle()->m_collisionFilterGroup =
+            I.TriggerGroup(I.bodies[c->body], *c);
         I.world->refreshBroadphaseProxy(c->triggerObject.get());
     }
 }
@@ -1063,12 +1121,15 @@ Bounds PhysicsWorld::ColliderBounds(PhysicsColliderId id) {
 // ---------------------------------------------------------------- world
 
 void PhysicsWorld::SetGravity(Vector3 g) {
+    if (Bt(g) == m_impl->world->getGravity()) return;
     m_impl->world->setGravity(Bt(g));
     auto& moving = m_impl->world->MovingBodies();
     for (int i = 0; i < moving.size(); ++i)
         if (!moving[i]->isStaticOrKinematicObject()) moving[i]->activate(true);
 }
-Vector3 PhysicsWorld::Gravity() const { return Eng(m_impl->world->getGravity()); }
+Vector3 PhysicsWorld::Gravity() const {
+    return Eng(m_impl->world->getGravity());
+}
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     a = ClampLayer(a);
@@ -1097,7 +1158,8 @@ void PhysicsWorld::Impl::RefreshFilters() {
         moving[i]->activate(true);
     }
     for (Collider& c : colliders)
-        if (c.alive && c.trigger && c.triggerObject->getBroadphaseHandle()) world->refreshBroadphaseProxy(c.triggerObject.get());
+        if (c.alive && c.trigger && c.triggerObject->getBroadphaseHandle())
+            world->refreshBroadphaseProxy(c.triggerObject.get());
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -1222,8 +1284,8 @@ void PhysicsWorld::Impl::DetectPassThrough() {
     };
     struct Touch : btCollisionWorld::ContactResultCallback {
         bool touching = false;
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
-                                 int, int) override {
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
             if (cp.getDistance() <= 0) touching = true;
             return 0;
         }
@@ -1253,7 +1315,8 @@ void PhysicsWorld::Impl::DetectPassThrough() {
         }
         if (d.length() <= threshold) continue;
 
-        // Movers: the body's solid shapes (they can cross triggers) and its triggers (they can cross anything).
+        // Movers: the body's solid shapes (they can cross triggers) and its triggers (they can cross
+        // anything).
         struct Mover {
             uint32_t collider;
             const btConvexShape* shape;
@@ -1265,12 +1328,14 @@ void PhysicsWorld::Impl::DetectPassThrough() {
         for (uint32_t ci : b.solids) {
             Collider& c = colliders[ci];
             if (!c.built.shape->isConvex()) continue;
-            movers.push_back({ci, static_cast<const btConvexShape*>(c.built.shape.get()), pivotPrev * c.local, pivotNow * c.local});
+            movers.push_back({ci, static_cast<const btConvexShape*>(c.built.shape.get()), pivotPrev * c.local,
+                              pivotNow * c.local});
         }
         for (uint32_t ci : b.triggers) {
             Collider& c = colliders[ci];
             if (!c.built.shape->isConvex()) continue;
-            movers.push_back({ci, static_cast<const btConvexShape*>(c.built.shape.get()), pivotPrev * c.local, pivotNow * c.local});
+            movers.push_back({ci, static_cast<const btConvexShape*>(c.built.shape.get()), pivotPrev * c.local,
+                              pivotNow * c.local});
         }
         for (const Mover& mv : movers) {
             btVector3 a0, a1, b0, b1;
@@ -1303,7 +1368,8 @@ void PhysicsWorld::Impl::DetectPassThrough() {
                     if (triggerCur.count(key) || triggerPrev.count(key)) continue;
                     AnyHit hit;
                     if (otherTrigger) {
-                        btCollisionWorld::objectQuerySingle(mv.shape, mv.from, mv.to, other, other->getCollisionShape(),
+                        btCollisionWorld::objectQuerySingle(mv.shape, mv.from, mv.to, other,
+                                                            other->getCollisionShape(),
                                                             other->getWorldTransform(), hit, 0);
                     } else {
                         const Collider& tc = colliders[target];
@@ -1311,7 +1377,8 @@ void PhysicsWorld::Impl::DetectPassThrough() {
                         btCollisionObject tmp;
                         tmp.setCollisionShape(tc.built.shape.get());
                         tmp.setWorldTransform(tt);
-                        btCollisionWorld::objectQuerySingle(mv.shape, mv.from, mv.to, &tmp, tc.built.shape.get(), tt, hit, 0);
+                        btCollisionWorld::objectQuerySingle(mv.shape, mv.from, mv.to, &tmp,
+                                                            tc.built.shape.get(), tt, hit, 0);
                     }
                     if (!hit.hit) continue;
                     // Still inside at the end: the next step's overlap reports it.
@@ -1339,7 +1406,9 @@ void PhysicsWorld::Impl::DetectPassThrough() {
 }
 
 void PhysicsWorld::Impl::Diff() {
-    auto alive = [&](uint32_t slot, uint32_t gen) { return colliders[slot].alive && colliders[slot].generation == gen; };
+    auto alive = [&](uint32_t slot, uint32_t gen) {
+        return colliders[slot].alive && colliders[slot].generation == gen;
+    };
     if (reportingBodies > 0 || !contactPrev.empty()) {
         if (reportingBodies == 0) contactCur.clear();
         for (const auto& [key, st] : contactCur) {
@@ -1367,7 +1436,8 @@ void PhysicsWorld::Impl::Diff() {
             e.b = {b, st.genB};
             e.bodyA = BodyIdOf(st.bodyA);
             e.bodyB = BodyIdOf(st.bodyB);
-            e.relativeVelocity = Eng(bodies[st.bodyA].rb->getLinearVelocity() - bodies[st.bodyB].rb->getLinearVelocity());
+            e.relativeVelocity =
+                Eng(bodies[st.bodyA].rb->getLinearVelocity() - bodies[st.bodyB].rb->getLinearVelocity());
             contactEvents.push_back(e);
         }
         contactPrev.swap(contactCur);
@@ -1378,7 +1448,8 @@ void PhysicsWorld::Impl::Diff() {
         // Pass-through events were queued first; overlaps that begin or end follow.
         for (const auto& [key, gens] : triggerCur) {
             if (triggerPrev.count(key)) continue;
-            triggerEvents.push_back({true, {uint32_t(key >> 32), gens.first}, {uint32_t(key & 0xFFFFFFFFu), gens.second}});
+            triggerEvents.push_back(
+                {true, {uint32_t(key >> 32), gens.first}, {uint32_t(key & 0xFFFFFFFFu), gens.second}});
         }
         for (const auto& [key, gens] : triggerPrev) {
             if (triggerCur.count(key)) continue;
@@ -1395,14 +1466,15 @@ void PhysicsWorld::Impl::Diff() {
 
 namespace {
 
-bool SphereTouchesShape(const btCollisionShape* shape, const btTransform& t, const btVector3& center, btScalar radius,
-                        btCollisionWorld* world) {
+bool SphereTouchesShape(const btCollisionShape* shape, const btTransform& t, const btVector3& center,
+                        btScalar radius, btCollisionWorld* world) {
     switch (shape->getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {
             auto* box = static_cast<const btBoxShape*>(shape);
             btVector3 h = box->getHalfExtentsWithMargin();
             btVector3 p = t.invXform(center);
-            btVector3 q(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()), btClamped(p.z(), -h.z(), h.z()));
+            btVector3 q(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()),
+                        btClamped(p.z(), -h.z(), h.z()));
             return (p - q).length2() <= radius * radius;
         }
         case SPHERE_SHAPE_PROXYTYPE: {
@@ -1450,8 +1522,8 @@ bool SphereTouchesShape(const btCollisionShape* shape, const btTransform& t, con
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
-                           PhysicsRaycastHit& hit, const QueryFilter& filter) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
+                           bool hitTriggers, PhysicsRaycastHit& hit, const QueryFilter& filter) {
     Impl& I = *m_impl;
     I.FlushShapes();
     Vector3 dir = direction.Normalized();
@@ -1474,16 +1546,19 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
             const btCollisionObject* o = r.m_collisionObject;
             int child = -1;
-            if (!(o->getUserIndex2() & OBJ_TRIGGER) && r.m_localShapeInfo) child = r.m_localShapeInfo->m_triangleIndex;
+            if (!(o->getUserIndex2() & OBJ_TRIGGER) && r.m_localShapeInfo)
+                child = r.m_localShapeInfo->m_triangleIndex;
             int64_t c = impl->ColliderOfObject(o, child);
             if (c < 0) return m_closestHitFraction;
             const Impl::Collider& col = impl->colliders[uint32_t(c)];
             if (!((mask >> col.layer) & 1u)) return m_closestHitFraction;
-            if (*filter && !(*filter)(impl->ColliderIdOf(uint32_t(c)), col.userData)) return m_closestHitFraction;
+            if (*filter && !(*filter)(impl->ColliderIdOf(uint32_t(c)), col.userData))
+                return m_closestHitFraction;
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = o;
             collider = c;
-            normal = normalInWorld ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            normal =
+                normalInWorld ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             return r.m_hitFraction;
         }
     } cb;
@@ -1523,22 +1598,25 @@ void PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMas
     };
     for (btCollisionObject* o : gather.found) {
         if (o->getUserIndex2() & OBJ_TRIGGER) {
-            if (hitTriggers) accept(uint32_t(o->getUserIndex()), o->getCollisionShape(), o->getWorldTransform());
+            if (hitTriggers)
+                accept(uint32_t(o->getUserIndex()), o->getCollisionShape(), o->getWorldTransform());
             continue;
         }
         const Impl::Body& b = I.bodies[uint32_t(o->getUserIndex())];
         if (b.compound) {
             const btTransform& t = o->getWorldTransform();
             for (int i = 0; i < b.compound->getNumChildShapes(); ++i)
-                accept(b.solids[size_t(i)], b.compound->getChildShape(i), t * b.compound->getChildTransform(i));
+                accept(b.solids[size_t(i)], b.compound->getChildShape(i),
+                       t * b.compound->getChildTransform(i));
         } else if (!b.solids.empty()) {
             accept(b.solids[0], o->getCollisionShape(), o->getWorldTransform());
         }
     }
 }
 
-bool PhysicsWorld::ComputePenetration(const ShapeDef& a, Vector3 positionA, Quaternion rotationA, const ShapeDef& b,
-                                      Vector3 positionB, Quaternion rotationB, Vector3& direction, float& distance) {
+bool PhysicsWorld::ComputePenetration(const ShapeDef& a, Vector3 positionA, Quaternion rotationA,
+                                      const ShapeDef& b, Vector3 positionB, Quaternion rotationB,
+                                      Vector3& direction, float& distance) {
     direction = {};
     distance = 0;
     BuiltShape sa = BuildShape(a), sb = BuildShape(b);
@@ -1576,11 +1654,21 @@ bool PhysicsWorld::ComputePenetration(const ShapeDef& a, Vector3 positionA, Quat
 
 // ---------------------------------------------------------------- results
 
-const std::vector<PhysicsContactEvent>& PhysicsWorld::ContactEvents() const { return m_impl->contactEvents; }
-const std::vector<PhysicsContactPoint>& PhysicsWorld::ContactPoints() const { return m_impl->contactPoints; }
-const std::vector<PhysicsTriggerEvent>& PhysicsWorld::TriggerEvents() const { return m_impl->triggerEvents; }
-const std::vector<PhysicsBodyId>& PhysicsWorld::MovedBodies() const { return m_impl->movedBodies; }
-size_t PhysicsWorld::BodyCount() const { return m_impl->bodyCount; }
+const std::vector<PhysicsContactEvent>& PhysicsWorld::ContactEvents() const {
+    return m_impl->contactEvents;
+}
+const std::vector<PhysicsContactPoint>& PhysicsWorld::ContactPoints() const {
+    return m_impl->contactPoints;
+}
+const std::vector<PhysicsTriggerEvent>& PhysicsWorld::TriggerEvents() const {
+    return m_impl->triggerEvents;
+}
+const std::vector<PhysicsBodyId>& PhysicsWorld::MovedBodies() const {
+    return m_impl->movedBodies;
+}
+size_t PhysicsWorld::BodyCount() const {
+    return m_impl->bodyCount;
+}
 size_t PhysicsWorld::AwakeBodyCount() const {
     auto& moving = m_impl->world->MovingBodies();
     size_t n = 0;

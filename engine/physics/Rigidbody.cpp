@@ -1,11 +1,15 @@
 #include "engine/physics/Rigidbody.h"
 
+#include "engine/content/TypeRegistry.h"
+
 #include <algorithm>
 
 #include "engine/object/Transform.h"
 #include "engine/physics/PhysicsSystem.h"
 
 namespace eng {
+
+ZD_REGISTER_TYPE(Rigidbody);
 
 namespace {
 PhysicsWorld* WorldFor(PhysicsBodyId id) {
@@ -22,7 +26,8 @@ void Rigidbody::SetMass(float mass) {
 void Rigidbody::SetIsKinematic(bool kinematic) {
     if (m_isKinematic == kinematic) return;
     m_isKinematic = kinematic;
-    if (PhysicsWorld* w = WorldFor(m_body)) w->SetType(m_body, kinematic ? BodyType::Kinematic : BodyType::Dynamic);
+    if (PhysicsWorld* w = WorldFor(m_body))
+        w->SetType(m_body, kinematic ? BodyType::Kinematic : BodyType::Dynamic);
 }
 
 void Rigidbody::SetUseGravity(bool use) {

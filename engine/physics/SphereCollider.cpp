@@ -1,9 +1,13 @@
 #include "engine/physics/SphereCollider.h"
 
+#include "engine/content/TypeRegistry.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace eng {
+
+ZD_REGISTER_TYPE(SphereCollider);
 
 void SphereCollider::SetRadius(float radius) {
     m_radius = std::fabs(radius);

@@ -11,7 +11,8 @@ public:
     Vector3 Center() const { return m_center; }
     void SetCenter(Vector3 center);
 
-    void MakeShape(Vector3 worldScale, ShapeDef& shape, Vector3& center, std::vector<Vector3>& scratch) const override;
+    void MakeShape(Vector3 worldScale, ShapeDef& shape, Vector3& center,
+                   std::vector<Vector3>& scratch) const override;
     void Reflect(FieldVisitor& v) override;
 
 private:

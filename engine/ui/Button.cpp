@@ -7,7 +7,16 @@ void Button::Press() {
     m_onClick.Invoke();
 }
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
-void Button::OnSubmit() { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
+void Button::OnSubmit() {
+    Press();
+}
+
+void Button::Reflect(FieldVisitor& v) {
+    Selectable::Reflect(v);
+    v.Field("m_OnClick", m_onClick);
+}
 
 }  // namespace eng

@@ -14,6 +14,7 @@ public:
 
     void OnPointerClick(PointerEventData& e) override;
     void OnSubmit() override;
+    void Reflect(FieldVisitor& v) override;
 
 private:
     UIEvent<> m_onClick;

@@ -19,7 +19,9 @@ void Canvas::OnEnable() {
     if (IsRootCanvas()) FitToScreen(Screen::Width(), Screen::Height());
 }
 
-void Canvas::OnDisable() { s_canvases.erase(std::remove(s_canvases.begin(), s_canvases.end(), this), s_canvases.end()); }
+void Canvas::OnDisable() {
+    s_canvases.erase(std::remove(s_canvases.begin(), s_canvases.end(), this), s_canvases.end());
+}
 
 bool Canvas::IsRootCanvas() const {
     Transform* parent = GetTransform()->Parent();

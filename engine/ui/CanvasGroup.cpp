@@ -5,7 +5,9 @@
 
 namespace eng {
 
-void CanvasGroup::SetAlpha(float a) { m_alpha = Mathf::Clamp01(a); }
+void CanvasGroup::SetAlpha(float a) {
+    m_alpha = Mathf::Clamp01(a);
+}
 
 namespace {
 template <typename F>

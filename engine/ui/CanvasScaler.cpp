@@ -16,16 +16,23 @@ void CanvasScaler::Awake() {
 
 float CanvasScaler::ComputeScaleFactor(Vector2 screen, float dpi) const {
     switch (m_uiScaleMode) {
-        case ScaleMode::ConstantPixelSize: return m_scaleFactor;
-        case ScaleMode::ConstantPhysicalSize: return (dpi > 0 ? dpi : 96.0f) / m_physicalUnitsPerInch;
-        case ScaleMode::ScaleWithScreenSize: break;
+        case ScaleMode::ConstantPixelSize:
+            return m_scaleFactor;
+        case ScaleMode::ConstantPhysicalSize:
+            return (dpi > 0 ? dpi : 96.0f) / m_physicalUnitsPerInch;
+        case ScaleMode::ScaleWithScreenSize:
+            break;
     }
-    if (m_referenceResolution.x <= 0 || m_referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    if (m_referenceResolution.x <= 0 || m_referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
+        return 1.0f;
     float sx = screen.x / m_referenceResolution.x, sy = screen.y / m_referenceResolution.y;
     switch (m_screenMatchMode) {
-        case ScreenMatchMode::Expand: return std::min(sx, sy);
-        case ScreenMatchMode::Shrink: return std::max(sx, sy);
-        case ScreenMatchMode::MatchWidthOrHeight: break;
+        case ScreenMatchMode::Expand:
+            return std::min(sx, sy);
+        case ScreenMatchMode::Shrink:
+            return std::max(sx, sy);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
     }
     // Blend in log space so that a match of 0.5 treats a doubled width and a halved height alike.
     float m = std::clamp(m_matchWidthOrHeight, 0.0f, 1.0f);
@@ -36,7 +43,8 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen, float dpi) const {
 void CanvasScaler::Handle(int widthPx, int heightPx, float dpi) {
     Canvas* canvas = GetComponent<Canvas>();
     if (!canvas || !canvas->IsRootCanvas()) return;
-    canvas->SetScaleFactor(ComputeScaleFactor(Vector2(static_cast<float>(widthPx), static_cast<float>(heightPx)), dpi));
+    canvas->SetScaleFactor(
+        ComputeScaleFactor(Vector2(static_cast<float>(widthPx), static_cast<float>(heightPx)), dpi));
     canvas->FitToScreen(widthPx, heightPx);
 }
 

@@ -17,10 +17,12 @@ void ContentSizeFitter::Fit(int axis) {
     if (mode == FitMode::Unconstrained) return;
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
-    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
+    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis)
+                                          : LayoutUtility::GetPreferredSize(rt, axis);
     float current = axis == 0 ? rt->GetRect().width : rt->GetRect().height;
     if (std::fabs(current - size) > 1e-4f)
-        rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+        rt->SetSizeWithCurrentAnchors(
+            axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }
 
 void ContentSizeFitter::Reflect(FieldVisitor& v) {

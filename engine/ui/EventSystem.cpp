@@ -7,10 +7,14 @@
 namespace eng {
 
 namespace {
-UISystem* System() { return Engine::Current() ? Engine::Current()->GetSystem<UISystem>() : nullptr; }
+UISystem* System() {
+    return Engine::Current() ? Engine::Current()->GetSystem<UISystem>() : nullptr;
+}
 }  // namespace
 
-EventSystem* EventSystem::Current() { return s_current; }
+EventSystem* EventSystem::Current() {
+    return s_current;
+}
 
 void EventSystem::OnEnable() {
     if (!s_current) s_current = this;

@@ -1,8 +1,10 @@
 #pragma once
 // Finding and calling the handlers of an event on an object.
+#include <utility>
 #include <vector>
 
 #include "engine/object/GameObject.h"
+#include "engine/object/Ref.h"
 
 namespace eng {
 
@@ -27,12 +29,14 @@ public:
     template <typename H, typename F>
     static bool Execute(GameObject* go, F&& fn) {
         if (!go || !go->ActiveInHierarchy()) return false;
-        std::vector<H*> handlers;
+        std::vector<std::pair<Ref<Component>, H*>> handlers;
         for (const auto& c : go->Components())
             if (c->IsActiveAndEnabled())
-                if (auto* h = dynamic_cast<H*>(c.get())) handlers.push_back(h);
-        // A handler may destroy or disable components; the list was taken first.
-        for (H* h : handlers) fn(*h);
+                if (auto* h = dynamic_cast<H*>(c.get())) handlers.emplace_back(c.get(), h);
+        // A handler may destroy or disable the others: the list was taken first, and each is
+        // checked again before its call.
+        for (auto& [ref, h] : handlers)
+            if (Component* c = ref.Get(); c && c->IsActiveAndEnabled()) fn(*h);
         return !handlers.empty();
     }
     /// Executes on the nearest object up the hierarchy that handles H; returns that object or null.

@@ -5,10 +5,10 @@
 #include FT_ADVANCES_H
 #include FT_SYNTHESIS_H
 
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/ui/Utf8.h"
 
 namespace eng {
@@ -33,7 +33,9 @@ bool IsBuiltinName(const std::string& name) {
            name == "LegacyRuntime.ttf";
 }
 
-void ReportError(const std::string& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); }
+void ReportError(const std::string& message) {
+    Log::Error(message);
+}
 
 }  // namespace
 
@@ -46,7 +48,8 @@ struct Font::Face {
     static std::unique_ptr<Face> Open(const std::string& path) {
         if (!Library() || !std::filesystem::exists(path)) return nullptr;
         auto f = std::make_unique<Face>();
-        if (FT_New_Face(Library(), path.c_str(), 0, &f->face) != 0 || !FT_IS_SCALABLE(f->face)) return nullptr;
+        if (FT_New_Face(Library(), path.c_str(), 0, &f->face) != 0 || !FT_IS_SCALABLE(f->face))
+            return nullptr;
         FT_Select_Charmap(f->face, FT_ENCODING_UNICODE);
         return f;
     }
@@ -91,10 +94,13 @@ std::shared_ptr<Font> Font::Load(const std::string& name) {
     return font;
 }
 
-std::shared_ptr<Font> Font::Builtin() { return Load(BUILTIN_NAME); }
+std::shared_ptr<Font> Font::Builtin() {
+    return Load(BUILTIN_NAME);
+}
 
 uint64_t Font::GlyphKey(uint16_t fontId, char32_t c, int pixelSize, FontStyle style) {
-    return (static_cast<uint64_t>(fontId) << 48) | (static_cast<uint64_t>(static_cast<int>(style) & 3) << 46) |
+    return (static_cast<uint64_t>(fontId) << 48) |
+           (static_cast<uint64_t>(static_cast<int>(style) & 3) << 46) |
            (static_cast<uint64_t>(pixelSize & 0xFFF) << 32) | static_cast<uint64_t>(c);
 }
 
@@ -163,10 +169,12 @@ const AtlasGlyph& Font::GetGlyph(char32_t c, int pixelSize, FontStyle style) {
         face->currentPixelSize = pixelSize;
     }
     bool blank = c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
-    if (blank || FT_Load_Glyph(f, index, FT_LOAD_TARGET_LIGHT) != 0) return atlas.Insert(key, 0, 0, nullptr, 0, 0, 0);
+    if (blank || FT_Load_Glyph(f, index, FT_LOAD_TARGET_LIGHT) != 0)
+        return atlas.Insert(key, 0, 0, nullptr, 0, 0, 0);
     if (synthBold) FT_GlyphSlot_Embolden(f->glyph);
     if (synthItalic) FT_GlyphSlot_Oblique(f->glyph);
-    if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0) return atlas.Insert(key, 0, 0, nullptr, 0, 0, 0);
+    if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        return atlas.Insert(key, 0, 0, nullptr, 0, 0, 0);
     const FT_Bitmap& bm = f->glyph->bitmap;
     return atlas.Insert(key, static_cast<int>(bm.width), static_cast<int>(bm.rows), bm.buffer, bm.pitch,
                         f->glyph->bitmap_left, f->glyph->bitmap_top);

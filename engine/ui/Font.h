@@ -32,7 +32,7 @@ public:
 
     /// Vertical metrics as fractions of the font size (multiply by the size in canvas units).
     float Ascent() const { return m_ascent; }
-    float Descent() const { return m_descent; }   ///< positive, below the baseline
+    float Descent() const { return m_descent; }  ///< positive, below the baseline
     float LineHeight() const { return m_lineHeight; }
     /// Horizontal advance of a character as a fraction of the font size.
     float Advance(char32_t c, FontStyle style = FontStyle::Normal);
@@ -40,8 +40,10 @@ public:
 
     /// Rasterises the characters at `pixelSize` into the atlas now, so that drawing them later does
     /// not change the atlas texture.
-    void RequestCharactersInTexture(std::u32string_view chars, int pixelSize, FontStyle style = FontStyle::Normal);
-    void RequestCharactersInTexture(std::string_view utf8, int pixelSize, FontStyle style = FontStyle::Normal);
+    void RequestCharactersInTexture(std::u32string_view chars, int pixelSize,
+                                    FontStyle style = FontStyle::Normal);
+    void RequestCharactersInTexture(std::string_view utf8, int pixelSize,
+                                    FontStyle style = FontStyle::Normal);
     /// The glyph in the atlas, rasterising it when missing. Transient: do not store.
     const AtlasGlyph& GetGlyph(char32_t c, int pixelSize, FontStyle style);
     bool HasGlyphInTexture(char32_t c, int pixelSize, FontStyle style) const;
@@ -51,13 +53,14 @@ public:
 private:
     struct Face;
     Font() = default;
-    Face* FaceFor(char32_t c, FontStyle style, bool& synthBold, bool& synthItalic, uint32_t& glyphIndex) const;
+    Face* FaceFor(char32_t c, FontStyle style, bool& synthBold, bool& synthItalic,
+                  uint32_t& glyphIndex) const;
 
     std::string m_name;
     uint16_t m_id = 0;
     float m_ascent = 0.9f, m_descent = 0.2f, m_lineHeight = 1.15f;
-    std::unique_ptr<Face> m_faces[4];   ///< by FontStyle; absent styles are synthesised from Normal
-    std::unique_ptr<Face> m_fallback;   ///< covers characters the family lacks (arrows, shapes)
+    std::unique_ptr<Face> m_faces[4];  ///< by FontStyle; absent styles are synthesised from Normal
+    std::unique_ptr<Face> m_fallback;  ///< covers characters the family lacks (arrows, shapes)
     std::unordered_map<uint32_t, float> m_advances;
 };
 

@@ -11,7 +11,9 @@ GlyphAtlas& GlyphAtlas::Shared() {
 }
 
 GlyphAtlas::GlyphAtlas(int initialSize, int maxSize)
-    : m_width(initialSize), m_height(initialSize), m_maxSize(std::max(initialSize, maxSize)),
+    : m_width(initialSize),
+      m_height(initialSize),
+      m_maxSize(std::max(initialSize, maxSize)),
       m_pixels(static_cast<size_t>(initialSize) * initialSize, 0) {}
 
 const AtlasGlyph* GlyphAtlas::Find(uint64_t key) const {
@@ -42,7 +44,8 @@ void GlyphAtlas::Grow() {
         int newWidth = m_width * 2;
         std::vector<uint8_t> grown(static_cast<size_t>(newWidth) * m_height, 0);
         for (int y = 0; y < m_height; ++y)
-            std::memcpy(&grown[static_cast<size_t>(y) * newWidth], &m_pixels[static_cast<size_t>(y) * m_width], m_width);
+            std::memcpy(&grown[static_cast<size_t>(y) * newWidth],
+                        &m_pixels[static_cast<size_t>(y) * m_width], m_width);
         m_pixels.swap(grown);
         m_width = newWidth;
         // The current shelf may now extend to the right.
@@ -70,8 +73,8 @@ const AtlasGlyph& GlyphAtlas::Insert(uint64_t key, int width, int height, const 
         }
     }
     for (int row = 0; row < height; ++row)
-        std::memcpy(&m_pixels[static_cast<size_t>(y + row) * m_width + x], pixels + static_cast<ptrdiff_t>(row) * pitch,
-                    width);
+        std::memcpy(&m_pixels[static_cast<size_t>(y + row) * m_width + x],
+                    pixels + static_cast<ptrdiff_t>(row) * pitch, width);
     if (height > 0) {
         if (m_dirtyMin >= m_dirtyMax) {
             m_dirtyMin = y;

@@ -25,8 +25,8 @@ public:
     const AtlasGlyph* Find(uint64_t key) const;
     /// Copies a coverage bitmap (rows top to bottom, `pitch` bytes apart) into the atlas. Grows the
     /// texture when full; when it cannot grow any more, it is cleared first (Generation() changes).
-    const AtlasGlyph& Insert(uint64_t key, int width, int height, const uint8_t* pixels, int pitch, int bearingX,
-                             int bearingY);
+    const AtlasGlyph& Insert(uint64_t key, int width, int height, const uint8_t* pixels, int pitch,
+                             int bearingX, int bearingY);
     void Clear();
 
     int Width() const { return m_width; }

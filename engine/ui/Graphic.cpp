@@ -12,9 +12,13 @@ void Graphic::Awake() {
     if (!GetComponent<RectTransform>()) GetGameObject()->AddComponent<RectTransform>();
 }
 
-RectTransform* Graphic::GetRectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::GetRectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
-Canvas* Graphic::GetCanvas() const { return GetComponentInParent<Canvas>(true); }
+Canvas* Graphic::GetCanvas() const {
+    return GetComponentInParent<Canvas>(true);
+}
 
 void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
     Color current = TintColor();
@@ -37,15 +41,17 @@ bool Graphic::Raycast(Vector2 screenPoint) const {
     return RectTransformUtility::RectangleContainsScreenPoint(GetRectTransform(), screenPoint);
 }
 
-void Graphic::AddLocalQuad(UIMeshBuilder& mesh, const UIDrawContext& ctx, const Rect& r, const Rect& uv, Color32 color,
-                           UIVertexMode mode, const UITexture* texture) {
-    const Vector2 c[4] = {{r.XMin(), r.YMin()}, {r.XMin(), r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.YMin()}};
-    const Vector2 t[4] = {{uv.XMin(), uv.YMin()}, {uv.XMin(), uv.YMax()}, {uv.XMax(), uv.YMax()}, {uv.XMax(), uv.YMin()}};
+void Graphic::AddLocalQuad(UIMeshBuilder& mesh, const UIDrawContext& ctx, const Rect& r, const Rect& uv,
+                           Color32 color, UIVertexMode mode, const Texture* texture) {
+    const Vector2 c[4] = {
+        {r.XMin(), r.YMin()}, {r.XMin(), r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.YMin()}};
+    const Vector2 t[4] = {
+        {uv.XMin(), uv.YMin()}, {uv.XMin(), uv.YMax()}, {uv.XMax(), uv.YMax()}, {uv.XMax(), uv.YMin()}};
     AddLocalQuad(mesh, ctx, c, t, color, mode, texture);
 }
 
 void Graphic::AddLocalQuad(UIMeshBuilder& mesh, const UIDrawContext& ctx, const Vector2 corners[4],
-                           const Vector2 uvs[4], Color32 color, UIVertexMode mode, const UITexture* texture) {
+                           const Vector2 uvs[4], Color32 color, UIVertexMode mode, const Texture* texture) {
     Vector2 world[4];
     const Matrix4x4& m = *ctx.localToWorld;
     for (int i = 0; i < 4; ++i) {

@@ -14,8 +14,8 @@ class RectTransform;
 
 /// What a graphic needs to know to add its mesh. Transient.
 struct UIDrawContext {
-    float alpha = 1.0f;        ///< product of the canvas groups above
-    float pixelScale = 1.0f;   ///< screen pixels per local unit
+    float alpha = 1.0f;       ///< product of the canvas groups above
+    float pixelScale = 1.0f;  ///< screen pixels per local unit
     const Matrix4x4* localToWorld = nullptr;
 };
 
@@ -50,9 +50,9 @@ public:
 protected:
     /// Adds a quad given in local (rect) space.
     static void AddLocalQuad(UIMeshBuilder& mesh, const UIDrawContext& ctx, const Rect& local, const Rect& uv,
-                             Color32 color, UIVertexMode mode, const UITexture* texture);
+                             Color32 color, UIVertexMode mode, const Texture* texture);
     static void AddLocalQuad(UIMeshBuilder& mesh, const UIDrawContext& ctx, const Vector2 corners[4],
-                             const Vector2 uvs[4], Color32 color, UIVertexMode mode, const UITexture* texture);
+                             const Vector2 uvs[4], Color32 color, UIVertexMode mode, const Texture* texture);
 
     Color m_color = Color::white();
     bool m_raycastTarget = true;

@@ -23,21 +23,26 @@ struct Walk {
         if (go != root)
             if (auto* c = go->GetComponent<Canvas>(); c && c->Enabled() && c->DrawsSeparately()) return;
         for (const auto& comp : go->Components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(comp.get()); g && g->Enabled() && g->IgnoreParentGroups())
+            if (auto* g = dynamic_cast<CanvasGroup*>(comp.get());
+                g && g->Enabled() && g->IgnoreParentGroups())
                 blocked = false;
         for (const auto& comp : go->Components())
             if (auto* g = dynamic_cast<CanvasGroup*>(comp.get()); g && g->Enabled() && !g->BlocksRaycasts())
                 blocked = true;
         if (auto* mask = go->GetComponent<RectMask2D>(); mask && mask->Enabled()) {
             Rect clip = mask->ScreenClipRect();
-            if (point.x < clip.XMin() || point.x > clip.XMax() || point.y < clip.YMin() || point.y > clip.YMax()) return;
+            if (point.x < clip.XMin() || point.x > clip.XMax() || point.y < clip.YMin() ||
+                point.y > clip.YMax())
+                return;
         }
         for (const auto& comp : go->Components()) {
             auto* g = dynamic_cast<Graphic*>(comp.get());
             if (!g) continue;
             ++depth;
             if (blocked || !g->RaycastTarget() || !g->IsActiveAndEnabled()) continue;
-            if (ignoreReversed && go->GetTransform()->LocalToWorldMatrix().MultiplyVector(Vector3(0, 0, 1)).z <= 0) continue;
+            if (ignoreReversed &&
+                go->GetTransform()->LocalToWorldMatrix().MultiplyVector(Vector3(0, 0, 1)).z <= 0)
+                continue;
             if (!g->Raycast(point)) continue;
             best.gameObject = go;
             best.graphic = g;
@@ -61,6 +66,8 @@ RaycastResult GraphicRaycaster::Raycast(Vector2 screenPoint) const {
     return w.best;
 }
 
-void GraphicRaycaster::Reflect(FieldVisitor& v) { v.Field("m_IgnoreReversedGraphics", m_ignoreReversedGraphics); }
+void GraphicRaycaster::Reflect(FieldVisitor& v) {
+    v.Field("m_IgnoreReversedGraphics", m_ignoreReversedGraphics);
+}
 
 }  // namespace eng

@@ -36,8 +36,10 @@ void GridLayoutGroup::SetCells(int axis) {
         GridLayoutMath::Cells(Spec(), Rect()->GetRect().Size(), static_cast<int>(children.size()));
     for (size_t i = 0; i < children.size(); ++i) {
         const eng::Rect& c = cells[i];
-        if (axis == 0) SetChildAlongAxis(children[i], 0, c.x, c.width);
-        else SetChildAlongAxis(children[i], 1, c.y, c.height);
+        if (axis == 0)
+            SetChildAlongAxis(children[i], 0, c.x, c.width);
+        else
+            SetChildAlongAxis(children[i], 1, c.y, c.height);
     }
 }
 

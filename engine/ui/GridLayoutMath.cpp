@@ -8,7 +8,9 @@ namespace eng {
 
 namespace {
 
-int CeilDiv(int a, int b) { return b <= 0 ? a : (a + b - 1) / b; }
+int CeilDiv(int a, int b) {
+    return b <= 0 ? a : (a + b - 1) / b;
+}
 
 int FlexibleCount(float available, float cell, float spacing) {
     if (cell + spacing <= 0) return INT_MAX;
@@ -70,16 +72,21 @@ std::vector<Rect> GridLayoutMath::Cells(const GridSpec& s, Vector2 size, int n) 
 
 float GridLayoutMath::MinWidth(const GridSpec& s, int n) {
     int cols = 1;
-    if (s.constraint == GridConstraint::FixedColumnCount) cols = std::max(1, s.constraintCount);
-    else if (s.constraint == GridConstraint::FixedRowCount) cols = CeilDiv(n, std::max(1, s.constraintCount));
+    if (s.constraint == GridConstraint::FixedColumnCount)
+        cols = std::max(1, s.constraintCount);
+    else if (s.constraint == GridConstraint::FixedRowCount)
+        cols = CeilDiv(n, std::max(1, s.constraintCount));
     return s.padding.Horizontal() + (s.cellSize.x + s.spacing.x) * cols - s.spacing.x;
 }
 
 float GridLayoutMath::PreferredWidth(const GridSpec& s, int n) {
     int cols;
-    if (s.constraint == GridConstraint::FixedColumnCount) cols = std::max(1, s.constraintCount);
-    else if (s.constraint == GridConstraint::FixedRowCount) cols = CeilDiv(n, std::max(1, s.constraintCount));
-    else cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    if (s.constraint == GridConstraint::FixedColumnCount)
+        cols = std::max(1, s.constraintCount);
+    else if (s.constraint == GridConstraint::FixedRowCount)
+        cols = CeilDiv(n, std::max(1, s.constraintCount));
+    else
+        cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     return s.padding.Horizontal() + (s.cellSize.x + s.spacing.x) * cols - s.spacing.x;
 }
 

@@ -8,8 +8,9 @@
 
 namespace eng {
 
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool control, bool forceExpand,
-                                                    float& min, float& preferred, float& flexible) const {
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool control,
+                                                    bool forceExpand, float& min, float& preferred,
+                                                    float& flexible) const {
     if (!control) {
         min = child->SizeDelta()[axis];
         preferred = min;
@@ -76,7 +77,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     float surplus = size - m_totalPreferred[axis];
     if (surplus > 0) {
         if (m_totalFlexible[axis] == 0)
-            pos = GetStartOffset(axis, m_totalPreferred[axis] - (axis == 0 ? m_padding.Horizontal() : m_padding.Vertical()));
+            pos = GetStartOffset(
+                axis, m_totalPreferred[axis] - (axis == 0 ? m_padding.Horizontal() : m_padding.Vertical()));
         else
             flexibleMultiplier = surplus / m_totalFlexible[axis];
     }

@@ -28,8 +28,8 @@ protected:
     bool m_childControlWidth = true, m_childControlHeight = true;
 
 private:
-    void GetChildSizes(RectTransform* child, int axis, bool control, bool forceExpand, float& min, float& preferred,
-                       float& flexible) const;
+    void GetChildSizes(RectTransform* child, int axis, bool control, bool forceExpand, float& min,
+                       float& preferred, float& flexible) const;
 };
 
 }  // namespace eng

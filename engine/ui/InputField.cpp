@@ -14,13 +14,25 @@ namespace eng {
 
 namespace {
 
-UISystem* System() { return Engine::Current() ? Engine::Current()->GetSystem<UISystem>() : nullptr; }
+UISystem* System() {
+    return Engine::Current() ? Engine::Current()->GetSystem<UISystem>() : nullptr;
+}
 
-bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char32_t c) { return IsAsciiLetter(c) || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7); }
-char32_t ToUpper(char32_t c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
-char32_t ToLower(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+bool IsAsciiLetter(char32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char32_t c) {
+    return c >= '0' && c <= '9';
+}
+bool IsLetter(char32_t c) {
+    return IsAsciiLetter(c) || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+}
+char32_t ToUpper(char32_t c) {
+    return (c >= 'a' && c <= 'z') ? c - 32 : c;
+}
+char32_t ToLower(char32_t c) {
+    return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+}
 
 }  // namespace
 
@@ -30,8 +42,10 @@ bool InputField::IsValidChar(ContentType type, const std::u32string& text, size_
         case ContentType::Standard:
         case ContentType::Autocorrected:
         case ContentType::Password:
-        case ContentType::Custom: return true;
-        case ContentType::Pin: return IsDigit(c);
+        case ContentType::Custom:
+            return true;
+        case ContentType::Pin:
+            return IsDigit(c);
         case ContentType::IntegerNumber:
             if (IsDigit(c)) return !(pos == 0 && !text.empty() && text[0] == '-');
             return c == '-' && pos == 0 && (text.empty() || text[0] != '-');
@@ -42,12 +56,15 @@ bool InputField::IsValidChar(ContentType type, const std::u32string& text, size_
                 return text.find(U'.') == std::u32string::npos && text.find(U',') == std::u32string::npos &&
                        !(pos == 0 && !text.empty() && text[0] == '-');
             return false;
-        case ContentType::Alphanumeric: return IsAsciiLetter(c) || IsDigit(c);
+        case ContentType::Alphanumeric:
+            return IsAsciiLetter(c) || IsDigit(c);
         case ContentType::Name: {
             char32_t prev = pos > 0 ? text[pos - 1] : U' ';
             if (IsLetter(c)) return true;
-            if (c == ' ') return pos > 0 && prev != ' ' && prev != '\'' && (pos >= text.size() || text[pos] != ' ');
-            if (c == '\'') return pos > 0 && prev != ' ' && prev != '\'' && text.find(U'\'') == std::u32string::npos;
+            if (c == ' ')
+                return pos > 0 && prev != ' ' && prev != '\'' && (pos >= text.size() || text[pos] != ' ');
+            if (c == '\'')
+                return pos > 0 && prev != ' ' && prev != '\'' && text.find(U'\'') == std::u32string::npos;
             return false;
         }
         case ContentType::EmailAddress: {
@@ -65,7 +82,9 @@ bool InputField::IsValidChar(ContentType type, const std::u32string& text, size_
     return false;
 }
 
-std::u32string InputField::Codepoints() const { return Utf8::Decode(m_text); }
+std::u32string InputField::Codepoints() const {
+    return Utf8::Decode(m_text);
+}
 
 void InputField::SetCharacterLimit(int n) {
     m_characterLimit = std::max(0, n);
@@ -153,12 +172,32 @@ void InputField::TypeText(const std::string& utf8) {
     for (char32_t c : Utf8::Decode(utf8)) Insert(c);
 }
 
+void InputField::EnsureCaret() {
+    if (!m_caretGraphic && m_textComponent) {
+        // The caret draws over the text: a sibling after it with the same rectangle.
+        Transform* textT = m_textComponent->GetTransform();
+        GameObject* go = GameObject::Create("Caret", textT->Parent());
+        auto* rt = go->AddComponent<RectTransform>();
+        auto* src = m_textComponent->GetRectTransform();
+        rt->SetAnchors(src->AnchorMin(), src->AnchorMax());
+        rt->SetPivot(src->Pivot());
+        rt->SetSizeDelta(src->SizeDelta());
+        rt->SetAnchoredPosition(src->AnchoredPosition());
+        go->GetTransform()->SetSiblingIndex(textT->SiblingIndex() + 1);
+        auto* caret = go->AddComponent<InputFieldCaret>();
+        caret->SetRaycastTarget(false);
+        caret->SetField(this);
+        m_caretGraphic = caret;
+    }
+}
+
 void InputField::ActivateInputField() {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
     if (UISystem* ui = System()) {
         if (ui->SelectedGameObject() != GetGameObject()) ui->SetSelectedGameObject(GetGameObject());
         ui->InputSource()->SetTextInputActive(true);
     }
+    EnsureCaret();
     if (!m_focused) {
         m_focused = true;
         // Focus selects everything, so typing replaces the old text.
@@ -182,7 +221,9 @@ void InputField::OnPointerDown(PointerEventData& e) {
     Selectable::OnPointerDown(e);
 }
 
-void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
+void InputField::OnPointerClick(PointerEventData&) {
+    ActivateInputField();
+}
 
 void InputField::OnDeselect() {
     DeactivateInputField();
@@ -198,12 +239,25 @@ void InputField::OnUpdateSelected() {
     int length = static_cast<int>(Codepoints().size());
     for (UIKey k : keys) {
         switch (k) {
-            case UIKey::Backspace: Backspace(); break;
-            case UIKey::Delete: Delete(); break;
-            case UIKey::Left: m_caret = m_anchor = std::max(0, std::min(m_caret, m_anchor) - (m_caret == m_anchor ? 1 : 0)); break;
-            case UIKey::Right: m_caret = m_anchor = std::min(length, std::max(m_caret, m_anchor) + (m_caret == m_anchor ? 1 : 0)); break;
-            case UIKey::Home: m_caret = m_anchor = 0; break;
-            case UIKey::End: m_caret = m_anchor = length; break;
+            case UIKey::Backspace:
+                Backspace();
+                break;
+            case UIKey::Delete:
+                Delete();
+                break;
+            case UIKey::Left:
+                m_caret = m_anchor = std::max(0, std::min(m_caret, m_anchor) - (m_caret == m_anchor ? 1 : 0));
+                break;
+            case UIKey::Right:
+                m_caret = m_anchor =
+                    std::min(length, std::max(m_caret, m_anchor) + (m_caret == m_anchor ? 1 : 0));
+                break;
+            case UIKey::Home:
+                m_caret = m_anchor = 0;
+                break;
+            case UIKey::End:
+                m_caret = m_anchor = length;
+                break;
             case UIKey::Enter:
             case UIKey::Escape:
             case UIKey::Tab:
@@ -220,22 +274,6 @@ void InputField::OnUpdateSelected() {
 void InputField::OnEnable() {
     Selectable::OnEnable();
     if (!m_textComponent) m_textComponent = GetComponentInChildren<Text>(true);
-    if (!m_caretGraphic && m_textComponent) {
-        // The caret draws over the text: a sibling after it with the same rectangle.
-        Transform* textT = m_textComponent->GetTransform();
-        GameObject* go = GameObject::Create("Caret", textT->Parent());
-        auto* rt = go->AddComponent<RectTransform>();
-        auto* src = m_textComponent->GetRectTransform();
-        rt->SetAnchors(src->AnchorMin(), src->AnchorMax());
-        rt->SetPivot(src->Pivot());
-        rt->SetSizeDelta(src->SizeDelta());
-        rt->SetAnchoredPosition(src->AnchoredPosition());
-        go->GetTransform()->SetSiblingIndex(textT->SiblingIndex() + 1);
-        auto* caret = go->AddComponent<InputFieldCaret>();
-        caret->SetRaycastTarget(false);
-        caret->SetField(this);
-        m_caretGraphic = caret;
-    }
     UpdateLabel();
 }
 
@@ -250,10 +288,12 @@ void InputField::Update() {
     if (InputFieldCaret* c = m_caretGraphic.Get())
         if (Text* t = m_textComponent.Get()) {
             RectTransform *dst = c->GetRectTransform(), *src = t->GetRectTransform();
-            if (dst->AnchorMin() != src->AnchorMin() || dst->AnchorMax() != src->AnchorMax()) dst->SetAnchors(src->AnchorMin(), src->AnchorMax());
+            if (dst->AnchorMin() != src->AnchorMin() || dst->AnchorMax() != src->AnchorMax())
+                dst->SetAnchors(src->AnchorMin(), src->AnchorMax());
             if (dst->SizeDelta() != src->SizeDelta()) dst->SetSizeDelta(src->SizeDelta());
             if (dst->Pivot() != src->Pivot()) dst->SetPivot(src->Pivot());
-            if (dst->AnchoredPosition() != src->AnchoredPosition()) dst->SetAnchoredPosition(src->AnchoredPosition());
+            if (dst->AnchoredPosition() != src->AnchoredPosition())
+                dst->SetAnchoredPosition(src->AnchoredPosition());
         }
 }
 
@@ -306,8 +346,8 @@ void InputFieldCaret::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx
         float x1 = xAt(std::max(f->CaretPosition(), f->SelectionAnchor()));
         Color c = f->SelectionColor();
         c.a *= ctx.alpha;
-        AddLocalQuad(mesh, ctx, Rect::MinMax(x0, bottom + inset, x1, top - inset), Rect(0, 0, 1, 1), ToVertexColor(c),
-                     UIVertexMode::Solid, nullptr);
+        AddLocalQuad(mesh, ctx, Rect::MinMax(x0, bottom + inset, x1, top - inset), Rect(0, 0, 1, 1),
+                     ToVertexColor(c), UIVertexMode::Solid, nullptr);
         return;
     }
     double t = Time::UnscaledTimeAsDouble() - f->m_blinkStart;
@@ -317,8 +357,8 @@ void InputFieldCaret::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx
     float w = std::max(2.0f, text->FontSize() * 0.06f);
     Color c = f->CaretColor();
     c.a *= ctx.alpha;
-    AddLocalQuad(mesh, ctx, Rect::MinMax(x, bottom + inset, x + w, top - inset), Rect(0, 0, 1, 1), ToVertexColor(c),
-                 UIVertexMode::Solid, nullptr);
+    AddLocalQuad(mesh, ctx, Rect::MinMax(x, bottom + inset, x + w, top - inset), Rect(0, 0, 1, 1),
+                 ToVertexColor(c), UIVertexMode::Solid, nullptr);
 }
 
 void InputField::Reflect(FieldVisitor& v) {
@@ -332,6 +372,8 @@ void InputField::Reflect(FieldVisitor& v) {
     v.Field("m_CaretColor", m_caretColor);
     v.Field("m_CaretBlinkRate", m_caretBlinkRate);
     v.Field("m_ReadOnly", m_readOnly);
+    v.Field("m_OnValueChanged", m_onValueChanged);
+    v.Field("m_OnEndEdit", m_onEndEdit);
 }
 
 }  // namespace eng

@@ -74,6 +74,8 @@ public:
 
 private:
     friend class InputFieldCaret;
+    /// The caret's graphic is made on first focus, beside the text.
+    void EnsureCaret();
     std::u32string Codepoints() const;
     void Insert(char32_t c);
     void DeleteSelection();
@@ -112,5 +114,5 @@ private:
 
 }  // namespace eng
 
-ZD_ENUM(eng::InputField::ContentType, Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name,
-        EmailAddress, Password, Pin, Custom)
+ZD_ENUM(eng::InputField::ContentType, Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric,
+        Name, EmailAddress, Password, Pin, Custom)

@@ -10,7 +10,9 @@ void LayoutGroup::Awake() {
     if (!GetComponent<RectTransform>()) GetGameObject()->AddComponent<RectTransform>();
 }
 
-RectTransform* LayoutGroup::Rect() const { return GetComponent<RectTransform>(); }
+RectTransform* LayoutGroup::Rect() const {
+    return GetComponent<RectTransform>();
+}
 
 void LayoutGroup::CollectChildren() {
     m_rectChildren.clear();
@@ -32,7 +34,8 @@ float LayoutGroup::AlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-    float required = requiredSpaceWithoutPadding + (axis == 0 ? m_padding.Horizontal() : m_padding.Vertical());
+    float required =
+        requiredSpaceWithoutPadding + (axis == 0 ? m_padding.Horizontal() : m_padding.Vertical());
     float available = axis == 0 ? Rect()->GetRect().width : Rect()->GetRect().height;
     float surplus = available - required;
     return (axis == 0 ? m_padding.left : m_padding.top) + surplus * AlignmentOnAxis(axis);

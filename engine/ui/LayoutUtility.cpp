@@ -35,25 +35,32 @@ float LayoutProperty(const RectTransform* rt, Getter get, float fallback) {
 }  // namespace
 
 float LayoutUtility::GetMinSize(const RectTransform* rt, int axis) {
-    return axis == 0 ? LayoutProperty(rt, [](const ILayoutElement& e) { return e.MinWidth(); }, 0)
-                     : LayoutProperty(rt, [](const ILayoutElement& e) { return e.MinHeight(); }, 0);
+    return axis == 0 ? LayoutProperty(
+                           rt, [](const ILayoutElement& e) { return e.MinWidth(); }, 0)
+                     : LayoutProperty(
+                           rt, [](const ILayoutElement& e) { return e.MinHeight(); }, 0);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform* rt, int axis) {
-    float pref = axis == 0 ? LayoutProperty(rt, [](const ILayoutElement& e) { return e.PreferredWidth(); }, 0)
-                           : LayoutProperty(rt, [](const ILayoutElement& e) { return e.PreferredHeight(); }, 0);
+    float pref = axis == 0 ? LayoutProperty(
+                                 rt, [](const ILayoutElement& e) { return e.PreferredWidth(); }, 0)
+                           : LayoutProperty(
+                                 rt, [](const ILayoutElement& e) { return e.PreferredHeight(); }, 0);
     return std::max(GetMinSize(rt, axis), pref);
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform* rt, int axis) {
-    return axis == 0 ? LayoutProperty(rt, [](const ILayoutElement& e) { return e.FlexibleWidth(); }, 0)
-                     : LayoutProperty(rt, [](const ILayoutElement& e) { return e.FlexibleHeight(); }, 0);
+    return axis == 0 ? LayoutProperty(
+                           rt, [](const ILayoutElement& e) { return e.FlexibleWidth(); }, 0)
+                     : LayoutProperty(
+                           rt, [](const ILayoutElement& e) { return e.FlexibleHeight(); }, 0);
 }
 
 bool LayoutUtility::IgnoresLayout(const RectTransform* rt) {
     if (!rt || !rt->GetGameObject()->ActiveInHierarchy()) return true;
     for (const auto& c : rt->GetGameObject()->Components())
-        if (auto* i = dynamic_cast<ILayoutIgnorer*>(c.get()); i && c->Enabled() && i->IgnoreLayout()) return true;
+        if (auto* i = dynamic_cast<ILayoutIgnorer*>(c.get()); i && c->Enabled() && i->IgnoreLayout())
+            return true;
     return false;
 }
 

@@ -9,10 +9,14 @@
 namespace eng {
 
 namespace {
-bool Near(Vector2 a, Vector2 b) { return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f; }
+bool Near(Vector2 a, Vector2 b) {
+    return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f;
+}
 }  // namespace
 
-void RectTransform::Awake() { SyncTransform(); }
+void RectTransform::Awake() {
+    SyncTransform();
+}
 
 RectTransform* RectTransform::ParentRectTransform() const {
     Transform* t = GetTransform();
@@ -27,7 +31,8 @@ Rect RectTransform::ParentRect() const {
 
 Rect RectTransform::GetRect() const {
     if (m_cachedVersion == s_layoutVersion) return m_cachedRect;
-    m_cachedRect = RectMath::LocalRect(RectMath::Size(ParentRect(), m_anchorMin, m_anchorMax, m_sizeDelta), m_pivot);
+    m_cachedRect =
+        RectMath::LocalRect(RectMath::Size(ParentRect(), m_anchorMin, m_anchorMax, m_sizeDelta), m_pivot);
     m_cachedVersion = s_layoutVersion;
     return m_cachedRect;
 }
@@ -50,13 +55,15 @@ void RectTransform::SyncTransform() {
     if (!m_hasWritten && m_adoptTransform) {
         // A rect transform added to a placed object keeps the object where it is.
         Vector3 local = t->LocalPosition();
-        m_anchoredPosition =
-            Vector2(local.x, local.y) - RectMath::AnchorReference(ParentRect(), m_anchorMin, m_anchorMax, m_pivot);
+        m_anchoredPosition = Vector2(local.x, local.y) -
+                             RectMath::AnchorReference(ParentRect(), m_anchorMin, m_anchorMax, m_pivot);
     }
     m_adoptTransform = false;
-    Vector2 target = RectMath::LocalPosition(ParentRect(), m_anchorMin, m_anchorMax, m_pivot, m_anchoredPosition);
+    Vector2 target =
+        RectMath::LocalPosition(ParentRect(), m_anchorMin, m_anchorMax, m_pivot, m_anchoredPosition);
     Vector3 local = t->LocalPosition();
-    if (!m_hasWritten || !Near(Vector2(local.x, local.y), target)) t->SetLocalPosition({target.x, target.y, local.z});
+    if (!m_hasWritten || !Near(Vector2(local.x, local.y), target))
+        t->SetLocalPosition({target.x, target.y, local.z});
     m_written = target;
     m_hasWritten = true;
 }
@@ -71,8 +78,12 @@ Vector2 RectTransform::AnchoredPosition() const {
     return m_anchoredPosition;
 }
 
-Vector2 RectTransform::OffsetMin() const { return RectMath::OffsetMin(AnchoredPosition(), m_sizeDelta, m_pivot); }
-Vector2 RectTransform::OffsetMax() const { return RectMath::OffsetMax(AnchoredPosition(), m_sizeDelta, m_pivot); }
+Vector2 RectTransform::OffsetMin() const {
+    return RectMath::OffsetMin(AnchoredPosition(), m_sizeDelta, m_pivot);
+}
+Vector2 RectTransform::OffsetMax() const {
+    return RectMath::OffsetMax(AnchoredPosition(), m_sizeDelta, m_pivot);
+}
 
 void RectTransform::SetAnchorMin(Vector2 v) {
     PullFromTransform();

@@ -69,7 +69,7 @@ private:
     Vector2 m_pivot{0.5f, 0.5f};
     Vector2 m_sizeDelta{100, 100};
     mutable Vector2 m_anchoredPosition;
-    mutable Vector2 m_written;       ///< the local x, y this component last wrote
+    mutable Vector2 m_written;  ///< the local x, y this component last wrote
     mutable bool m_hasWritten = false;
     bool m_adoptTransform = true;
     mutable Rect m_cachedRect;

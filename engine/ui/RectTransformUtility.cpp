@@ -15,7 +15,8 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     Vector3 origin = m.GetPosition();
     Vector3 normal = m.MultiplyVector(Vector3(0, 0, 1));
     if (std::fabs(normal.z) < 1e-6f) return false;
-    float z = origin.z - ((screenPoint.x - origin.x) * normal.x + (screenPoint.y - origin.y) * normal.y) / normal.z;
+    float z =
+        origin.z - ((screenPoint.x - origin.x) * normal.x + (screenPoint.y - origin.y) * normal.y) / normal.z;
     Vector3 local = m.Inverse().MultiplyPoint3x4(Vector3(screenPoint.x, screenPoint.y, z));
     localPoint = {local.x, local.y};
     return true;

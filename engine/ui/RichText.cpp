@@ -47,7 +47,8 @@ std::optional<Tag> ReadTag(std::string_view text, size_t pos) {
     if (eq != std::string_view::npos) {
         name = body.substr(0, eq);
         value = body.substr(eq + 1);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
     }
     std::string n = Lower(name);
@@ -125,7 +126,8 @@ std::optional<Color> RichText::ParseColor(std::string_view v) {
         }
         if (hex.size() == 6 || hex.size() == 8) {
             float a = hex.size() == 8 ? (d[6] * 16 + d[7]) / 255.0f : 1.0f;
-            return Color((d[0] * 16 + d[1]) / 255.0f, (d[2] * 16 + d[3]) / 255.0f, (d[4] * 16 + d[5]) / 255.0f, a);
+            return Color((d[0] * 16 + d[1]) / 255.0f, (d[2] * 16 + d[3]) / 255.0f,
+                         (d[4] * 16 + d[5]) / 255.0f, a);
         }
         return std::nullopt;
     }
@@ -135,17 +137,18 @@ std::optional<Color> RichText::ParseColor(std::string_view v) {
     };
     // The colour names of UI rich text (web colours: "green" is #008000, "lime" the full green).
     static const Named names[] = {
-        {"aqua", 0x00ffff},     {"black", 0x000000},  {"blue", 0x0000ff},     {"brown", 0xa52a2a},
-        {"cyan", 0x00ffff},     {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff}, {"green", 0x008000},
-        {"grey", 0x808080},     {"gray", 0x808080},   {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
-        {"magenta", 0xff00ff},  {"maroon", 0x800000}, {"navy", 0x000080},     {"olive", 0x808000},
-        {"orange", 0xffa500},   {"purple", 0x800080}, {"red", 0xff0000},      {"silver", 0xc0c0c0},
-        {"teal", 0x008080},     {"white", 0xffffff},  {"yellow", 0xffff00},
+        {"aqua", 0x00ffff},    {"black", 0x000000},    {"blue", 0x0000ff},      {"brown", 0xa52a2a},
+        {"cyan", 0x00ffff},    {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff},   {"green", 0x008000},
+        {"grey", 0x808080},    {"gray", 0x808080},     {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
+        {"magenta", 0xff00ff}, {"maroon", 0x800000},   {"navy", 0x000080},      {"olive", 0x808000},
+        {"orange", 0xffa500},  {"purple", 0x800080},   {"red", 0xff0000},       {"silver", 0xc0c0c0},
+        {"teal", 0x008080},    {"white", 0xffffff},    {"yellow", 0xffff00},
     };
     std::string n = Lower(v);
     for (const auto& e : names)
         if (n == e.name)
-            return Color(((e.rgb >> 16) & 0xFF) / 255.0f, ((e.rgb >> 8) & 0xFF) / 255.0f, (e.rgb & 0xFF) / 255.0f, 1);
+            return Color(((e.rgb >> 16) & 0xFF) / 255.0f, ((e.rgb >> 8) & 0xFF) / 255.0f,
+                         (e.rgb & 0xFF) / 255.0f, 1);
     return std::nullopt;
 }
 
@@ -162,13 +165,23 @@ std::vector<StyledChar> RichText::Parse(std::string_view text, bool richText) {
             const Tag& t = tags[nextTag++];
             int step = t.closing ? -1 : 1;
             switch (t.kind) {
-                case TagKind::Bold: bold += step; break;
-                case TagKind::Italic: italic += step; break;
+                case TagKind::Bold:
+                    bold += step;
+                    break;
+                case TagKind::Italic:
+                    italic += step;
+                    break;
                 case TagKind::Color:
-                    if (t.closing) colors.pop_back(); else colors.push_back(t.color);
+                    if (t.closing)
+                        colors.pop_back();
+                    else
+                        colors.push_back(t.color);
                     break;
                 case TagKind::Size:
-                    if (t.closing) sizes.pop_back(); else sizes.push_back(t.size);
+                    if (t.closing)
+                        sizes.pop_back();
+                    else
+                        sizes.push_back(t.size);
                     break;
             }
             pos = t.end;

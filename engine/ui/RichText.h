@@ -15,9 +15,9 @@ namespace eng {
 struct StyledChar {
     char32_t c = 0;
     bool bold = false, italic = false;
-    bool hasColor = false;   ///< false: the text's own colour
+    bool hasColor = false;  ///< false: the text's own colour
     Color color;
-    int size = 0;            ///< 0: the text's own size
+    int size = 0;              ///< 0: the text's own size
     uint32_t sourceIndex = 0;  ///< byte offset of the character in the source text
 };
 

@@ -14,7 +14,9 @@
 namespace eng {
 
 namespace {
-bool SameRect(const Rect& a, const Rect& b) { return a == b; }
+bool SameRect(const Rect& a, const Rect& b) {
+    return a == b;
+}
 }  // namespace
 
 RectTransform* ScrollRect::ViewRect() const {
@@ -23,18 +25,22 @@ RectTransform* ScrollRect::ViewRect() const {
 }
 
 void ScrollRect::SetHorizontalScrollbar(Scrollbar* s) {
-    if (Scrollbar* old = m_horizontalScrollbar.Get()) old->OnValueChanged().RemoveListener(Bind(this, &ScrollRect::SetHorizontalNormalizedPosition));
+    if (Scrollbar* old = m_horizontalScrollbar.Get())
+        old->OnValueChanged().RemoveListener(Bind(this, &ScrollRect::SetHorizontalNormalizedPosition));
     m_horizontalScrollbar = s;
     if (s) s->OnValueChanged().AddListener(Bind(this, &ScrollRect::SetHorizontalNormalizedPosition));
 }
 
 void ScrollRect::SetVerticalScrollbar(Scrollbar* s) {
-    if (Scrollbar* old = m_verticalScrollbar.Get()) old->OnValueChanged().RemoveListener(Bind(this, &ScrollRect::SetVerticalNormalizedPosition));
+    if (Scrollbar* old = m_verticalScrollbar.Get())
+        old->OnValueChanged().RemoveListener(Bind(this, &ScrollRect::SetVerticalNormalizedPosition));
     m_verticalScrollbar = s;
     if (s) s->OnValueChanged().AddListener(Bind(this, &ScrollRect::SetVerticalNormalizedPosition));
 }
 
-void ScrollRect::OnEnable() { m_hasPrev = false; }
+void ScrollRect::OnEnable() {
+    m_hasPrev = false;
+}
 
 void ScrollRect::OnDisable() {
     m_dragging = false;
@@ -97,20 +103,25 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
     Vector2 min = m_contentBounds.Min() + delta, max = m_contentBounds.Max() + delta;
     if (m_horizontal) {
         float maxOffset = m_viewBounds.XMax() - max.x, minOffset = m_viewBounds.XMin() - min.x;
-        if (minOffset < -0.001f) offset.x = minOffset;
-        else if (maxOffset > 0.001f) offset.x = maxOffset;
+        if (minOffset < -0.001f)
+            offset.x = minOffset;
+        else if (maxOffset > 0.001f)
+            offset.x = maxOffset;
     }
     if (m_vertical) {
         float maxOffset = m_viewBounds.YMax() - max.y, minOffset = m_viewBounds.YMin() - min.y;
-        if (maxOffset > 0.001f) offset.y = maxOffset;
-        else if (minOffset < -0.001f) offset.y = minOffset;
+        if (maxOffset > 0.001f)
+            offset.y = maxOffset;
+        else if (minOffset < -0.001f)
+            offset.y = minOffset;
     }
     return offset;
 }
 
 float ScrollRect::RubberDelta(float overStretching, float viewSize) {
     if (viewSize <= 0) return 0;
-    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * Mathf::Sign(overStretching);
+    return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           Mathf::Sign(overStretching);
 }
 
 void ScrollRect::SetContentAnchoredPosition(Vector2 p) {
@@ -125,18 +136,23 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 p) {
     }
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { m_velocity = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    m_velocity = {};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!IsActiveAndEnabled() || !m_content) return;
     UpdateBounds();
     m_pointerStartLocalCursor = {};
-    RectTransformUtility::ScreenPointToLocalPointInRectangle(ViewRect(), e.position, m_pointerStartLocalCursor);
+    RectTransformUtility::ScreenPointToLocalPointInRectangle(ViewRect(), e.position,
+                                                             m_pointerStartLocalCursor);
     m_contentStartPosition = m_content->AnchoredPosition();
     m_dragging = true;
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { m_dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    m_dragging = false;
+}
 
 void ScrollRect::OnDrag(PointerEventData& e) {
     if (!m_dragging || !IsActiveAndEnabled() || !m_content) return;
@@ -169,7 +185,8 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     }
     if (m_dragging) m_scrolling = true;
     Vector2 position = m_content->AnchoredPosition() + delta * m_scrollSensitivity;
-    if (m_movementType == MovementType::Clamped) position += CalculateOffset(position - m_content->AnchoredPosition());
+    if (m_movementType == MovementType::Clamped)
+        position += CalculateOffset(position - m_content->AnchoredPosition());
     SetContentAnchoredPosition(position);
     UpdateBounds();
 }
@@ -187,8 +204,8 @@ void ScrollRect::LateUpdate() {
                 float speed = m_velocity[axis];
                 float smoothTime = m_scrolling ? m_elasticity * 3.0f : m_elasticity;
                 position[axis] = Mathf::SmoothDamp(content->AnchoredPosition()[axis],
-                                                   content->AnchoredPosition()[axis] + offset[axis], speed, smoothTime,
-                                                   Mathf::Infinity, dt);
+                                                   content->AnchoredPosition()[axis] + offset[axis], speed,
+                                                   smoothTime, Mathf::Infinity, dt);
                 if (std::fabs(speed) < 1) speed = 0;
                 m_velocity[axis] = speed;
             } else if (m_inertia) {
@@ -199,7 +216,8 @@ void ScrollRect::LateUpdate() {
                 m_velocity[axis] = 0;
             }
         }
-        if (m_movementType == MovementType::Clamped) position += CalculateOffset(position - content->AnchoredPosition());
+        if (m_movementType == MovementType::Clamped)
+            position += CalculateOffset(position - content->AnchoredPosition());
         SetContentAnchoredPosition(position);
     }
     if (m_dragging && m_inertia && dt > 0) {
@@ -207,8 +225,8 @@ void ScrollRect::LateUpdate() {
         m_velocity = Vector2::Lerp(m_velocity, newVelocity, dt * 10);
     }
     Vector2 position = content->AnchoredPosition();
-    if (!m_hasPrev || !SameRect(m_viewBounds, m_prevViewBounds) || !SameRect(m_contentBounds, m_prevContentBounds) ||
-        position != m_prevPosition) {
+    if (!m_hasPrev || !SameRect(m_viewBounds, m_prevViewBounds) ||
+        !SameRect(m_contentBounds, m_prevContentBounds) || position != m_prevPosition) {
         UpdateScrollbars(offset);
         if (m_hasPrev) m_onValueChanged.Invoke(NormalizedPosition());
         m_prevPosition = position;
@@ -221,24 +239,30 @@ void ScrollRect::LateUpdate() {
 
 void ScrollRect::UpdateScrollbars(Vector2 offset) {
     if (Scrollbar* h = m_horizontalScrollbar.Get()) {
-        h->SetSize(m_contentBounds.width > 0 ? Mathf::Clamp01((m_viewBounds.width - std::fabs(offset.x)) / m_contentBounds.width) : 1);
+        h->SetSize(m_contentBounds.width > 0
+                       ? Mathf::Clamp01((m_viewBounds.width - std::fabs(offset.x)) / m_contentBounds.width)
+                       : 1);
         h->SetValueWithoutNotify(HorizontalNormalizedPosition());
     }
     if (Scrollbar* v = m_verticalScrollbar.Get()) {
-        v->SetSize(m_contentBounds.height > 0 ? Mathf::Clamp01((m_viewBounds.height - std::fabs(offset.y)) / m_contentBounds.height) : 1);
+        v->SetSize(m_contentBounds.height > 0
+                       ? Mathf::Clamp01((m_viewBounds.height - std::fabs(offset.y)) / m_contentBounds.height)
+                       : 1);
         v->SetValueWithoutNotify(VerticalNormalizedPosition());
     }
 }
 
 float ScrollRect::HorizontalNormalizedPosition() const {
     UpdateBounds();
-    if (m_contentBounds.width <= m_viewBounds.width + 1e-4f) return m_viewBounds.XMin() > m_contentBounds.XMin() ? 1.0f : 0.0f;
+    if (m_contentBounds.width <= m_viewBounds.width + 1e-4f)
+        return m_viewBounds.XMin() > m_contentBounds.XMin() ? 1.0f : 0.0f;
     return (m_viewBounds.XMin() - m_contentBounds.XMin()) / (m_contentBounds.width - m_viewBounds.width);
 }
 
 float ScrollRect::VerticalNormalizedPosition() const {
     UpdateBounds();
-    if (m_contentBounds.height <= m_viewBounds.height + 1e-4f) return m_viewBounds.YMin() > m_contentBounds.YMin() ? 1.0f : 0.0f;
+    if (m_contentBounds.height <= m_viewBounds.height + 1e-4f)
+        return m_viewBounds.YMin() > m_contentBounds.YMin() ? 1.0f : 0.0f;
     return (m_viewBounds.YMin() - m_contentBounds.YMin()) / (m_contentBounds.height - m_viewBounds.height);
 }
 
@@ -251,7 +275,8 @@ void ScrollRect::SetNormalizedPositionAxis(float value, int axis) {
     RectTransform* content = m_content.Get();
     if (!content) return;
     UpdateBounds();
-    float hidden = axis == 0 ? m_contentBounds.width - m_viewBounds.width : m_contentBounds.height - m_viewBounds.height;
+    float hidden =
+        axis == 0 ? m_contentBounds.width - m_viewBounds.width : m_contentBounds.height - m_viewBounds.height;
     float viewMin = axis == 0 ? m_viewBounds.XMin() : m_viewBounds.YMin();
     float contentMin = axis == 0 ? m_contentBounds.XMin() : m_contentBounds.YMin();
     float target = viewMin - value * hidden;
@@ -276,6 +301,7 @@ void ScrollRect::Reflect(FieldVisitor& v) {
     v.Field("m_ScrollSensitivity", m_scrollSensitivity);
     v.Field("m_HorizontalScrollbar", m_horizontalScrollbar);
     v.Field("m_VerticalScrollbar", m_verticalScrollbar);
+    v.Field("m_OnValueChanged", m_onValueChanged);
 }
 
 }  // namespace eng

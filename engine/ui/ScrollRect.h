@@ -2,10 +2,10 @@
 // Moves its content inside a viewport by dragging and the wheel: horizontal and/or vertical, free,
 // elastic (springs back past the edges) or clamped, with inertia, and linked scrollbars.
 #include "engine/base/Rect.h"
-#include "engine/object/Ref.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/object/Behaviour.h"
+#include "engine/object/Ref.h"
 #include "engine/ui/EventHandlers.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/UIEvent.h"
 
@@ -53,7 +53,9 @@ public:
     void SetVerticalScrollbar(Scrollbar* s);
 
     /// 0 shows the left / bottom end of the content, 1 the right / top end.
-    Vector2 NormalizedPosition() const { return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()}; }
+    Vector2 NormalizedPosition() const {
+        return {HorizontalNormalizedPosition(), VerticalNormalizedPosition()};
+    }
     void SetNormalizedPosition(Vector2 p);
     float HorizontalNormalizedPosition() const;
     float VerticalNormalizedPosition() const;

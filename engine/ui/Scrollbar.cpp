@@ -21,8 +21,12 @@ void Scrollbar::Set(float v, bool notify) {
     if (notify) m_onValueChanged.Invoke(m_value);
 }
 
-void Scrollbar::SetValue(float v) { Set(v, true); }
-void Scrollbar::SetValueWithoutNotify(float v) { Set(v, false); }
+void Scrollbar::SetValue(float v) {
+    Set(v, true);
+}
+void Scrollbar::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Scrollbar::SetSize(float s) {
     m_size = Mathf::Clamp01(s);
@@ -110,6 +114,7 @@ void Scrollbar::Reflect(FieldVisitor& v) {
     v.Field("m_NumberOfSteps", m_numberOfSteps);
     v.Field("m_Direction", m_direction);
     v.Field("m_HandleRect", m_handleRect);
+    v.Field("m_OnValueChanged", m_onValueChanged);
 }
 
 }  // namespace eng

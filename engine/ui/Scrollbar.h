@@ -9,7 +9,10 @@ namespace eng {
 
 class RectTransform;
 
-class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandler, public IInitializePotentialDragHandler {
+class Scrollbar : public Selectable,
+                  public IBeginDragHandler,
+                  public IDragHandler,
+                  public IInitializePotentialDragHandler {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -38,8 +41,12 @@ private:
     void Set(float v, bool notify);
     void UpdateVisuals();
     void DragTo(Vector2 screenPoint);
-    int Axis() const { return (m_direction == Direction::LeftToRight || m_direction == Direction::RightToLeft) ? 0 : 1; }
-    bool Reversed() const { return m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom; }
+    int Axis() const {
+        return (m_direction == Direction::LeftToRight || m_direction == Direction::RightToLeft) ? 0 : 1;
+    }
+    bool Reversed() const {
+        return m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom;
+    }
 
     float m_value = 0, m_size = 0.2f;
     int m_numberOfSteps = 0;

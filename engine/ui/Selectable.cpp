@@ -22,7 +22,9 @@ void Selectable::Awake() {
     if (!m_targetGraphic) m_targetGraphic = GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable() { DoStateTransition(true); }
+void Selectable::OnEnable() {
+    DoStateTransition(true);
+}
 
 void Selectable::OnDisable() {
     m_pointerDown = m_pointerInside = false;
@@ -30,7 +32,9 @@ void Selectable::OnDisable() {
     m_stateApplied = false;
 }
 
-bool Selectable::IsInteractable() const { return m_interactable && CanvasGroup::GroupsAllowInteraction(GetGameObject()); }
+bool Selectable::IsInteractable() const {
+    return m_interactable && CanvasGroup::GroupsAllowInteraction(GetGameObject());
+}
 
 void Selectable::SetInteractable(bool on) {
     if (m_interactable == on) return;
@@ -82,11 +86,21 @@ void Selectable::DoStateTransition(bool instant) {
     if (!g) return;
     Color c;
     switch (state) {
-        case SelectionState::Normal: c = m_colors.normalColor; break;
-        case SelectionState::Highlighted: c = m_colors.highlightedColor; break;
-        case SelectionState::Pressed: c = m_colors.pressedColor; break;
-        case SelectionState::Selected: c = m_colors.selectedColor; break;
-        case SelectionState::Disabled: c = m_colors.disabledColor; break;
+        case SelectionState::Normal:
+            c = m_colors.normalColor;
+            break;
+        case SelectionState::Highlighted:
+            c = m_colors.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            c = m_colors.pressedColor;
+            break;
+        case SelectionState::Selected:
+            c = m_colors.selectedColor;
+            break;
+        case SelectionState::Disabled:
+            c = m_colors.disabledColor;
+            break;
     }
     g->CrossFadeColor(c * m_colors.colorMultiplier, instant ? 0.0f : m_colors.fadeDuration, true, true);
 }

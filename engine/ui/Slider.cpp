@@ -27,8 +27,12 @@ void Slider::Set(float v, bool notify) {
     if (notify) m_onValueChanged.Invoke(m_value);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Slider::SetMinValue(float v) {
     m_minValue = v;
@@ -50,7 +54,9 @@ float Slider::NormalizedValue() const {
     return Mathf::InverseLerp(m_minValue, m_maxValue, m_value);
 }
 
-void Slider::SetNormalizedValue(float v) { SetValue(Mathf::Lerp(m_minValue, m_maxValue, v)); }
+void Slider::SetNormalizedValue(float v) {
+    SetValue(Mathf::Lerp(m_minValue, m_maxValue, v));
+}
 
 void Slider::SetDirection(Direction d) {
     m_direction = d;
@@ -131,6 +137,7 @@ void Slider::Reflect(FieldVisitor& v) {
     v.Field("m_Direction", m_direction);
     v.Field("m_FillRect", m_fillRect);
     v.Field("m_HandleRect", m_handleRect);
+    v.Field("m_OnValueChanged", m_onValueChanged);
     if (!v.IsReading()) m_value = ClampValue(m_value);
 }
 

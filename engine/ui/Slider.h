@@ -46,8 +46,12 @@ private:
     float ClampValue(float v) const;
     void UpdateVisuals();
     void UpdateDrag(Vector2 screenPoint);
-    int Axis() const { return (m_direction == Direction::LeftToRight || m_direction == Direction::RightToLeft) ? 0 : 1; }
-    bool Reversed() const { return m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom; }
+    int Axis() const {
+        return (m_direction == Direction::LeftToRight || m_direction == Direction::RightToLeft) ? 0 : 1;
+    }
+    bool Reversed() const {
+        return m_direction == Direction::RightToLeft || m_direction == Direction::TopToBottom;
+    }
 
     float m_minValue = 0, m_maxValue = 1, m_value = 0;
     bool m_wholeNumbers = false;

@@ -22,7 +22,9 @@ void Text::SetFont(std::shared_ptr<Font> font) {
     Dirty();
 }
 
-void Text::SetFontName(const std::string& name) { SetFont(Font::Load(name)); }
+void Text::SetFontName(const std::string& name) {
+    SetFont(Font::Load(name));
+}
 
 #define ZD_TEXT_SETTER(Name, field, Type) \
     void Text::Name(Type v) {             \
@@ -140,7 +142,8 @@ void Text::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) {
         const AtlasGlyph& ag = m_font->GetGlyph(g.c, px, g.style);
         if (ag.width == 0 || ag.height == 0) continue;
         // The colour is read now, not from the layout, so that animating it needs no new layout.
-        Color c = g.hasColorTag ? Color(g.tagColor.r, g.tagColor.g, g.tagColor.b, g.tagColor.a * m_color.a) : m_color;
+        Color c = g.hasColorTag ? Color(g.tagColor.r, g.tagColor.g, g.tagColor.b, g.tagColor.a * m_color.a)
+                                : m_color;
         c = c * tint;
         c.a *= ctx.alpha;
         Color32 c32 = ToVertexColor(c);
@@ -154,7 +157,8 @@ void Text::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) {
             Vector3 o = m.MultiplyPoint3x4(Vector3(origin.x, origin.y, 0));
             float ox = std::round(o.x), oy = std::round(o.y);
             float x0 = ox + ag.bearingX, yTop = oy + ag.bearingY;
-            const Vector2 q[4] = {{x0, yTop - ag.height}, {x0, yTop}, {x0 + ag.width, yTop}, {x0 + ag.width, yTop - ag.height}};
+            const Vector2 q[4] = {
+                {x0, yTop - ag.height}, {x0, yTop}, {x0 + ag.width, yTop}, {x0 + ag.width, yTop - ag.height}};
             mesh.AddQuad(q, uvs, c32, UIVertexMode::Glyph, nullptr);
         } else {
             float x0 = origin.x + ag.bearingX / scale, yTop = origin.y + ag.bearingY / scale;

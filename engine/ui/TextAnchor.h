@@ -17,9 +17,13 @@ enum class TextAnchor {
 };
 
 /// 0 left, 0.5 centre, 1 right.
-inline float HorizontalFraction(TextAnchor a) { return static_cast<int>(a) % 3 * 0.5f; }
+inline float HorizontalFraction(TextAnchor a) {
+    return static_cast<int>(a) % 3 * 0.5f;
+}
 /// 0 bottom, 0.5 middle, 1 top.
-inline float VerticalFraction(TextAnchor a) { return 1.0f - static_cast<int>(a) / 3 * 0.5f; }
+inline float VerticalFraction(TextAnchor a) {
+    return 1.0f - static_cast<int>(a) / 3 * 0.5f;
+}
 
 }  // namespace eng
 

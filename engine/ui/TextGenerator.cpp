@@ -26,16 +26,20 @@ struct Layout {
     float height = 0;
 };
 
-int SizeOf(const StyledChar& sc, int baseSize) { return sc.size > 0 ? sc.size : baseSize; }
+int SizeOf(const StyledChar& sc, int baseSize) {
+    return sc.size > 0 ? sc.size : baseSize;
+}
 
 FontStyle StyleOf(const StyledChar& sc, FontStyle base) {
     return MakeFontStyle(sc.bold || IsBold(base), sc.italic || IsItalic(base));
 }
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\u3000';
+}
 
-void BuildLines(Font& font, const std::vector<StyledChar>& chars, int baseSize, FontStyle baseStyle, bool wrap,
-                float maxWidth, float lineSpacing, Layout& out) {
+void BuildLines(Font& font, const std::vector<StyledChar>& chars, int baseSize, FontStyle baseStyle,
+                bool wrap, float maxWidth, float lineSpacing, Layout& out) {
     size_t n = chars.size();
     out.lines.clear();
     out.advances.resize(n);
@@ -43,7 +47,9 @@ void BuildLines(Font& font, const std::vector<StyledChar>& chars, int baseSize, 
     out.brokeWord = false;
     for (size_t i = 0; i < n; ++i) {
         out.sizes[i] = SizeOf(chars[i], baseSize);
-        out.advances[i] = chars[i].c == U'\n' ? 0.0f : font.Advance(chars[i].c, StyleOf(chars[i], baseStyle)) * out.sizes[i];
+        out.advances[i] = chars[i].c == U'\n'
+                              ? 0.0f
+                              : font.Advance(chars[i].c, StyleOf(chars[i], baseStyle)) * out.sizes[i];
     }
     auto push = [&](size_t begin, size_t end) {
         LineSpan line{begin, end};
@@ -166,7 +172,8 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
         line.height = h;
         line.width = span.width;
         line.startVisibleIdx = static_cast<uint32_t>(span.begin);
-        line.startCharIdx = span.begin < chars.size() ? chars[span.begin].sourceIndex : static_cast<uint32_t>(text.size());
+        line.startCharIdx =
+            span.begin < chars.size() ? chars[span.begin].sourceIndex : static_cast<uint32_t>(text.size());
         m_lines.push_back(line);
         widest = std::max(widest, span.width);
         float asc = font.Ascent(), desc = font.Descent();
@@ -177,7 +184,8 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
             g.c = sc.c;
             g.style = StyleOf(sc, s.fontStyle);
             g.size = layout.sizes[i];
-            g.color = sc.hasColor ? Color(sc.color.r, sc.color.g, sc.color.b, sc.color.a * s.color.a) : s.color;
+            g.color =
+                sc.hasColor ? Color(sc.color.r, sc.color.g, sc.color.b, sc.color.a * s.color.a) : s.color;
             g.hasColorTag = sc.hasColor;
             g.tagColor = sc.color;
             g.origin = {x, baseline};

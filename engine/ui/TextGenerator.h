@@ -36,21 +36,21 @@ struct TextGenerationSettings {
 struct TextGlyph {
     char32_t c = 0;
     FontStyle style = FontStyle::Normal;
-    int size = 0;             ///< font size of this character
-    Color color;              ///< the settings' colour, or a colour tag's (its alpha times the settings')
+    int size = 0;  ///< font size of this character
+    Color color;   ///< the settings' colour, or a colour tag's (its alpha times the settings')
     bool hasColorTag = false;
-    Color tagColor;           ///< the colour tag's own value
-    Vector2 origin;           ///< pen position on the baseline
+    Color tagColor;  ///< the colour tag's own value
+    Vector2 origin;  ///< pen position on the baseline
     float advance = 0;
-    uint32_t charIndex = 0;   ///< index among the visible characters (tags excluded)
+    uint32_t charIndex = 0;  ///< index among the visible characters (tags excluded)
 };
 
 struct TextLine {
-    uint32_t startCharIdx = 0;   ///< byte offset in the source text of the line's first character
+    uint32_t startCharIdx = 0;     ///< byte offset in the source text of the line's first character
     uint32_t startVisibleIdx = 0;  ///< index of that character among the visible characters
-    float topY = 0;              ///< top of the line, relative to the rectangle's bottom
+    float topY = 0;                ///< top of the line, relative to the rectangle's bottom
     float height = 0;
-    float width = 0;             ///< without trailing spaces
+    float width = 0;  ///< without trailing spaces
 };
 
 class TextGenerator {

@@ -5,8 +5,12 @@
 
 namespace eng {
 
-void Toggle::SetIsOn(bool on) { Apply(on, true); }
-void Toggle::SetIsOnWithoutNotify(bool on) { Apply(on, false); }
+void Toggle::SetIsOn(bool on) {
+    Apply(on, true);
+}
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    Apply(on, false);
+}
 
 void Toggle::SetCheckGraphic(Graphic* g) {
     m_graphic = g;
@@ -29,7 +33,9 @@ void Toggle::OnEnable() {
     UpdateGraphic();
 }
 
-void Toggle::OnPointerClick(PointerEventData&) { OnSubmit(); }
+void Toggle::OnPointerClick(PointerEventData&) {
+    OnSubmit();
+}
 
 void Toggle::OnSubmit() {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
@@ -40,6 +46,7 @@ void Toggle::Reflect(FieldVisitor& v) {
     Selectable::Reflect(v);
     v.Field("m_IsOn", m_isOn);
     v.Field("m_Graphic", m_graphic);
+    v.Field("m_OnValueChanged", m_onValueChanged);
 }
 
 }  // namespace eng

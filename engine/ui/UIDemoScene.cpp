@@ -14,7 +14,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
-#include "engine/ui/UIImage.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectMask2D.h"
@@ -22,6 +21,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UISprites.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
 namespace eng {
@@ -33,7 +34,9 @@ const Color CARD{0.98f, 0.98f, 1.0f, 1};
 const Color ACCENT{0.20f, 0.47f, 0.96f, 1};
 const Color SOFT{0.90f, 0.92f, 0.97f, 1};
 
-GameObject* Child(const char* name, GameObject* parent) { return GameObject::Create(name, parent->GetTransform()); }
+GameObject* Child(const char* name, GameObject* parent) {
+    return GameObject::Create(name, parent->GetTransform());
+}
 
 RectTransform* Place(GameObject* go, Vector2 size, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos,
                      Vector2 pivot = {0.5f, 0.5f}) {
@@ -50,7 +53,7 @@ UIImage* Panel(GameObject* go, Color c, bool rounded = true) {
     auto* img = go->AddComponent<UIImage>();
     img->SetColor(c);
     if (rounded) {
-        img->SetSprite(Sprite::RoundedRect());
+        img->SetSprite(UISprites::RoundedRect(), UISprites::RoundedRectBorder());
         img->SetType(UIImage::Type::Sliced);
     }
     return img;
@@ -79,14 +82,6 @@ Button* MakeButton(GameObject* parent, const char* label, Color c) {
     return b;
 }
 
-// A gradient for the backdrop: one column of pixels, bottom to top.
-std::shared_ptr<Sprite> Gradient(Color bottom, Color top) {
-    auto tex = std::make_shared<UITexture>(1, 64, "Gradient");
-    for (int y = 0; y < 64; ++y) tex->SetPixel(0, y, ToVertexColor(Color::Lerp(bottom, top, y / 63.0f)));
-    tex->Apply();
-    return Sprite::Create(tex, Rect(0, 0, 1, 64));
-}
-
 // Keeps the demo alive: the ring fills and the list scrolls back and forth.
 class UIDemoAnimator : public Behaviour {
 public:
@@ -98,7 +93,8 @@ public:
         if (UIImage* r = ring.Get()) {
             float f = 0.65f + 0.25f * std::sin(t * 1.5f);
             r->SetFillAmount(f);
-            if (Text* l = ringLabel.Get()) l->SetText(std::to_string(static_cast<int>(std::lround(f * 100))) + "%");
+            if (Text* l = ringLabel.Get())
+                l->SetText(std::to_string(static_cast<int>(std::lround(f * 100))) + "%");
         }
         if (ScrollRect* s = list.Get()) s->SetVerticalNormalizedPosition(0.5f + 0.5f * std::cos(t * 0.6f));
     }
@@ -118,7 +114,8 @@ GameObject* UIDemoScene::Build() {
 
     GameObject* backdrop = Child("Backdrop", root);
     Place(backdrop, {0, 0}, {0, 0}, {1, 1}, {});
-    backdrop->AddComponent<UIImage>()->SetSprite(Gradient({0.16f, 0.22f, 0.45f, 1}, {0.45f, 0.62f, 0.95f, 1}));
+    backdrop->AddComponent<UIImage>()->SetSprite(
+        UISprites::VerticalGradient({0.16f, 0.22f, 0.45f, 1}, {0.45f, 0.62f, 0.95f, 1}));
 
     GameObject* card = Child("Panel", root);
     Place(card, {-120, -240}, {0, 0}, {1, 1}, {0, -20});
@@ -133,7 +130,8 @@ GameObject* UIDemoScene::Build() {
     Place(title, {0, 150}, {0, 1}, {1, 1}, {});
     title->AddComponent<LayoutElement>()->SetPreferredHeight(150);
     Panel(title, ACCENT);
-    Text* titleText = Label(title, "TitleText", "<b>Smash & Grow</b>  <size=44>UI demo</size>", 80, Color::white());
+    Text* titleText =
+        Label(title, "TitleText", "<b>Smash & Grow</b>  <size=44>UI demo</size>", 80, Color::white());
     titleText->SetResizeTextForBestFit(true);
     titleText->SetResizeTextMinSize(20);
     titleText->SetResizeTextMaxSize(80);
@@ -172,12 +170,12 @@ GameObject* UIDemoScene::Build() {
     GameObject* handle = Child("Handle", handleArea);
     auto* handleRt = Place(handle, {76, 76}, {0, 0.5f}, {0, 0.5f}, {});
     UIImage* knob = handle->AddComponent<UIImage>();
-    knob->SetSprite(Sprite::Knob());
+    knob->SetSprite(UISprites::Knob());
     knob->SetColor(Color::white());
     GameObject* knobDot = Child("KnobDot", handle);
     Place(knobDot, {40, 40}, {0.5f, 0.5f}, {0.5f, 0.5f}, {});
     UIImage* dot = knobDot->AddComponent<UIImage>();
-    dot->SetSprite(Sprite::Knob());
+    dot->SetSprite(UISprites::Knob());
     dot->SetColor(ACCENT);
     dot->SetRaycastTarget(false);
     sliderGo->AddComponent<UIImage>()->SetColor(Color::clear());  // the whole row catches the pointer
@@ -188,7 +186,8 @@ GameObject* UIDemoScene::Build() {
     slider->SetValue(0.7f);
     Ref<Text> sliderText = sliderLabel;
     slider->OnValueChanged().AddListener([sliderText](float v) {
-        if (Text* t = sliderText.Get()) t->SetText("Volume " + std::to_string(static_cast<int>(std::lround(v * 100))) + "%");
+        if (Text* t = sliderText.Get())
+            t->SetText("Volume " + std::to_string(static_cast<int>(std::lround(v * 100))) + "%");
     });
 
     // Toggle and input field side by side.
@@ -204,7 +203,7 @@ GameObject* UIDemoScene::Build() {
     GameObject* check = Child("Checkmark", box);
     Place(check, {-16, -16}, {0, 0}, {1, 1}, {});
     UIImage* checkImg = check->AddComponent<UIImage>();
-    checkImg->SetSprite(Sprite::Checkmark());
+    checkImg->SetSprite(UISprites::Checkmark());
     checkImg->SetRaycastTarget(false);
     Text* toggleLabel = Label(toggleGo, "Label", "Vibration", 46, INK, TextAnchor::MiddleLeft);
     Place(toggleLabel->GetGameObject(), {-120, 0}, {0, 0}, {1, 1}, {60, 0}, {0.5f, 0.5f});
@@ -217,7 +216,8 @@ GameObject* UIDemoScene::Build() {
     Panel(fieldGo, SOFT);
     Text* fieldText = Label(fieldGo, "InputFieldText", "", 46, INK, TextAnchor::MiddleLeft);
     Place(fieldText->GetGameObject(), {-48, -20}, {0, 0}, {1, 1}, {});
-    Text* placeholder = Label(fieldGo, "PlaceholderText", "Your name", 46, {0.2f, 0.2f, 0.2f, 0.5f}, TextAnchor::MiddleLeft);
+    Text* placeholder =
+        Label(fieldGo, "PlaceholderText", "Your name", 46, {0.2f, 0.2f, 0.2f, 0.5f}, TextAnchor::MiddleLeft);
     placeholder->SetFontStyle(FontStyle::Italic);
     Place(placeholder->GetGameObject(), {-48, -20}, {0, 0}, {1, 1}, {});
     auto* field = fieldGo->AddComponent<InputField>();
@@ -264,12 +264,12 @@ GameObject* UIDemoScene::Build() {
     GameObject* ringGo = Child("Ring", middle);
     Place(ringGo, {300, 300}, {1, 1}, {1, 1}, {-150, -150});
     UIImage* ringBack = ringGo->AddComponent<UIImage>();
-    ringBack->SetSprite(Sprite::Knob());
+    ringBack->SetSprite(UISprites::Knob());
     ringBack->SetColor(SOFT);
     GameObject* ringFillGo = Child("RingFill", ringGo);
     Place(ringFillGo, {0, 0}, {0, 0}, {1, 1}, {});
     UIImage* ringFill = ringFillGo->AddComponent<UIImage>();
-    ringFill->SetSprite(Sprite::Knob());
+    ringFill->SetSprite(UISprites::Knob());
     ringFill->SetColor({0.18f, 0.70f, 0.42f, 1});
     ringFill->SetType(UIImage::Type::Filled);
     ringFill->SetFillMethod(UIImage::FillMethod::Radial360);
@@ -277,19 +277,21 @@ GameObject* UIDemoScene::Build() {
     ringFill->SetFillAmount(0.65f);
     GameObject* hole = Child("Hole", ringGo);
     Place(hole, {-70, -70}, {0, 0}, {1, 1}, {});
-    hole->AddComponent<UIImage>()->SetSprite(Sprite::Knob());
+    hole->AddComponent<UIImage>()->SetSprite(UISprites::Knob());
     Text* ringText = Label(ringGo, "Percent", "65%", 64, INK);
     ringText->SetFontStyle(FontStyle::Bold);
-    Text* caption = Label(middle, "Caption", "stage\nprogress", 40, {0.35f, 0.38f, 0.48f, 1}, TextAnchor::UpperCenter);
+    Text* caption =
+        Label(middle, "Caption", "stage\nprogress", 40, {0.35f, 0.38f, 0.48f, 1}, TextAnchor::UpperCenter);
     Place(caption->GetGameObject(), {300, 200}, {1, 1}, {1, 1}, {-150, -420});
 
     // Wrapped rich text.
-    Text* aboutText = Label(card, "About",
-                            "<b>Smash</b> the walls of the town, <color=#E53935>swallow</color> the rubble and "
-                            "<i>grow fat</i>. Vomit your haul into the skip, then buy <b><color=#3478F6>speed</color></b>, "
-                            "<b><color=#F5A623>spikes</color></b> and <b><color=#2EB36B>mass</color></b>. "
-                            "<size=34>Max all three to finish the level.</size>",
-                            48, INK, TextAnchor::UpperLeft);
+    Text* aboutText =
+        Label(card, "About",
+              "<b>Smash</b> the walls of the town, <color=#E53935>swallow</color> the rubble and "
+              "<i>grow fat</i>. Vomit your haul into the skip, then buy <b><color=#3478F6>speed</color></b>, "
+              "<b><color=#F5A623>spikes</color></b> and <b><color=#2EB36B>mass</color></b>. "
+              "<size=34>Max all three to finish the level.</size>",
+              48, INK, TextAnchor::UpperLeft);
     aboutText->SetLineSpacing(1.1f);
 
     auto* animator = root->AddComponent<UIDemoAnimator>();

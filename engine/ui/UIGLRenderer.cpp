@@ -2,12 +2,13 @@
 
 #include <GLES3/gl3.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/render/GpuContext.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/GlyphAtlas.h"
-#include "engine/ui/UITexture.h"
 
 namespace eng {
 
@@ -61,7 +62,7 @@ GLuint Compile(GLenum kind, const char* source) {
     if (!ok) {
         char log[1024];
         glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        std::fprintf(stderr, "error: UI shader: %s\n", log);
+        Log::Error(std::string("UI shader: ") + log);
     }
     return s;
 }
@@ -71,24 +72,22 @@ GLuint Compile(GLenum kind, const char* source) {
 struct UIGLRenderer::GL {
     GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
     GLint screenLoc = -1;
-    GLuint atlas = 0;
-    int atlasWidth = 0, atlasHeight = 0;
+    // The glyph atlas as a one-byte texture of the renderer's; re-made when the atlas grows.
+    std::unique_ptr<Texture> atlas;
     uint32_t atlasVersion = 0;
-    GLuint white = 0;
-    struct Tex {
-        GLuint name = 0;
-        uint32_t version = 0;
-    };
-    std::unordered_map<const UITexture*, Tex> textures;
 
     void Init() {
         program = glCreateProgram();
-        GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER), fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
+        GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER),
+               fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER);
         glAttachShader(program, vs);
         glAttachShader(program, fs);
         glLinkProgram(program);
         glDeleteShader(vs);
         glDeleteShader(fs);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) Log::Error("UI shader program does not link");
         glUseProgram(program);
         screenLoc = glGetUniformLocation(program, "u_screen");
         glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
@@ -102,75 +101,53 @@ struct UIGLRenderer::GL {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
         const GLsizei stride = sizeof(UIVertex);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, x)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UIVertex, x)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, u)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UIVertex, u)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UIVertex, color)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(UIVertex, color)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, mode)));
+        glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UIVertex, mode)));
         glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, clipMinX)));
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UIVertex, clipMinX)));
         glBindVertexArray(0);
-
-        const uint8_t px[4] = {255, 255, 255, 255};
-        glGenTextures(1, &white);
-        glBindTexture(GL_TEXTURE_2D, white);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glGenTextures(1, &atlas);
     }
 
     void UploadAtlas() {
         GlyphAtlas& a = GlyphAtlas::Shared();
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, atlas);
-        if (atlasVersion == a.Version()) return;
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (a.SizeChanged() || atlasWidth != a.Width() || atlasHeight != a.Height()) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, a.Width(), a.Height(), 0, GL_RED, GL_UNSIGNED_BYTE, a.Pixels());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            atlasWidth = a.Width();
-            atlasHeight = a.Height();
-        } else if (a.DirtyMinRow() < a.DirtyMaxRow()) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, a.DirtyMinRow(), a.Width(), a.DirtyMaxRow() - a.DirtyMinRow(), GL_RED,
-                            GL_UNSIGNED_BYTE, a.Pixels() + static_cast<size_t>(a.DirtyMinRow()) * a.Width());
+        if (!atlas || atlas->Width() != a.Width() || atlas->Height() != a.Height()) {
+            atlas = std::make_unique<Texture>(a.Width(), a.Height(), TextureFormat::R8, false);
+            atlas->SetName("GlyphAtlas");
+            atlas->SetFilter(FilterMode::Bilinear);
+            atlas->SetWrap(TextureWrapMode::Clamp);
+            atlas->SetPixels(a.Pixels());
+        } else if (atlasVersion != a.Version() && a.DirtyMinRow() < a.DirtyMaxRow()) {
+            atlas->SetRegion(0, a.DirtyMinRow(), a.Width(), a.DirtyMaxRow() - a.DirtyMinRow(),
+                             a.Pixels() + static_cast<size_t>(a.DirtyMinRow()) * a.Width());
+        } else if (atlasVersion != a.Version() && a.SizeChanged()) {
+            atlas->SetPixels(a.Pixels());
         }
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         a.MarkUploaded();
         atlasVersion = a.Version();
+        glActiveTexture(GL_TEXTURE1);
+        GLuint name = atlas->NativeHandle();
+        glBindTexture(GL_TEXTURE_2D, name);
     }
 
-    void BindTexture(const UITexture* t) {
+    void BindTexture(const Texture* t) {
+        // NativeHandle binds (and uploads) on the active unit: select the sprite unit first.
         glActiveTexture(GL_TEXTURE0);
-        if (!t) {
-            glBindTexture(GL_TEXTURE_2D, white);
-            return;
-        }
-        Tex& tex = textures[t];
-        if (!tex.name) glGenTextures(1, &tex.name);
-        glBindTexture(GL_TEXTURE_2D, tex.name);
-        if (tex.version != t->Version()) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->Width(), t->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         t->Pixels().data());
-            GLint filter = t->Bilinear() ? GL_LINEAR : GL_NEAREST;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            tex.version = t->Version();
-        }
+        GLuint name = (t ? t : Texture::White())->NativeHandle();
+        glBindTexture(GL_TEXTURE_2D, name);
     }
 
     void Release() {
-        for (auto& [t, tex] : textures) glDeleteTextures(1, &tex.name);
-        textures.clear();
-        glDeleteTextures(1, &atlas);
-        glDeleteTextures(1, &white);
+        atlas.reset();
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ibo);
         glDeleteVertexArrays(1, &vao);
@@ -199,8 +176,8 @@ void UIGLRenderer::Draw(const UIMeshBuilder& mesh, int widthPx, int heightPx) {
     glGetIntegerv(GL_CURRENT_PROGRAM, &prevProgram);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
     glGetIntegerv(GL_VIEWPORT, prevViewport);
-    GLboolean blend = glIsEnabled(GL_BLEND), depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
-              scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLboolean blend = glIsEnabled(GL_BLEND), depth = glIsEnabled(GL_DEPTH_TEST),
+              cull = glIsEnabled(GL_CULL_FACE), scissor = glIsEnabled(GL_SCISSOR_TEST);
     GLboolean depthMask = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
 
@@ -228,6 +205,7 @@ void UIGLRenderer::Draw(const UIMeshBuilder& mesh, int widthPx, int heightPx) {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
         ++m_lastDrawCalls;
+        GpuContext::CountDrawCall();
     }
 
     glBindVertexArray(static_cast<GLuint>(prevVao));

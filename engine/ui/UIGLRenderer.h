@@ -1,9 +1,9 @@
 #pragma once
 // Draws UI batches with OpenGL ES 3. Needs a current GL context for every call; headless runs never
-// create one. Owns its GL objects, the glyph atlas texture and the textures of the sprites it drew.
+// create one. Owns its shader and buffers and the glyph atlas texture; sprite textures upload
+// themselves when first bound.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 #include "engine/ui/UIMeshBuilder.h"
 

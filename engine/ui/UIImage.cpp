@@ -4,28 +4,47 @@
 #include <cmath>
 
 #include "engine/base/Mathf.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {
 
-void UIImage::SetFillAmount(float a) { m_fillAmount = Mathf::Clamp01(a); }
+void UIImage::SetFillAmount(float a) {
+    m_fillAmount = Mathf::Clamp01(a);
+}
+
+namespace {
+// Texture coordinates of a sprite's rectangle: xmin, ymin, xmax, ymax.
+Vector4 OuterUV(const Sprite& s) {
+    return {s.UvMin().x, s.UvMin().y, s.UvMax().x, s.UvMax().y};
+}
+}  // namespace
 
 float UIImage::SpriteUnitsPerPixel() const {
     // Canvas units per sprite pixel: 100 pixels per unit is one canvas unit per pixel.
-    return m_sprite ? 100.0f / m_sprite->PixelsPerUnit() : 1.0f;
+    Sprite* s = m_sprite.Get();
+    return s && s->PixelsPerUnit() > 0 ? 100.0f / s->PixelsPerUnit() : 1.0f;
 }
 
-float UIImage::PreferredWidth() const { return m_sprite ? m_sprite->TextureRect().width * SpriteUnitsPerPixel() : 0; }
-float UIImage::PreferredHeight() const { return m_sprite ? m_sprite->TextureRect().height * SpriteUnitsPerPixel() : 0; }
+float UIImage::PreferredWidth() const {
+    Sprite* s = m_sprite.Get();
+    return s ? s->TextureRect().width * SpriteUnitsPerPixel() : 0;
+}
+float UIImage::PreferredHeight() const {
+    Sprite* s = m_sprite.Get();
+    return s ? s->TextureRect().height * SpriteUnitsPerPixel() : 0;
+}
 
 void UIImage::SetNativeSize() {
-    if (!m_sprite) return;
+    if (!m_sprite.Get()) return;
     auto* rt = GetRectTransform();
     rt->SetAnchorMax(rt->AnchorMin());
     rt->SetSizeDelta({PreferredWidth(), PreferredHeight()});
 }
 
 void UIImage::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) {
+    Sprite* sprite = m_sprite.Get();
+    if (sprite && !sprite->GetTexture()) sprite = nullptr;  // its texture is gone: draw the colour
     RectTransform* rt = GetRectTransform();
     if (!rt) return;
     Rect r = rt->GetRect();
@@ -34,8 +53,8 @@ void UIImage::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) {
     c.a *= ctx.alpha;
     Color32 c32 = ToVertexColor(c);
     if (c32.a == 0) return;
-    if (m_preserveAspect && m_sprite && (m_type == Type::Simple || m_type == Type::Filled)) {
-        float aspect = m_sprite->TextureRect().width / std::max(1.0f, m_sprite->TextureRect().height);
+    if (m_preserveAspect && sprite && (m_type == Type::Simple || m_type == Type::Filled)) {
+        float aspect = sprite->TextureRect().width / std::max(1.0f, sprite->TextureRect().height);
         if (r.width / r.height > aspect) {
             float w = r.height * aspect;
             r.x += (r.width - w) * rt->Pivot().x;
@@ -47,29 +66,39 @@ void UIImage::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) {
         }
     }
     switch (m_type) {
-        case Type::Simple: AddSimple(mesh, ctx, r, c32); break;
-        case Type::Sliced:
-            if (m_sprite && m_sprite->HasBorder()) AddSliced(mesh, ctx, r, c32);
-            else AddSimple(mesh, ctx, r, c32);
+        case Type::Simple:
+            AddSimple(mesh, ctx, r, c32);
             break;
-        case Type::Tiled: AddTiled(mesh, ctx, r, c32); break;
-        case Type::Filled: AddFilled(mesh, ctx, r, c32); break;
+        case Type::Sliced:
+            if (sprite && HasBorder())
+                AddSliced(mesh, ctx, r, c32);
+            else
+                AddSimple(mesh, ctx, r, c32);
+            break;
+        case Type::Tiled:
+            AddTiled(mesh, ctx, r, c32);
+            break;
+        case Type::Filled:
+            AddFilled(mesh, ctx, r, c32);
+            break;
     }
 }
 
 void UIImage::AddSimple(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
-    if (!m_sprite) {
+    Sprite* sprite = m_sprite.Get();
+    if (!sprite || !sprite->GetTexture()) {
         AddLocalQuad(mesh, ctx, r, Rect(0, 0, 1, 1), c, UIVertexMode::Solid, nullptr);
         return;
     }
-    Vector4 uv = m_sprite->OuterUV();
+    Vector4 uv = OuterUV(*sprite);
     AddLocalQuad(mesh, ctx, r, Rect::MinMax(uv.x, uv.y, uv.z, uv.w), c, UIVertexMode::Texture,
-                 m_sprite->Texture().get());
+                 sprite->GetTexture());
 }
 
 void UIImage::AddSliced(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
-    const Sprite& s = *m_sprite;
-    Vector4 b = s.Border();
+    const Sprite& s = *m_sprite.Get();
+    const Texture* texture = s.GetTexture();
+    Vector4 b = m_border;
     float k = SpriteUnitsPerPixel() / m_pixelsPerUnitMultiplier;
     float left = b.x * k, bottom = b.y * k, right = b.z * k, top = b.w * k;
     // Borders wider than the rectangle shrink in proportion, as a pill keeps its round ends.
@@ -83,7 +112,7 @@ void UIImage::AddSliced(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, C
         top *= f;
         bottom *= f;
     }
-    float tw = static_cast<float>(s.Texture()->Width()), th = static_cast<float>(s.Texture()->Height());
+    float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
     Rect tr = s.TextureRect();
     const float xs[4] = {r.XMin(), r.XMin() + left, r.XMax() - right, r.XMax()};
     const float ys[4] = {r.YMin(), r.YMin() + bottom, r.YMax() - top, r.YMax()};
@@ -94,20 +123,20 @@ void UIImage::AddSliced(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, C
             if (x == 1 && y == 1 && !m_fillCenter) continue;
             if (xs[x + 1] - xs[x] <= 0 || ys[y + 1] - ys[y] <= 0) continue;
             AddLocalQuad(mesh, ctx, Rect::MinMax(xs[x], ys[y], xs[x + 1], ys[y + 1]),
-                         Rect::MinMax(us[x], vs[y], us[x + 1], vs[y + 1]), c, UIVertexMode::Texture,
-                         s.Texture().get());
+                         Rect::MinMax(us[x], vs[y], us[x + 1], vs[y + 1]), c, UIVertexMode::Texture, texture);
         }
 }
 
 void UIImage::AddTiled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
-    if (!m_sprite) {
+    Sprite* sprite = m_sprite.Get();
+    if (!sprite || !sprite->GetTexture()) {
         AddSimple(mesh, ctx, r, c);
         return;
     }
     float k = SpriteUnitsPerPixel() / m_pixelsPerUnitMultiplier;
-    float tileW = m_sprite->TextureRect().width * k, tileH = m_sprite->TextureRect().height * k;
+    float tileW = sprite->TextureRect().width * k, tileH = sprite->TextureRect().height * k;
     if (tileW <= 0.5f || tileH <= 0.5f) return;
-    Vector4 uv = m_sprite->OuterUV();
+    Vector4 uv = OuterUV(*sprite);
     // Cap the tile count so a tiny sprite on a huge rectangle cannot flood the batch.
     const int maxTiles = 4096;
     if ((r.width / tileW) * (r.height / tileH) > maxTiles) {
@@ -119,15 +148,17 @@ void UIImage::AddTiled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Co
             float x1 = std::min(x + tileW, r.XMax()), y1 = std::min(y + tileH, r.YMax());
             float u1 = uv.x + (uv.z - uv.x) * (x1 - x) / tileW, v1 = uv.y + (uv.w - uv.y) * (y1 - y) / tileH;
             AddLocalQuad(mesh, ctx, Rect::MinMax(x, y, x1, y1), Rect::MinMax(uv.x, uv.y, u1, v1), c,
-                         UIVertexMode::Texture, m_sprite->Texture().get());
+                         UIVertexMode::Texture, sprite->GetTexture());
         }
 }
 
 void UIImage::AddFilled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
     if (m_fillAmount <= 0.001f) return;
-    Vector4 uv = m_sprite ? m_sprite->OuterUV() : Vector4(0, 0, 1, 1);
-    UIVertexMode mode = m_sprite ? UIVertexMode::Texture : UIVertexMode::Solid;
-    const UITexture* tex = m_sprite ? m_sprite->Texture().get() : nullptr;
+    Sprite* sprite = m_sprite.Get();
+    if (sprite && !sprite->GetTexture()) sprite = nullptr;
+    Vector4 uv = sprite ? OuterUV(*sprite) : Vector4(0, 0, 1, 1);
+    UIVertexMode mode = sprite ? UIVertexMode::Texture : UIVertexMode::Solid;
+    const Texture* tex = sprite ? sprite->GetTexture() : nullptr;
     Rect uvr = Rect::MinMax(uv.x, uv.y, uv.z, uv.w);
     if (m_fillMethod == FillMethod::Horizontal || m_fillMethod == FillMethod::Vertical) {
         bool horizontal = m_fillMethod == FillMethod::Horizontal;
@@ -152,7 +183,9 @@ void UIImage::AddFilled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, C
         return;
     }
     // Radial: a fan of thin wedges from the centre of the sweep, each clipped to the rectangle.
-    float sweep = m_fillMethod == FillMethod::Radial90 ? 90.0f : m_fillMethod == FillMethod::Radial180 ? 180.0f : 360.0f;
+    float sweep = m_fillMethod == FillMethod::Radial90    ? 90.0f
+                  : m_fillMethod == FillMethod::Radial180 ? 180.0f
+                                                          : 360.0f;
     Vector2 centre = r.Center();
     float startDeg = 0;
     int o = ((m_fillOrigin % 4) + 4) % 4;
@@ -160,14 +193,17 @@ void UIImage::AddFilled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, C
         const float starts[4] = {-90, 0, 90, 180};  // bottom, right, top, left (angles from +x, CCW)
         startDeg = starts[o];
     } else if (m_fillMethod == FillMethod::Radial180) {
-        const Vector2 centres[4] = {{r.Center().x, r.YMin()}, {r.XMin(), r.Center().y}, {r.Center().x, r.YMax()},
+        const Vector2 centres[4] = {{r.Center().x, r.YMin()},
+                                    {r.XMin(), r.Center().y},
+                                    {r.Center().x, r.YMax()},
                                     {r.XMax(), r.Center().y}};
         const float starts[4] = {180, 90, 0, 270};
         centre = centres[o];
         startDeg = starts[o];
         if (!m_fillClockwise) startDeg -= 180;
     } else {
-        const Vector2 corners[4] = {{r.XMin(), r.YMin()}, {r.XMin(), r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.YMin()}};
+        const Vector2 corners[4] = {
+            {r.XMin(), r.YMin()}, {r.XMin(), r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.YMin()}};
         const float starts[4] = {90, 0, 270, 180};
         centre = corners[o];
         startDeg = starts[o];
@@ -178,7 +214,8 @@ void UIImage::AddFilled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, C
         startDeg += sweep;
     }
     auto toUv = [&](Vector2 p) {
-        return Vector2(uvr.x + (p.x - r.x) / r.width * uvr.width, uvr.y + (p.y - r.y) / r.height * uvr.height);
+        return Vector2(uvr.x + (p.x - r.x) / r.width * uvr.width,
+                       uvr.y + (p.y - r.y) / r.height * uvr.height);
     };
     // The point where a ray from the centre leaves the rectangle.
     auto edge = [&](float deg) {
@@ -213,6 +250,8 @@ void UIImage::Reflect(FieldVisitor& v) {
     v.Field("m_FillCenter", m_fillCenter);
     v.Field("m_PreserveAspect", m_preserveAspect);
     v.Field("m_PixelsPerUnitMultiplier", m_pixelsPerUnitMultiplier);
+    v.Field("m_Sprite", m_sprite);
+    v.Field("m_Border", m_border);
 }
 
 }  // namespace eng

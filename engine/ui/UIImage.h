@@ -1,11 +1,12 @@
 #pragma once
 // A sprite (or plain colour) filling the rectangle: simple, nine-sliced, tiled, or filled by an amount
-// horizontally, vertically or radially.
-#include <memory>
-
+// horizontally, vertically or radially. Sprites are the renderer's (a texture rectangle); the border
+// that a sliced image keeps unstretched belongs to the image.
+#include "engine/base/Vector4.h"
+#include "engine/object/Ref.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ILayoutElement.h"
-#include "engine/ui/Sprite.h"
 
 namespace eng {
 
@@ -16,8 +17,17 @@ public:
     /// Fill origins: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; radial 0 bottom, 1 right,
     /// 2 top, 3 left (Radial90: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right).
 
-    const std::shared_ptr<Sprite>& GetSprite() const { return m_sprite; }
-    void SetSprite(std::shared_ptr<Sprite> s) { m_sprite = std::move(s); }
+    /// Null draws the plain colour. Not owned: the sprite must outlive the image's use of it.
+    Sprite* GetSprite() const { return m_sprite.Get(); }
+    void SetSprite(Sprite* s) { m_sprite = s; }
+    /// Sets the sprite and the border a sliced image keeps (left, bottom, right, top, sprite pixels).
+    void SetSprite(Sprite* s, Vector4 border) {
+        m_sprite = s;
+        m_border = border;
+    }
+    Vector4 Border() const { return m_border; }
+    void SetBorder(Vector4 b) { m_border = b; }
+    bool HasBorder() const { return m_border.x > 0 || m_border.y > 0 || m_border.z > 0 || m_border.w > 0; }
     Type GetType() const { return m_type; }
     void SetType(Type t) { m_type = t; }
     FillMethod GetFillMethod() const { return m_fillMethod; }
@@ -53,7 +63,8 @@ private:
     void AddTiled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c);
     void AddFilled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c);
 
-    std::shared_ptr<Sprite> m_sprite;
+    Ref<Sprite> m_sprite;
+    Vector4 m_border;
     Type m_type = Type::Simple;
     FillMethod m_fillMethod = FillMethod::Radial360;
     float m_fillAmount = 1.0f;

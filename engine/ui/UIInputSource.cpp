@@ -21,7 +21,9 @@ void ManualUIInput::PointerDown(Vector2 position, int id) {
     p.held = true;
 }
 
-void ManualUIInput::PointerMove(Vector2 position, int id) { Find(id).position = position; }
+void ManualUIInput::PointerMove(Vector2 position, int id) {
+    Find(id).position = position;
+}
 
 void ManualUIInput::PointerUp(int id) {
     UIPointer& p = Find(id);
@@ -37,13 +39,16 @@ void ManualUIInput::PointerUp(Vector2 position, int id) {
 void ManualUIInput::EndFrame() {
     for (auto& p : m_pointers) p.pressed = p.released = false;
     // Touches that ended are gone; the mouse stays to hover.
-    m_pointers.erase(std::remove_if(m_pointers.begin(), m_pointers.end(), [](const UIPointer& p) { return !p.isMouse && !p.held; }),
+    m_pointers.erase(std::remove_if(m_pointers.begin(), m_pointers.end(),
+                                    [](const UIPointer& p) { return !p.isMouse && !p.held; }),
                      m_pointers.end());
     m_scroll = {};
     m_text.clear();
     m_keys.clear();
 }
 
-void ManualUIInput::GetPointers(std::vector<UIPointer>& out) const { out.insert(out.end(), m_pointers.begin(), m_pointers.end()); }
+void ManualUIInput::GetPointers(std::vector<UIPointer>& out) const {
+    out.insert(out.end(), m_pointers.begin(), m_pointers.end());
+}
 
 }  // namespace eng

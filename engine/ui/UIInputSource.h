@@ -9,12 +9,12 @@
 namespace eng {
 
 struct UIPointer {
-    int id = -1;                 ///< -1 the mouse's left button, 0 and up touches
-    Vector2 position;            ///< screen pixels, origin bottom-left
-    bool pressed = false;        ///< went down this frame
-    bool released = false;       ///< went up this frame
-    bool held = false;           ///< is down (also in the frame it went down)
-    bool isMouse = true;         ///< a mouse pointer hovers while not held
+    int id = -1;            ///< -1 the mouse's left button, 0 and up touches
+    Vector2 position;       ///< screen pixels, origin bottom-left
+    bool pressed = false;   ///< went down this frame
+    bool released = false;  ///< went up this frame
+    bool held = false;      ///< is down (also in the frame it went down)
+    bool isMouse = true;    ///< a mouse pointer hovers while not held
 };
 
 enum class UIKey { Backspace, Delete, Enter, Escape, Left, Right, Home, End, Tab };
@@ -49,7 +49,9 @@ public:
     void GetPointers(std::vector<UIPointer>& out) const override;
     Vector2 ScrollDelta() const override { return m_scroll; }
     std::string TextInput() const override { return m_text; }
-    void GetKeysDown(std::vector<UIKey>& out) const override { out.insert(out.end(), m_keys.begin(), m_keys.end()); }
+    void GetKeysDown(std::vector<UIKey>& out) const override {
+        out.insert(out.end(), m_keys.begin(), m_keys.end());
+    }
     void SetTextInputActive(bool on) override { m_textInputActive = on; }
 
 private:

@@ -26,15 +26,19 @@ void UIMeshBuilder::ClearClip() {
 }
 
 void UIMeshBuilder::AddQuad(const Vector2 c[4], const Vector2 uv[4], Color32 color, UIVertexMode mode,
-                            const UITexture* texture) {
+                            const Texture* texture) {
     if (color.a == 0) return;
     if (m_hasClip) {
-        float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-        float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-        if (maxX <= m_clip.XMin() || minX >= m_clip.XMax() || maxY <= m_clip.YMin() || minY >= m_clip.YMax()) return;
+        float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x}),
+              maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+        float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+              maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+        if (maxX <= m_clip.XMin() || minX >= m_clip.XMax() || maxY <= m_clip.YMin() || minY >= m_clip.YMax())
+            return;
     }
     if (mode != UIVertexMode::Texture) texture = nullptr;
-    bool newBatch = m_batches.empty() || (texture && m_batches.back().texture && m_batches.back().texture != texture);
+    bool newBatch =
+        m_batches.empty() || (texture && m_batches.back().texture && m_batches.back().texture != texture);
     if (newBatch) {
         UIDrawBatch b;
         b.firstIndex = static_cast<uint32_t>(m_indices.size());
@@ -64,9 +68,11 @@ void UIMeshBuilder::AddQuad(const Vector2 c[4], const Vector2 uv[4], Color32 col
 }
 
 void UIMeshBuilder::AddRect(const Rect& r, const Rect& uv, Color32 color, UIVertexMode mode,
-                            const UITexture* texture) {
-    const Vector2 c[4] = {{r.XMin(), r.YMin()}, {r.XMin(), r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.YMin()}};
-    const Vector2 t[4] = {{uv.XMin(), uv.YMin()}, {uv.XMin(), uv.YMax()}, {uv.XMax(), uv.YMax()}, {uv.XMax(), uv.YMin()}};
+                            const Texture* texture) {
+    const Vector2 c[4] = {
+        {r.XMin(), r.YMin()}, {r.XMin(), r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.YMin()}};
+    const Vector2 t[4] = {
+        {uv.XMin(), uv.YMin()}, {uv.XMin(), uv.YMax()}, {uv.XMax(), uv.YMax()}, {uv.XMax(), uv.YMin()}};
     AddQuad(c, t, color, mode, texture);
 }
 

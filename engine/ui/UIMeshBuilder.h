@@ -11,7 +11,7 @@
 
 namespace eng {
 
-class UITexture;
+class Texture;
 
 /// A colour as 8-bit vertex colour, clamped and rounded.
 inline Color32 ToVertexColor(Color c) {
@@ -22,7 +22,7 @@ inline Color32 ToVertexColor(Color c) {
 enum class UIVertexMode : uint8_t { Solid = 0, Texture = 1, Glyph = 2 };
 
 struct UIVertex {
-    float x, y;              ///< screen pixels, origin bottom-left
+    float x, y;  ///< screen pixels, origin bottom-left
     float u, v;
     Color32 color;
     uint8_t mode, pad0, pad1, pad2;
@@ -30,7 +30,7 @@ struct UIVertex {
 };
 
 struct UIDrawBatch {
-    const UITexture* texture = nullptr;  ///< sprite texture of the batch's textured quads, or none
+    const Texture* texture = nullptr;  ///< sprite texture of the batch's textured quads, or none
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
 };
@@ -47,9 +47,9 @@ public:
     /// Corners in order bottom-left, top-left, top-right, bottom-right. Quads wholly outside the clip
     /// rectangle are dropped.
     void AddQuad(const Vector2 corners[4], const Vector2 uvs[4], Color32 color, UIVertexMode mode,
-                 const UITexture* texture);
+                 const Texture* texture);
     /// An axis-aligned quad.
-    void AddRect(const Rect& r, const Rect& uv, Color32 color, UIVertexMode mode, const UITexture* texture);
+    void AddRect(const Rect& r, const Rect& uv, Color32 color, UIVertexMode mode, const Texture* texture);
 
     const std::vector<UIVertex>& Vertices() const { return m_vertices; }
     const std::vector<uint32_t>& Indices() const { return m_indices; }

@@ -7,10 +7,14 @@
 #include "engine/anim/AnimatableProperties.h"
 #include "engine/base/Screen.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/GpuContext.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EngineInputSource.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ExecuteEvents.h"
@@ -21,8 +25,8 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDemoScene.h"
-#include "engine/ui/UIImage.h"
 #include "engine/ui/UIGLRenderer.h"
+#include "engine/ui/UIImage.h"
 
 namespace eng {
 
@@ -38,7 +42,7 @@ bool IsTransformComponent(const Component* c) {
 
 struct LayoutNode {
     GameObject* go;
-    uint32_t firstElement, elementCount;     // into elements
+    uint32_t firstElement, elementCount;        // into elements
     uint32_t firstController, controllerCount;  // into controllers: self controllers first
 };
 
@@ -51,7 +55,8 @@ struct LayoutWalk {
     void Visit(GameObject* go, bool active) {
         active = active && go->ActiveSelf();
         RectTransform* rt = nullptr;
-        LayoutNode node{go, static_cast<uint32_t>(elements.size()), 0, static_cast<uint32_t>(controllers.size()), 0};
+        LayoutNode node{go, static_cast<uint32_t>(elements.size()), 0,
+                        static_cast<uint32_t>(controllers.size()), 0};
         size_t selfEnd = controllers.size();
         for (const auto& c : go->Components()) {
             if (IsTransformComponent(c.get())) {
@@ -84,8 +89,10 @@ struct LayoutWalk {
 void LayoutRoot(Canvas* canvas, int w, int h) {
     GameObject* go = canvas->GetGameObject();
     auto* scaler = go->GetComponent<CanvasScaler>();
-    if (scaler && scaler->Enabled()) scaler->Handle(w, h, Screen::Dpi());
-    else canvas->FitToScreen(w, h);
+    if (scaler && scaler->Enabled())
+        scaler->Handle(w, h, Screen::Dpi());
+    else
+        canvas->FitToScreen(w, h);
     LayoutWalk walk;
     walk.Visit(go, go->ActiveInHierarchy());
     if (!walk.controllers.empty()) {
@@ -127,7 +134,8 @@ struct DrawWalk {
             } else if (auto* m = dynamic_cast<RectMask2D*>(comp)) {
                 if (m->Enabled()) mask = m;
             } else if (go != root) {
-                if (auto* cv = dynamic_cast<Canvas*>(comp); cv && cv->Enabled() && cv->DrawsSeparately()) return;
+                if (auto* cv = dynamic_cast<Canvas*>(comp); cv && cv->Enabled() && cv->DrawsSeparately())
+                    return;
             }
         }
         if (alpha <= 0.0f) return;
@@ -143,8 +151,10 @@ struct DrawWalk {
             hasClip = true;
             if (clip.width <= 0 || clip.height <= 0) return;
         }
-        if (hasClip) mesh.SetClip(clip);
-        else mesh.ClearClip();
+        if (hasClip)
+            mesh.SetClip(clip);
+        else
+            mesh.ClearClip();
         const Matrix4x4* matrix = nullptr;
         std::vector<Graphic*> mine;
         mine.swap(graphics);
@@ -160,7 +170,8 @@ struct DrawWalk {
         mine.clear();
         mine.swap(graphics);  // keep the capacity for the next node
         Transform* t = go->GetTransform();
-        for (int i = 0; i < t->ChildCount(); ++i) Visit(t->GetChild(i)->GetGameObject(), alpha, hasClip, clip);
+        for (int i = 0; i < t->ChildCount(); ++i)
+            Visit(t->GetChild(i)->GetGameObject(), alpha, hasClip, clip);
     }
 };
 
@@ -173,45 +184,85 @@ void RegisterAnimatableProperties() {
     using AP = AnimatableProperties;
     AP::Register<RectTransform>(
         "RectTransform.anchoredPosition", "xy",
-        [](const RectTransform& r, float* o) { o[0] = r.AnchoredPosition().x, o[1] = r.AnchoredPosition().y; },
-        [](RectTransform& r, const float* i) { r.SetAnchoredPosition({i[0], i[1]}); });
+        [](const RectTransform& r, float* o) {
+            o[0] = r.AnchoredPosition().x, o[1] = r.AnchoredPosition().y;
+        },
+        [](RectTransform& r, const float* i) {
+            r.SetAnchoredPosition({i[0], i[1]});
+        });
     AP::Register<RectTransform>(
         "RectTransform.sizeDelta", "xy",
         [](const RectTransform& r, float* o) { o[0] = r.SizeDelta().x, o[1] = r.SizeDelta().y; },
-        [](RectTransform& r, const float* i) { r.SetSizeDelta({i[0], i[1]}); });
+        [](RectTransform& r, const float* i) {
+            r.SetSizeDelta({i[0], i[1]});
+        });
     AP::Register<RectTransform>(
         "RectTransform.anchorMin", "xy",
         [](const RectTransform& r, float* o) { o[0] = r.AnchorMin().x, o[1] = r.AnchorMin().y; },
-        [](RectTransform& r, const float* i) { r.SetAnchorMin({i[0], i[1]}); });
+        [](RectTransform& r, const float* i) {
+            r.SetAnchorMin({i[0], i[1]});
+        });
     AP::Register<RectTransform>(
         "RectTransform.anchorMax", "xy",
         [](const RectTransform& r, float* o) { o[0] = r.AnchorMax().x, o[1] = r.AnchorMax().y; },
-        [](RectTransform& r, const float* i) { r.SetAnchorMax({i[0], i[1]}); });
+        [](RectTransform& r, const float* i) {
+            r.SetAnchorMax({i[0], i[1]});
+        });
     AP::Register<RectTransform>(
-        "RectTransform.pivot", "xy", [](const RectTransform& r, float* o) { o[0] = r.Pivot().x, o[1] = r.Pivot().y; },
-        [](RectTransform& r, const float* i) { r.SetPivot({i[0], i[1]}); });
+        "RectTransform.pivot", "xy",
+        [](const RectTransform& r, float* o) { o[0] = r.Pivot().x, o[1] = r.Pivot().y; },
+        [](RectTransform& r, const float* i) {
+            r.SetPivot({i[0], i[1]});
+        });
     AP::Register<Graphic>(
         "Graphic.color", "rgba",
         [](const Graphic& g, float* o) {
             Color c = g.GetColor();
             o[0] = c.r, o[1] = c.g, o[2] = c.b, o[3] = c.a;
         },
-        [](Graphic& g, const float* i) { g.SetColor({i[0], i[1], i[2], i[3]}); });
-    AP::Register<CanvasGroup>("CanvasGroup.alpha", "", [](const CanvasGroup& g, float* o) { o[0] = g.Alpha(); },
-                              [](CanvasGroup& g, const float* i) { g.SetAlpha(i[0]); });
-    AP::Register<UIImage>("Image.fillAmount", "", [](const UIImage& g, float* o) { o[0] = g.FillAmount(); },
-                          [](UIImage& g, const float* i) { g.SetFillAmount(i[0]); });
+        [](Graphic& g, const float* i) {
+            g.SetColor({i[0], i[1], i[2], i[3]});
+        });
+    AP::Register<CanvasGroup>(
+        "CanvasGroup.alpha", "", [](const CanvasGroup& g, float* o) { o[0] = g.Alpha(); },
+        [](CanvasGroup& g, const float* i) { g.SetAlpha(i[0]); });
+    AP::Register<UIImage>(
+        "Image.fillAmount", "", [](const UIImage& g, float* o) { o[0] = g.FillAmount(); },
+        [](UIImage& g, const float* i) { g.SetFillAmount(i[0]); });
 }
 
 }  // namespace
 
-UISystem::UISystem() {
+UISystem::UISystem() : m_engineInput(std::make_unique<EngineInputSource>()) {
     UIDemoScene::Register();
     RegisterAnimatableProperties();
 }
 UISystem::~UISystem() = default;
 
+UIInputSource* UISystem::InputSource() const {
+    return m_source ? m_source : m_engineInput.get();
+}
+
+ManualUIInput& UISystem::InjectedInput() {
+    m_source = &m_injected;
+    return m_injected;
+}
+
+void UISystem::BeforeUpdate() {
+    if (!m_lookedForRenderer) {
+        // The render system draws overlays after the 3D pass; headless runs have none that renders.
+        m_lookedForRenderer = true;
+        if (Engine* e = Engine::Current())
+            if ((m_renderSystem = e->GetSystem<RenderSystem>())) m_renderSystem->RegisterOverlay(this);
+    }
+    ProcessEvents();
+}
+
 void UISystem::Shutdown() {
+    if (m_renderSystem) m_renderSystem->UnregisterOverlay(this);
+    m_renderSystem = nullptr;
+    if (m_gl && GpuContext::IsCurrent()) m_gl->Release();
+    m_gl.reset();
     m_pointers.clear();
     m_selected = nullptr;
 }
@@ -223,7 +274,9 @@ void UISystem::LayoutCanvases(int w, int h) {
     for (Canvas* c : roots) LayoutRoot(c, w, h);
 }
 
-void UISystem::UpdateLayout() { LayoutCanvases(Screen::Width(), Screen::Height()); }
+void UISystem::UpdateLayout() {
+    LayoutCanvases(Screen::Width(), Screen::Height());
+}
 
 std::vector<Canvas*> UISystem::DrawOrder() const {
     std::vector<Canvas*> order;
@@ -239,7 +292,10 @@ size_t UISystem::BuildMesh(UIMeshBuilder& mesh) const {
     for (Canvas* c : DrawOrder()) {
         GameObject* go = c->GetGameObject();
         DrawWalk walk{mesh, go};
-        walk.Visit(go, CanvasGroup::GroupAlpha(go->GetTransform()->Parent() ? go->GetTransform()->Parent()->GetGameObject() : nullptr),
+        walk.Visit(go,
+                   CanvasGroup::GroupAlpha(go->GetTransform()->Parent()
+                                               ? go->GetTransform()->Parent()->GetGameObject()
+                                               : nullptr),
                    false, Rect());
     }
     mesh.ClearClip();
@@ -307,7 +363,8 @@ void UISystem::HandleEnterExit(PointerState& s, GameObject* target) {
             if (target->GetTransform() == a || target->GetTransform()->IsChildOf(a)) common = a;
     for (Transform* t = old ? old->GetTransform() : nullptr; t && t != common; t = t->Parent()) {
         Resolve(s);
-        ExecuteEvents::Execute<IPointerExitHandler>(t->GetGameObject(), [&](IPointerExitHandler& h) { h.OnPointerExit(s.data); });
+        ExecuteEvents::Execute<IPointerExitHandler>(t->GetGameObject(),
+                                                    [&](IPointerExitHandler& h) { h.OnPointerExit(s.data); });
     }
     s.enter = target;
     std::vector<GameObject*> entered;
@@ -315,7 +372,8 @@ void UISystem::HandleEnterExit(PointerState& s, GameObject* target) {
         entered.push_back(t->GetGameObject());
     for (auto it = entered.rbegin(); it != entered.rend(); ++it) {
         Resolve(s);
-        ExecuteEvents::Execute<IPointerEnterHandler>(*it, [&](IPointerEnterHandler& h) { h.OnPointerEnter(s.data); });
+        ExecuteEvents::Execute<IPointerEnterHandler>(
+            *it, [&](IPointerEnterHandler& h) { h.OnPointerEnter(s.data); });
     }
 }
 
@@ -340,14 +398,17 @@ void UISystem::ProcessPointer(const UIPointer& p, PointerState& s) {
         d.pointerPressRaycast = d.pointerCurrentRaycast;
         HandleEnterExit(s, current);
         // Pressing anything that cannot be selected clears the selection.
-        if (ExecuteEvents::GetEventHandler<ISelectHandler>(current) != m_selected.Get()) SetSelectedGameObject(nullptr);
+        if (ExecuteEvents::GetEventHandler<ISelectHandler>(current) != m_selected.Get())
+            SetSelectedGameObject(nullptr);
         Resolve(s);
         GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
             current, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
         if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
         float now = Time::UnscaledTime();
-        if (pressed && pressed == s.lastPress.Get() && now - d.clickTime < 0.3f) ++d.clickCount;
-        else d.clickCount = 1;
+        if (pressed && pressed == s.lastPress.Get() && now - d.clickTime < 0.3f)
+            ++d.clickCount;
+        else
+            d.clickCount = 1;
         d.clickTime = now;
         s.press = pressed;
         s.lastPress = pressed;
@@ -363,14 +424,17 @@ void UISystem::ProcessPointer(const UIPointer& p, PointerState& s) {
         Resolve(s);
         if (GameObject* drag = s.drag.Get()) {
             float threshold = static_cast<float>(PixelDragThreshold());
-            if (!d.dragging && (!d.useDragThreshold || (p.position - d.pressPosition).SqrMagnitude() >= threshold * threshold)) {
-                ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
+            if (!d.dragging && (!d.useDragThreshold ||
+                                (p.position - d.pressPosition).SqrMagnitude() >= threshold * threshold)) {
+                ExecuteEvents::Execute<IBeginDragHandler>(drag,
+                                                          [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
                 d.dragging = true;
                 // A drag taken by something else than the pressed control cancels its press.
                 GameObject* press = s.press.Get();
                 if (press && press != drag) {
                     Resolve(s);
-                    ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+                    ExecuteEvents::Execute<IPointerUpHandler>(
+                        press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
                     d.eligibleForClick = false;
                     s.press = nullptr;
                     s.rawPress = nullptr;
@@ -385,11 +449,13 @@ void UISystem::ProcessPointer(const UIPointer& p, PointerState& s) {
     if (p.released) {
         Resolve(s);
         GameObject* press = s.press.Get();
-        if (press) ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+        if (press)
+            ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
         GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
         Resolve(s);
         if (press && press == clickHandler && d.eligibleForClick)
-            ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+            ExecuteEvents::Execute<IPointerClickHandler>(
+                press, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
         if (GameObject* drag = s.drag.Get(); drag && d.dragging) {
             Resolve(s);
             ExecuteEvents::Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
@@ -412,7 +478,8 @@ void UISystem::ProcessKeys() {
         selected = nullptr;
     }
     if (!selected) return;
-    bool handled = ExecuteEvents::Execute<IUpdateSelectedHandler>(selected, [](IUpdateSelectedHandler& h) { h.OnUpdateSelected(); });
+    bool handled = ExecuteEvents::Execute<IUpdateSelectedHandler>(
+        selected, [](IUpdateSelectedHandler& h) { h.OnUpdateSelected(); });
     if (handled) return;
     std::vector<UIKey> keys;
     InputSource()->GetKeysDown(keys);
@@ -430,8 +497,10 @@ void UISystem::ProcessEvents() {
         ProcessPointer(p, m_pointers[p.id]);
     }
     for (auto it = m_pointers.begin(); it != m_pointers.end();) {
-        if (std::find(present.begin(), present.end(), it->first) == present.end()) it = m_pointers.erase(it);
-        else ++it;
+        if (std::find(present.begin(), present.end(), it->first) == present.end())
+            it = m_pointers.erase(it);
+        else
+            ++it;
     }
     Vector2 scroll = source->ScrollDelta();
     if (scroll != Vector2()) {
@@ -441,7 +510,7 @@ void UISystem::ProcessEvents() {
             Resolve(s);
             s.data.scrollDelta = scroll;
             ExecuteEvents::ExecuteHierarchy<IScrollHandler>(s.data.pointerCurrentRaycast.gameObject,
-                                                           [&](IScrollHandler& h) { h.OnScroll(s.data); });
+                                                            [&](IScrollHandler& h) { h.OnScroll(s.data); });
         }
     }
     ProcessKeys();

@@ -18,6 +18,7 @@ namespace eng {
 
 class Canvas;
 class GameObject;
+class RenderSystem;
 class UIGLRenderer;
 
 class UISystem final : public EngineSystem, public OverlayRenderer {
@@ -26,11 +27,12 @@ public:
     ~UISystem() override;
     const char* SystemName() const override { return "UI"; }
 
-    /// Where pointers and keys come from; null goes back to the injected input below. Not owned.
+    /// Where pointers and keys come from: the engine's Input unless set (not owned; null goes back).
     void SetInputSource(UIInputSource* source) { m_source = source; }
-    UIInputSource* InputSource() const { return m_source ? m_source : const_cast<ManualUIInput*>(&m_injected); }
-    /// Input injected by tests and tools; cleared after each frame's events.
-    ManualUIInput& InjectedInput() { return m_injected; }
+    UIInputSource* InputSource() const;
+    /// Input driven by calls (UI tests, tools). Asking for it makes it the source until another is
+    /// set; it is cleared after each frame's events.
+    ManualUIInput& InjectedInput();
 
     GameObject* SelectedGameObject() const { return m_selected.Get(); }
     void SetSelectedGameObject(GameObject* go);
@@ -53,7 +55,7 @@ public:
     /// The same as UpdateLayout, for code that runs without an engine.
     static void LayoutCanvases(int widthPx, int heightPx);
 
-    void BeforeUpdate() override { ProcessEvents(); }
+    void BeforeUpdate() override;
     void AfterLateUpdate() override { UpdateLayout(); }
     void Shutdown() override;
     void RenderOverlay(int widthPx, int heightPx) override;
@@ -72,10 +74,13 @@ private:
 
     UIInputSource* m_source = nullptr;
     ManualUIInput m_injected;
+    std::unique_ptr<UIInputSource> m_engineInput;
     std::unordered_map<int, PointerState> m_pointers;
     Ref<GameObject> m_selected;
     UIMeshBuilder m_mesh;
     std::unique_ptr<UIGLRenderer> m_gl;
+    RenderSystem* m_renderSystem = nullptr;  ///< where this overlay is registered
+    bool m_lookedForRenderer = false;
     int m_lastDrawCalls = 0;
 };
 

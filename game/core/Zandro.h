@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/Umbrella.h"
+#include "game/presentation/audio/AudioClipReference.h"
 
 class Zandro {
 public:
@@ -53,6 +54,13 @@ public:
                         std::function<void()> callback = nullptr, int channel = 2, float pitch = 1.0f);
     static void PlayMusic(const std::string& clipRef, float delay = 0.0f, bool force = false, bool looping = true,
                           std::function<void()> callback = nullptr, int channel = 1, float pitch = 1.0f);
+    static void PlaySFX(const ZDAudio::AudioClipReference& clip, float delay = 0.0f, bool force = false,
+                        bool looping = false, std::function<void()> callback = nullptr, int channel = 2,
+                        float pitch = 1.0f);
+    static void PlayOneShotSFX(const ZDAudio::AudioClipReference& clip, float volume = 1.0f, int channel = -1,
+                               float pitch = 1.0f);
+    static void PlayRandomOneShotSFX(const std::vector<ZDAudio::AudioClipReference>& clips, float volume = 1.0f,
+                                     int channel = -1, float pitch = 1.0f);
     static void StopSFX(int channel);
     static void PlayOneShotSFX(const std::string& clip, float volume = 1.0f, int channel = -1, float pitch = 1.0f);
     /// One clip picked uniformly at random, as a one-shot.

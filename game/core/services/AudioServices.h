@@ -18,6 +18,11 @@ public:
     virtual void PlayMusic(const std::string& clipRef, float delay, bool force, bool looping, std::function<void()> callback,
                            int channel, float pitch) = 0;
     virtual void PlayOneShotSFX(const std::string& clipRef, float volume, int channel, float pitch) = 0;
+    /// As PlaySFX / PlayOneShotSFX for a clip reference that carries its own volume.
+    virtual void PlayClip(const std::string& clipRef, float clipVolume, int channel, float delay, bool force,
+                          bool looping, std::function<void()> callback, float pitch) = 0;
+    virtual void PlayOneShotClip(const std::string& clipRef, float clipVolume, float volume, int channel,
+                                 float pitch) = 0;
     virtual void Stop(int channel) = 0;
     virtual void SetChannelVolume(int channel, float volume) = 0;
     virtual void SetChannelVolumeInTime(int channel, float volume, float time) = 0;

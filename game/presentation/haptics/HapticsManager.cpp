@@ -1,6 +1,10 @@
 #include "game/presentation/haptics/HapticsManager.h"
 
 #include "engine/base/Random.h"
+#include "engine/input/Input.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
 
@@ -59,6 +63,15 @@ eng::FrameTask HapticsManager::Burst(int amount, float timeBetween, int type, bo
         else
             co_await eng::WaitSeconds(wait);
     }
+}
+
+void HapticsManager::Update() {
+    if (!eng::Input::GetMouseButtonDown(0) && !eng::Input::GetFingerDown(0)) return;
+    if (!Enabled()) return;
+    eng::EventSystem* events = eng::EventSystem::Current();
+    eng::GameObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
+    if (!selected || !selected->GetComponent<eng::Selectable>() || selected->CompareTag(DONT_TRIGGER_TAG)) return;
+    if (ZDCore::IHapticsService* h = ZDCore::Umbrella::Haptics()) h->Trigger(static_cast<int>(HapticType::SELECTION));
 }
 
 }  // namespace ZDHaptics::Haptics

@@ -31,6 +31,8 @@ public:
     bool GetEnabled() const override { return Enabled(); }
 
     void OnDestroy() override;
+    /// Tap feedback: a SELECTION pulse when the primary pointer goes down on a selectable UI control.
+    void Update() override;
     HapticsBase* Backend() const { return m_haptics.get(); }
 
 private:

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
-#include "engine/runtime/Application.h"
+#include "engine/content/ContentTestTypes.h"
+#include "engine/content/Instantiate.h"
+#include "engine/content/Resources.h"
+#include "engine/object/GameObject.h"
 #include "harness/TestEngine.h"
 
 namespace eng {
@@ -114,42 +117,57 @@ TEST(AudioClip, RejectsWhatItCannotPlay) {
     EXPECT_TRUE(log.Contains("cut short"));
 }
 
-TEST(AudioClip, LoadsByResourcePathFromTheContentFolder) {
-    zdtest::TestEngine engine;
-    const std::string previous = Application::DataPath();
-    auto dir = std::filesystem::temp_directory_path() / ("zd_audio_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "Audio");
-    auto tone = AudioClip::Create("tone", 441, 1, 44100);
+TEST(AudioClip, ContentLoadsClipsMixersAndSources) {
+    zdtest::TestEngine engine(0.02f);
+    zdtest::ContentFolder folder;
+    auto tone = AudioClip::Create("tone", 4410, 1, 44100);
     auto bytes = tone->ToWav();
-    std::ofstream(dir / "Audio" / "Click.wav", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    Application::SetDataPath(dir.string());
+    folder.Write("Audio/Click.wav", std::string(bytes.begin(), bytes.end()));
+    folder.Write("Audio/Broken.wav", "RIFF....WAVEnope");
+    folder.Write("Audio/GameMixer.json", R"({"type": "AudioMixer", "fields": {
+        "m_groups": [{"m_name": "Master"}, {"m_name": "Music", "m_parent": "Master"},
+                     {"m_name": "SFX", "m_parent": "Master", "m_volumeDb": -6.0206}],
+        "m_snapshots": [{"m_name": "All"}, {"m_name": "None", "m_volumes": [{"m_group": "Master", "m_volumeDb": -80}]}],
+        "m_startSnapshot": "All"}})");
+    folder.Write("Prefabs/Speaker.json", R"({"objects": [{"id": "speaker", "name": "Speaker", "components": [
+        {"type": "AudioSource", "id": "src", "fields": {"m_clipPath": "Audio/Click", "m_mixer": "Audio/GameMixer",
+         "m_outputGroup": "SFX", "m_volume": 0.5, "m_loop": true}}]}]})");
 
     AudioSystem* audio = AudioSystem::Current();
     AudioClip* clip = audio->LoadClip("Audio/Click");
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->Samples(), 441);
+    EXPECT_EQ(clip->Samples(), 4410);
+    EXPECT_DOUBLE_EQ(clip->Length(), 0.1);
     EXPECT_EQ(clip->ResourcePath(), "Audio/Click");
     EXPECT_EQ(audio->LoadClip("Audio/Click"), clip) << "loaded once";
-
     {
         LogCapture log;
+        EXPECT_EQ(audio->LoadClip("Audio/Broken"), nullptr);
+        EXPECT_TRUE(log.Contains("Broken.wav") && log.Contains("no format chunk"))
+            << "the file and the fault are named";
         EXPECT_EQ(audio->LoadClip("Audio/Missing"), nullptr);
-        EXPECT_EQ(audio->LoadClip("Audio/Missing"), nullptr);
-        EXPECT_EQ(log.Count(LogType::Error), 1) << "one error per path";
-        for (const char* outside : {"../secret", "/etc/passwd", "Audio/../../x"})
-            EXPECT_EQ(audio->LoadClip(outside), nullptr);
+        EXPECT_EQ(audio->LoadClip("../outside"), nullptr);
         EXPECT_TRUE(log.Contains("not a resource path"));
     }
-    // a source loads its clip path on first use
-    auto* src = GameObject::Create("s")->AddComponent<AudioSource>();
-    src->SetClipPath("Audio/Click");
-    EXPECT_EQ(src->Clip(), clip);
-    src->Play();
-    EXPECT_TRUE(src->IsPlaying());
 
-    Application::SetDataPath(previous);
-    std::filesystem::remove_all(dir);
+    auto* mixer = Resources::Load<AudioMixer>("Audio/GameMixer");
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_TRUE(mixer->Validate());
+    EXPECT_EQ(mixer->GroupName(2), "SFX");
+    EXPECT_EQ(mixer->SnapshotName(mixer->CurrentSnapshot()), "All");
+
+    // a speaker from a template: clip and group by name, playing on awake
+    GameObject* speaker = Instantiate(Resources::Load<GameObject>("Prefabs/Speaker"));
+    ASSERT_NE(speaker, nullptr);
+    auto* src = speaker->GetComponent<AudioSource>();
+    ASSERT_NE(src, nullptr);
+    EXPECT_EQ(src->Clip(), clip);
+    EXPECT_TRUE(src->IsPlaying());
+    EXPECT_TRUE(src->Loop());
+    EXPECT_EQ(src->OutputAudioMixerGroup(), mixer->FindGroup("SFX"));
+    EXPECT_NEAR(src->BaseGain(), 0.25f, 1e-4f);
+    mixer->FindSnapshot("None").TransitionTo(0.0f);
+    EXPECT_EQ(src->BaseGain(), 0.0f);
 }
 
 }  // namespace

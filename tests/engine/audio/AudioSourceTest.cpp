@@ -5,6 +5,7 @@
 #include "engine/audio/AudioTestUtil.h"
 #include "engine/base/Log.h"
 #include "engine/object/Transform.h"
+#include "engine/runtime/Application.h"
 #include "harness/TestEngine.h"
 
 namespace eng {
@@ -135,6 +136,20 @@ TEST(AudioSource, PauseKeepsThePosition) {
     EXPECT_EQ(src->TimeSamples(), 0);  // started exactly now
     engine.Step(1);
     EXPECT_EQ(src->TimeSamples(), 882);
+
+    // the application sent to the background holds every sound, delays included
+    AudioSource* waiting = MakeSource(clip.get(), "waiting");
+    waiting->Play(882);
+    Application::Pause(true);
+    engine.Step(10);
+    EXPECT_EQ(src->TimeSamples(), 882);
+    EXPECT_EQ(waiting->TimeSamples(), 0);
+    EXPECT_EQ(NullBackend().PlayingCount(), 0u);
+    Application::Pause(false);
+    engine.Step(1);
+    EXPECT_EQ(src->TimeSamples(), 2 * 882);
+    EXPECT_EQ(waiting->TimeSamples(), 0);
+    EXPECT_EQ(NullBackend().PlayingCount(), 2u);
 
     src->Stop();
     EXPECT_FALSE(src->IsPlaying());

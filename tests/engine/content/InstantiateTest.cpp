@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ContentTestTypes.h"
+#include "engine/content/ContentWriter.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/TypeRegistry.h"
 #include "harness/TestEngine.h"
@@ -184,7 +185,8 @@ TEST_F(InstantiateTest, BrokenTemplatesReportAndNeverCrash) {
         {"H", R"({"objects": [{"id": 1, "tag": "Nope", "layer": "Lava"}]})", "unknown tag 'Nope'", true},
         {"I", R"({"objects": [{"id": 1}, {"id": 1, "parent": 1}]})", "id 1 is used twice", true},
         {"J", R"({"type": "TestConfig"})", "a configuration asset, not a template", false},
-        {"K", R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"m_onFire": [{"target": 1, "method": "Nope"}]}}]}]})", "no method 'Nope'", true},
+        {"K", R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"m_onFire": [{"target": 1, "method": "Nope"}]}}]}]})", "fields/m_onFire/0/method: no method 'Nope'", true},
+        {"K2", R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"m_onFire": [{"target": 1, "methd": "Fire"}]}}]}]})", "fields/m_onFire/0/target: the call has no method name", true},
         {"L", R"({"objects": [{"id": 1, "components": [{"type": "Transform"}]}]})", "give its fields in \"transform\"", true},
         {"M", R"({"objects": {"id": 1}})", "/objects: expected an array", false},
         {"N", R"({"objects": [{"id": "a/b"}]})", "ids cannot contain '/'", true},
@@ -232,4 +234,32 @@ TEST_F(InstantiateTest, ContentEventsCallRegisteredMethodsByName) {
     e.Invoke();
     EXPECT_TRUE(log.Contains("the argument does not fit 'SetCount'"));
     EXPECT_EQ(p->m_count, 9);
+}
+
+TEST_F(InstantiateTest, WrittenContentLoadsBackToTheSameObjects) {
+    folder.Write("Prefabs/Enemy.json", ENEMY);
+    GameObject* live = Instantiate(Resources::Load<GameObject>("Prefabs/Enemy"));
+    ASSERT_NE(live, nullptr);
+    GameObject* outside = GameObject::Create("Outside");
+    live->GetComponent<Probe>()->m_target = outside;  // cannot be written: reported, written as null
+    live->GetComponent<Probe>()->m_mask = LayerMask::GetMask({"Walls"});
+    ContentReport report;
+    const std::string text = WriteContent(live, 2, &report);
+    EXPECT_TRUE(report.Contains("/objects/0/components/0/fields: a reference to 'Outside'")) << report.ToString();
+
+    folder.Write("Prefabs/Saved.json", text);
+    GameObject* saved = Resources::Load<GameObject>("Prefabs/Saved");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(WriteContent(saved, 2), text);  // writing is stable
+    GameObject* copy = Instantiate(saved);
+    Probe* root = copy->GetComponent<Probe>();
+    Probe* body = copy->GetTransform()->Find("Body")->GetGameObject()->GetComponent<Probe>();
+    EXPECT_EQ(root->m_peer.Get(), body);
+    EXPECT_EQ(body->m_target.Get(), copy);
+    EXPECT_EQ(body->m_anchor.Get(), copy->GetTransform());
+    EXPECT_EQ(root->m_target.Get(), nullptr);
+    EXPECT_EQ(root->m_mask, LayerMask::GetMask({"Walls"}));
+    EXPECT_EQ(body->m_count, 4);
+    EXPECT_FALSE(copy->GetTransform()->Find("Hidden")->GetGameObject()->ActiveSelf());
+    EXPECT_TRUE(copy->CompareTag("Player"));
 }

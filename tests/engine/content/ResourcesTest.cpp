@@ -133,18 +133,23 @@ TEST_F(ResourcesTest, CheckContentReportsEachProblemAndExitsOneWhenAny) {
     folder.Write("Configs/Data.json", R"([1, 2, 3])");  // plain data outside Prefabs/ and Scenes/: fine
     folder.Write("Prefabs/Data.json", R"([1, 2, 3])");
     folder.Write("Configs/Broken.json", R"({"type": )");
+    folder.Write("Configs/Other.json", R"({"type": "OtherConfig"})");
+    folder.Write("Prefabs/Wrong.json", R"({"objects": [{"components": [{"type": "Probe", "fields": {"m_config": "Configs/Other"}}]}]})");
     int files = 0;
     ContentReport report = CheckContent(folder.Dir(), &files);
-    EXPECT_EQ(files, 8);
+    EXPECT_EQ(files, 10);
     const std::string bad = folder.Dir() + "/Prefabs/Bad.json: /objects/0/";
-    EXPECT_TRUE(report.Contains(bad + "components/0/fields/m_config: no asset at 'Configs/Gone'")) << report.ToString();
+    EXPECT_TRUE(report.Contains(bad + "components/0/fields/m_config: no configuration asset at 'Configs/Gone'")) << report.ToString();
     EXPECT_TRUE(report.Contains(bad + "components/0/fields/m_count: expected an integer")) << report.ToString();
     EXPECT_TRUE(report.Contains(bad + "tag: unknown tag 'Nope'")) << report.ToString();
     EXPECT_TRUE(report.Contains("Scenes/Start.json: /objects/1/parent: no object with id 7")) << report.ToString();
     EXPECT_TRUE(report.Contains("Prefabs/Data.json: : neither a template")) << report.ToString();
     EXPECT_FALSE(report.Contains("Configs/Data.json")) << report.ToString();
     EXPECT_TRUE(report.Contains("Configs/Broken.json: : not valid JSON")) << report.ToString();
-    EXPECT_EQ(report.Count(), 6u) << report.ToString();
+    EXPECT_TRUE(report.Contains("Prefabs/Wrong.json: /objects/0/components/0/fields/m_config: 'Configs/Other' is a "
+                                "OtherConfig, not a TestConfig"))
+        << report.ToString();
+    EXPECT_EQ(report.Count(), 7u) << report.ToString();
 
     // The app's exit status: 1 with problems (here: types it does not know, and the rest).
     int status = std::system(good.c_str());

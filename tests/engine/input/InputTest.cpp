@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/input/InputInjector.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Time.h"
 #include "harness/TestEngine.h"
 
@@ -195,8 +196,9 @@ TEST(Input, WheelTextAndReleaseAll) {
     EXPECT_EQ(Input::InputString(), "");
     EXPECT_TRUE(Input::AnyKey());
 
-    Input::ReleaseAll();  // the window lost focus
+    Application::Pause(true);  // the window lost focus
     engine.Step();
+    Application::Pause(false);
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::F1));
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
     engine.Step();

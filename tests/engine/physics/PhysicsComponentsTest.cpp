@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/Rigidbody.h"
@@ -46,8 +47,12 @@ class PhysicsComponents : public ::testing::Test {
 protected:
     zdtest::TestEngine engine{0.02f};
 
-    void SetUp() override { PhysicsLayers::ResetToDefaults(); }
-    void TearDown() override { PhysicsLayers::ResetToDefaults(); }
+    // Gravity and the layer matrix are project settings that outlive an engine.
+    void SetUp() override {
+        PhysicsLayers::ResetToDefaults();
+        Physics::SetGravity({0, -9.81f, 0});
+    }
+    void TearDown() override { SetUp(); }
 
     GameObject* Box(const std::string& name, Vector3 pos, Vector3 size = {1, 1, 1}, bool body = false,
                     bool kinematic = false) {
@@ -66,6 +71,38 @@ TEST_F(PhysicsComponents, DroppedBoxComesToRestOnTheGroundAndItsTransformFollows
     engine.StepSeconds(4);
     EXPECT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.03f);
     EXPECT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping());
+}
+
+TEST_F(PhysicsComponents, ABodyAddedAfterItsCollidersTakesThemOver) {
+    Ground();
+    GameObject* box = Box("Box", {0, 2, 0});
+    auto* collider = box->GetComponent<BoxCollider>();
+    EXPECT_EQ(collider->AttachedRigidbody(), nullptr);  // static geometry so far
+    auto* rb = box->AddComponent<Rigidbody>();
+    EXPECT_EQ(collider->AttachedRigidbody(), rb);
+    engine.StepSeconds(2);
+    EXPECT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.03f);
+}
+
+TEST_F(PhysicsComponents, MeshCollidersAreTrianglesWhenStaticAndHullsOnMovingBodies) {
+    auto quad = std::make_shared<MeshData>();
+    quad->positions = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    quad->submeshes = {{0, 2, 1, 0, 3, 2}};
+    GameObject* floor = GameObject::Create("Floor");
+    floor->AddComponent<MeshCollider>()->SetSharedMesh(quad);
+    auto cube = std::make_shared<MeshData>();
+    for (int i = 0; i < 8; ++i)
+        cube->positions.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    GameObject* box = GameObject::Create("Box");
+    box->GetTransform()->SetPosition({0, 2, 0});
+    box->AddComponent<Rigidbody>();
+    auto* hull = box->AddComponent<MeshCollider>();
+    hull->SetConvex(true);
+    hull->SetSharedMesh(cube);
+    engine.StepSeconds(3);
+    EXPECT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.06f);  // hulls keep a small margin
+    Bounds b = floor->GetComponent<Collider>()->GetBounds();
+    EXPECT_NEAR(b.Size().x, 10.0f, 0.1f);
 }
 
 TEST_F(PhysicsComponents, KinematicBodyFollowsItsTransformPushesAndFallsOnceReleased) {
@@ -105,7 +142,6 @@ TEST_F(PhysicsComponents, TriggerFiresOncePerEnteringColliderOnBothSidesIncludin
     auto* slowLog = slow->AddComponent<Recorder>();
     launch("Fast", -0.5f, 150);  // 3 m per step: never inside the 2 m zone at the end of a step
     engine.StepSeconds(3);
-    Physics::SetGravity({0, -9.81f, 0});
     EXPECT_EQ(zoneLog->Count("tenter:Slow"), 1);
     EXPECT_EQ(zoneLog->Count("texit:Slow"), 1);
     EXPECT_EQ(zoneLog->Count("tenter:Fast"), 1);
@@ -178,6 +214,25 @@ TEST_F(PhysicsComponents, GluedChildColliderBelongsToTheParentBodyAndMovesWithIt
     EXPECT_EQ(hit.rigidbody, bodyA);
 }
 
+TEST_F(PhysicsComponents, CallbacksOfACompoundChildAlsoReachTheBodysObject) {
+    GameObject* zone = Box("Zone", {3, 0, 0}, {1, 1, 1});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject* body = GameObject::Create("Body");
+    body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* bodyLog = body->AddComponent<Recorder>();
+    GameObject* arm = Box("Arm", {0, 0, 0}, {0.2f, 0.2f, 0.2f});
+    arm->GetTransform()->SetParent(body->GetTransform(), false);
+    arm->GetTransform()->SetLocalPosition({1, 0, 0});
+    auto* armLog = arm->AddComponent<Recorder>();
+    EXPECT_EQ(arm->GetComponent<BoxCollider>()->AttachedRigidbody(), body->GetComponent<Rigidbody>());
+    for (int i = 1; i <= 20; ++i) {
+        body->GetTransform()->SetPosition({0.1f * i, 0, 0});  // the arm reaches the zone at x = 1.4
+        engine.Step();
+    }
+    EXPECT_EQ(armLog->log, (std::vector<std::string>{"tenter:Zone"}));
+    EXPECT_EQ(bodyLog->log, (std::vector<std::string>{"tenter:Zone"}));
+}
+
 TEST_F(PhysicsComponents, CollisionEnterReportsTheOtherObjectAndAContactPointToBothSides) {
     GameObject* ground = Ground();
     auto* groundLog = ground->AddComponent<Recorder>();
@@ -186,8 +241,8 @@ TEST_F(PhysicsComponents, CollisionEnterReportsTheOtherObjectAndAContactPointToB
     engine.StepSeconds(2);
     EXPECT_EQ(boxLog->log, (std::vector<std::string>{"enter:Ground"}));
     EXPECT_EQ(groundLog->log, (std::vector<std::string>{"enter:Box"}));
-    EXPECT_NEAR(boxLog->firstPoint.y, 0.0f, 0.15f);  // one step of fall may sink in
-    EXPECT_NEAR(boxLog->firstNormal.y, 1.0f, 1e-3f);   // from the ground towards the box
+    EXPECT_NEAR(boxLog->firstPoint.y, 0.0f, 0.15f);   // one step of fall may sink in
+    EXPECT_NEAR(boxLog->firstNormal.y, 1.0f, 1e-3f);  // from the ground towards the box
     EXPECT_NEAR(groundLog->firstNormal.y, -1.0f, 1e-3f);
     EXPECT_LT(boxLog->firstRelativeVelocity.y, -1.0f);  // the box was falling
     // Lifting it off ends the contact.
@@ -265,7 +320,8 @@ TEST_F(PhysicsComponents, ComputePenetrationUsesTheGivenPosesAndTheCollidersOwnS
     EXPECT_NEAR(dist, 0.2f, 1e-3f);  // a spans 0.8..1.8, b spans -1..1
     EXPECT_NEAR(dir.x, 1.0f, 1e-3f);
     EXPECT_FALSE(Physics::ComputePenetration(a->GetComponent<Collider>(), {3, 0, 0}, Quaternion(),
-                                             b->GetComponent<Collider>(), {0, 0, 0}, Quaternion(), dir, dist));
+                                             b->GetComponent<Collider>(), {0, 0, 0}, Quaternion(), dir,
+                                             dist));
 }
 
 }  // namespace

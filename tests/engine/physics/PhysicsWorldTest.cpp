@@ -24,7 +24,8 @@ struct WorldFixture : ::testing::Test {
     }
     PhysicsColliderId Trigger(Vector3 pos, Vector3 half, int layer = 0) {
         PhysicsBodyId b = world.CreateBody({.type = BodyType::Static, .position = pos, .layer = layer});
-        return world.CreateCollider(b, {.shape = {.type = ShapeType::Box, .halfExtents = half}, .isTrigger = true, .layer = layer});
+        return world.CreateCollider(
+            b, {.shape = {.type = ShapeType::Box, .halfExtents = half}, .isTrigger = true, .layer = layer});
     }
     void Run(int steps) {
         for (int i = 0; i < steps; ++i) world.Step(DT);
@@ -74,7 +75,8 @@ TEST_F(WorldFixture, DebrisOnRestingKinematicBlocksFallsAsleep) {
     Ground();
     // A small wall of kinematic blocks that never moves, with a dynamic block dropped on top.
     for (int x = 0; x < 4; ++x)
-        for (int y = 0; y < 3; ++y) Box(BodyType::Kinematic, {x * 0.5f, 0.25f + y * 0.5f, 0}, {0.25f, 0.25f, 0.25f});
+        for (int y = 0; y < 3; ++y)
+            Box(BodyType::Kinematic, {x * 0.5f, 0.25f + y * 0.5f, 0}, {0.25f, 0.25f, 0.25f});
     PhysicsBodyId debris = Box(BodyType::Dynamic, {0.75f, 2.5f, 0}, {0.25f, 0.25f, 0.25f});
     Run(300);
     EXPECT_NEAR(world.Position(debris).y, 1.75f, 0.05f);
@@ -104,7 +106,8 @@ TEST_F(WorldFixture, FastBodyPassingThroughAThinTriggerWithinOneStepStillEntersA
     world.SetGravity({0, 0, 0});
     PhysicsColliderId gate = Trigger({0, 0, 0}, {0.05f, 2, 2});
     PhysicsBodyId bullet = world.CreateBody({.type = BodyType::Dynamic, .position = {-1, 0, 0}});
-    PhysicsColliderId ball = world.CreateCollider(bullet, {.shape = {.type = ShapeType::Sphere, .radius = 0.1f}});
+    PhysicsColliderId ball =
+        world.CreateCollider(bullet, {.shape = {.type = ShapeType::Sphere, .radius = 0.1f}});
     std::vector<PhysicsTriggerEvent> events;
     for (int i = 0; i < 10; ++i) {
         world.SetVelocity(bullet, {100, 0, 0});  // 2 m per step: never overlaps the gate at a step's end
@@ -167,10 +170,13 @@ TEST_F(WorldFixture, OverlapCountIncludesTheQueryingBodysOwnCollider) {
 
 TEST_F(WorldFixture, CompoundBodyMovesItsChildCollidersAndReportsThemByChild) {
     Ground();
-    PhysicsBodyId body = world.CreateBody({.type = BodyType::Dynamic, .position = {0, 3, 0}, .reportContacts = true});
-    PhysicsColliderId top = world.CreateCollider(body, {.shape = {.type = ShapeType::Box, .halfExtents = {0.5f, 0.5f, 0.5f}}});
+    PhysicsBodyId body =
+        world.CreateBody({.type = BodyType::Dynamic, .position = {0, 3, 0}, .reportContacts = true});
+    PhysicsColliderId top =
+        world.CreateCollider(body, {.shape = {.type = ShapeType::Box, .halfExtents = {0.5f, 0.5f, 0.5f}}});
     PhysicsColliderId below = world.CreateCollider(
-        body, {.shape = {.type = ShapeType::Box, .halfExtents = {0.5f, 0.5f, 0.5f}}, .localPosition = {0, -1, 0}});
+        body,
+        {.shape = {.type = ShapeType::Box, .halfExtents = {0.5f, 0.5f, 0.5f}}, .localPosition = {0, -1, 0}});
     // Two equal boxes: the centre of mass is halfway between them.
     EXPECT_NEAR(world.WorldCenterOfMass(body).y, 2.5f, 1e-4f);
     EXPECT_NEAR(world.Position(body).y, 3.0f, 1e-4f);
@@ -208,7 +214,8 @@ TEST_F(WorldFixture, DetectCollisionsOffStopsContactsButNotQueries) {
 
 TEST_F(WorldFixture, ContactEnterReportsTheOtherColliderAPointAndTheRelativeVelocity) {
     PhysicsBodyId ground = Ground();
-    PhysicsBodyId box = world.CreateBody({.type = BodyType::Dynamic, .position = {0, 2, 0}, .reportContacts = true});
+    PhysicsBodyId box =
+        world.CreateBody({.type = BodyType::Dynamic, .position = {0, 2, 0}, .reportContacts = true});
     world.CreateCollider(box, {.shape = {.type = ShapeType::Box}});
     std::vector<PhysicsContactEvent> enters;
     for (int i = 0; i < 100; ++i) {
@@ -231,7 +238,8 @@ TEST_F(WorldFixture, ContactEnterReportsTheOtherColliderAPointAndTheRelativeVelo
 
 TEST_F(WorldFixture, RemovedCollidersEndTheirPairsWithoutExitEvents) {
     Ground();
-    PhysicsBodyId box = world.CreateBody({.type = BodyType::Dynamic, .position = {0, 0.5f, 0}, .reportContacts = true});
+    PhysicsBodyId box =
+        world.CreateBody({.type = BodyType::Dynamic, .position = {0, 0.5f, 0}, .reportContacts = true});
     PhysicsColliderId c = world.CreateCollider(box, {.shape = {.type = ShapeType::Box}});
     PhysicsColliderId zone = Trigger({0, 0.5f, 0}, {2, 2, 2});
     int contactEvents = 0, triggerEvents = 0;
@@ -254,11 +262,13 @@ TEST(PhysicsPenetration, BoxesReportDepthAndDirectionAndSeparatedShapesDoNot) {
     ShapeDef box{.type = ShapeType::Box, .halfExtents = {0.5f, 0.5f, 0.5f}};
     Vector3 dir;
     float dist = 0;
-    ASSERT_TRUE(PhysicsWorld::ComputePenetration(box, {0.8f, 0, 0}, Quaternion(), box, {0, 0, 0}, Quaternion(), dir, dist));
+    ASSERT_TRUE(PhysicsWorld::ComputePenetration(box, {0.8f, 0, 0}, Quaternion(), box, {0, 0, 0},
+                                                 Quaternion(), dir, dist));
     EXPECT_NEAR(dist, 0.2f, 1e-3f);
     EXPECT_NEAR(dir.x, 1.0f, 1e-3f);
     ShapeDef sphere{.type = ShapeType::Sphere, .radius = 0.5f};
-    EXPECT_FALSE(PhysicsWorld::ComputePenetration(sphere, {2, 0, 0}, Quaternion(), box, {0, 0, 0}, Quaternion(), dir, dist));
+    EXPECT_FALSE(PhysicsWorld::ComputePenetration(sphere, {2, 0, 0}, Quaternion(), box, {0, 0, 0},
+                                                  Quaternion(), dir, dist));
     EXPECT_EQ(dist, 0.0f);
 }
 

@@ -30,8 +30,8 @@ TEST(RectTransformTest, DebugMenuRectanglesScaleFromTheReferenceResolution) {
     struct Element {
         const char* name;
         Vector2 sizeDelta, anchorMin, anchorMax, anchoredPosition, pivot;
-        int parent;                 // index of the parent element, -1 the canvas
-        Rect expected;              // in reference units from the canvas's bottom-left
+        int parent;     // index of the parent element, -1 the canvas
+        Rect expected;  // in reference units from the canvas's bottom-left
     };
     // The shell of the debug menu, with rectangles worked out by hand.
     const Element elements[] = {
@@ -53,8 +53,8 @@ TEST(RectTransformTest, DebugMenuRectanglesScaleFromTheReferenceResolution) {
         std::vector<RectTransform*> made;
         for (const auto& e : elements) {
             GameObject* parent = e.parent < 0 ? scene.Root() : made[e.parent]->GetGameObject();
-            made.push_back(UiTestScene::AddRect(scene.Child(e.name, parent), e.sizeDelta, e.anchorMin, e.anchorMax,
-                                                e.anchoredPosition, e.pivot));
+            made.push_back(UiTestScene::AddRect(scene.Child(e.name, parent), e.sizeDelta, e.anchorMin,
+                                                e.anchorMax, e.anchoredPosition, e.pivot));
         }
         scene.Layout();
         for (size_t i = 0; i < made.size(); ++i) {
@@ -71,8 +71,8 @@ TEST(RectTransformTest, OffsetsPivotAndDirectTransformMovesStayConsistent) {
     auto* rt = UiTestScene::AddRect(go, {0, 0});
     // Stretched, then the top edge pulled 2000 below the parent's top: covers the bottom strip.
     rt->SetOffsetMax({0, -2000});
-    ExpectRect(RectMath::RectInParent(scene.RootRect()->GetRect(), rt->AnchorMin(), rt->AnchorMax(), rt->Pivot(),
-                                      rt->SizeDelta(), rt->AnchoredPosition()),
+    ExpectRect(RectMath::RectInParent(scene.RootRect()->GetRect(), rt->AnchorMin(), rt->AnchorMax(),
+                                      rt->Pivot(), rt->SizeDelta(), rt->AnchoredPosition()),
                -621, -1104, 1242, 208, "bottom strip");
     EXPECT_EQ(rt->OffsetMin(), Vector2(0, 0));
 
@@ -87,7 +87,8 @@ TEST(RectTransformTest, OffsetsPivotAndDirectTransformMovesStayConsistent) {
     box->GetTransform()->SetLocalPosition({20000, 20000, 0});
     EXPECT_EQ(box->AnchoredPosition(), Vector2(20000, 20000));
     box->SetAnchoredPosition({5, 5});
-    auto* child = UiTestScene::AddRect(scene.Child("Inner", box->GetGameObject()), {10, 10}, {1, 1}, {1, 1}, {-5, -5});
+    auto* child =
+        UiTestScene::AddRect(scene.Child("Inner", box->GetGameObject()), {10, 10}, {1, 1}, {1, 1}, {-5, -5});
     box->SetSizeDelta({400, 100});
     scene.Layout();
     EXPECT_EQ(Vector2(child->GetTransform()->LocalPosition()), Vector2(395, 95));
@@ -101,17 +102,21 @@ TEST(RectTransformTest, ScreenPointsConvertToLocalPoints) {
     // Screen centre is the canvas origin; the area's pivot is 100 right and 200 below it in canvas units.
     float s = 1080.0f / 1242.0f;
     Vector2 local;
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, {540 + 100 * s, 960 - 200 * s}, local));
+    ASSERT_TRUE(
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, {540 + 100 * s, 960 - 200 * s}, local));
     EXPECT_NEAR(local.x, 0, 1e-3f);
     EXPECT_NEAR(local.y, 0, 1e-3f);
     ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(scene.RootRect(), {0, 0}, local));
     EXPECT_NEAR(local.x, -621, 1e-2f);
     EXPECT_NEAR(local.y, -1104, 1e-2f);
-    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(rt, {540 + 100 * s + 299 * s, 960 - 200 * s}));
-    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(rt, {540 + 100 * s + 301 * s, 960 - 200 * s}));
+    EXPECT_TRUE(
+        RectTransformUtility::RectangleContainsScreenPoint(rt, {540 + 100 * s + 299 * s, 960 - 200 * s}));
+    EXPECT_FALSE(
+        RectTransformUtility::RectangleContainsScreenPoint(rt, {540 + 100 * s + 301 * s, 960 - 200 * s}));
     // A rotated rectangle converts through its rotation.
     rt->GetTransform()->SetLocalEulerAngles({0, 0, 90});
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, {540 + 100 * s, 960 - 200 * s + 50 * s}, local));
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(
+        rt, {540 + 100 * s, 960 - 200 * s + 50 * s}, local));
     EXPECT_NEAR(local.x, 50, 1e-2f);
     EXPECT_NEAR(local.y, 0, 1e-2f);
 }
@@ -136,7 +141,8 @@ TEST(CanvasScalerTest, MatchModes) {
     for (const auto& c : cases) {
         scaler.SetScreenMatchMode(c.mode);
         scaler.SetMatchWidthOrHeight(c.match);
-        EXPECT_NEAR(scaler.ComputeScaleFactor(c.screen, 160), c.expected, 1e-5f) << static_cast<int>(c.mode) << " " << c.match;
+        EXPECT_NEAR(scaler.ComputeScaleFactor(c.screen, 160), c.expected, 1e-5f)
+            << static_cast<int>(c.mode) << " " << c.match;
     }
     scaler.SetUiScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize);
     scaler.SetScaleFactor(1.5f);

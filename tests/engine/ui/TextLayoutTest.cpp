@@ -35,7 +35,8 @@ TEST(FontTest, GlyphsRequestedAheadAreInTheAtlasAndDoNotChangeItWhenDrawn) {
     const std::string glyphs = "msfpsMSFPS0123456789(). ";
     EXPECT_FALSE(font->HasGlyphInTexture(U'7', 37, FontStyle::Normal));
     font->RequestCharactersInTexture(glyphs, 37);
-    for (char c : glyphs) EXPECT_TRUE(font->HasGlyphInTexture(static_cast<char32_t>(c), 37, FontStyle::Normal)) << c;
+    for (char c : glyphs)
+        EXPECT_TRUE(font->HasGlyphInTexture(static_cast<char32_t>(c), 37, FontStyle::Normal)) << c;
     uint32_t version = GlyphAtlas::Shared().Version();
     const AtlasGlyph& seven = font->GetGlyph(U'7', 37, FontStyle::Normal);
     EXPECT_EQ(GlyphAtlas::Shared().Version(), version);
@@ -45,7 +46,8 @@ TEST(FontTest, GlyphsRequestedAheadAreInTheAtlasAndDoNotChangeItWhenDrawn) {
     const uint8_t* px = GlyphAtlas::Shared().Pixels();
     int sum = 0;
     for (int y = 0; y < seven.height; ++y)
-        for (int x = 0; x < seven.width; ++x) sum += px[(seven.y + y) * GlyphAtlas::Shared().Width() + seven.x + x];
+        for (int x = 0; x < seven.width; ++x)
+            sum += px[(seven.y + y) * GlyphAtlas::Shared().Width() + seven.x + x];
     EXPECT_GT(sum, 255 * 10);
 }
 
@@ -119,10 +121,10 @@ TEST(TextGeneratorTest, WrapsAtSpacesAndAlignsNineWays) {
         TextAnchor anchor;
         float xFraction, yFraction;  // where the block sits: 0 left/bottom, 1 right/top
     };
-    const Case cases[] = {{TextAnchor::UpperLeft, 0, 1},    {TextAnchor::UpperCenter, 0.5f, 1},
-                          {TextAnchor::UpperRight, 1, 1},   {TextAnchor::MiddleLeft, 0, 0.5f},
+    const Case cases[] = {{TextAnchor::UpperLeft, 0, 1},          {TextAnchor::UpperCenter, 0.5f, 1},
+                          {TextAnchor::UpperRight, 1, 1},         {TextAnchor::MiddleLeft, 0, 0.5f},
                           {TextAnchor::MiddleCenter, 0.5f, 0.5f}, {TextAnchor::MiddleRight, 1, 0.5f},
-                          {TextAnchor::LowerLeft, 0, 0},    {TextAnchor::LowerCenter, 0.5f, 0},
+                          {TextAnchor::LowerLeft, 0, 0},          {TextAnchor::LowerCenter, 0.5f, 0},
                           {TextAnchor::LowerRight, 1, 0}};
     for (const auto& c : cases) {
         s = Settings(500, 300);
@@ -169,13 +171,16 @@ TEST(TextGeneratorTest, PreferredHeightGrowsWithWrappedLinesAndLineSpacing) {
     s.horizontalOverflow = HorizontalWrapMode::Overflow;
     s.lineSpacing = 1;
     EXPECT_NEAR(TextGenerator::PreferredHeight(text, s), oneLine, 1e-3f);
-    EXPECT_NEAR(TextGenerator::PreferredWidth(text, s), TextGenerator::PreferredWidth(text, Settings(1, 1)), 1e-3f);
+    EXPECT_NEAR(TextGenerator::PreferredWidth(text, s), TextGenerator::PreferredWidth(text, Settings(1, 1)),
+                1e-3f);
     // Tags take no room.
-    EXPECT_NEAR(TextGenerator::PreferredWidth("<b>ab</b>", s), TextGenerator::PreferredWidth("ab", [&] {
-                    auto b = s;
-                    b.fontStyle = FontStyle::Bold;
-                    return b;
-                }()),
+    EXPECT_NEAR(TextGenerator::PreferredWidth("<b>ab</b>", s),
+                TextGenerator::PreferredWidth("ab",
+                                              [&] {
+                                                  auto b = s;
+                                                  b.fontStyle = FontStyle::Bold;
+                                                  return b;
+                                              }()),
                 1e-3f);
 }
 
@@ -213,7 +218,8 @@ TEST(TextGeneratorTest, BestFitPicksTheLargestSizeThatFits) {
             bool brokeWord = false;
             std::string t = c.text;
             for (size_t k = 1; k < g2.Lines().size(); ++k)
-                brokeWord |= t[g2.Lines()[k].startCharIdx - 1] != ' ' && t[g2.Lines()[k].startCharIdx - 1] != '\n';
+                brokeWord |=
+                    t[g2.Lines()[k].startCharIdx - 1] != ' ' && t[g2.Lines()[k].startCharIdx - 1] != '\n';
             EXPECT_TRUE(h > c.h || brokeWord) << c.text << " at " << best + 1;
         }
     }

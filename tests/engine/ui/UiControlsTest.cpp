@@ -32,8 +32,8 @@ TEST(SliderTest, ValueIsClampedRoundedAndReportedOnlyWhenItChanges) {
         bool whole;
         float set, expected;
     };
-    const Case cases[] = {{0, 1, false, 0.25f, 0.25f}, {0, 1, false, 1.5f, 1.0f},  {0, 1, false, -2, 0},
-                          {0, 10, true, 3.4f, 3},       {0, 10, true, 3.6f, 4},       {5, 10, false, 0, 5},
+    const Case cases[] = {{0, 1, false, 0.25f, 0.25f}, {0, 1, false, 1.5f, 1.0f}, {0, 1, false, -2, 0},
+                          {0, 10, true, 3.4f, 3},      {0, 10, true, 3.6f, 4},    {5, 10, false, 0, 5},
                           {0, 1, false, 0.1f, 0.1f}};
     for (const auto& c : cases) {
         slider->SetMinValue(c.min);

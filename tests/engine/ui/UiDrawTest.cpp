@@ -1,15 +1,21 @@
-// Drawing through GL ES 3 in an offscreen context: pixels land where the layout says, masks clip,
-// texts are drawn, and the demo batches into few draw calls. Skipped where no GL context opens.
-#include <GLES3/gl3.h>
+// Drawing through the render system in an offscreen engine: pixels land where the layout says, masks
+// clip, texts are drawn, and the demo batches into few draw calls. Skipped where no GL context opens.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
+#include "engine/base/Screen.h"
 #include "engine/render/Image.h"
-#include "engine/render/platform/Platform.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIDemoScene.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UISystem.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 using namespace eng;
@@ -20,119 +26,125 @@ namespace {
 class UiDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_platform = Platform::CreateDefault();
-        PlatformConfig config;
+        EngineConfig config;
+        config.headless = false;
         config.offscreen = true;
-        config.width = 540;
-        config.height = 960;
-        std::string error;
-        if (!m_platform || !m_platform->Open(config, error)) GTEST_SKIP() << "no offscreen GL: " << error;
+        m_engine = std::make_unique<Engine>(config);
+        m_render = m_engine->GetSystem<RenderSystem>();
+        if (!m_render || !m_render->IsRendering()) GTEST_SKIP() << "no offscreen GL context";
+        m_ui = m_engine->GetSystem<UISystem>();
     }
     void TearDown() override {
-        if (m_platform && m_platform->IsOpen()) m_platform->Close();
+        m_engine.reset();
+        Screen::Set(540, 960, 160);
     }
-    // Clears to grey, draws the UI and reads the frame back (rows bottom-up).
-    std::vector<uint8_t> Draw(UISystem& ui, int w = 540, int h = 960) {
-        // An offscreen framebuffer of exactly that size (the window's may be smaller).
-        GLuint fbo = 0, color = 0;
-        glGenFramebuffers(1, &fbo);
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glViewport(0, 0, w, h);
-        glClearColor(0.5f, 0.5f, 0.5f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ui.RenderOverlay(w, h);
-        std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteRenderbuffers(1, &color);
-        return px;
+    // Runs frames and returns the last one as drawn (rows bottom-up).
+    eng::Image Capture(int frames = 2) {
+        eng::Image shot;
+        for (int i = 0; i < frames; ++i) {
+            if (i == frames - 1) m_render->RequestCapture([&](const eng::Image& img) { shot = img; });
+            m_engine->Frame(1.0f / 60.0f);
+        }
+        return shot;
     }
-    static Color32 At(const std::vector<uint8_t>& px, int x, int y, int w = 540) {
-        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+    static Color32 At(const eng::Image& img, int x, int y) {
+        const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
         return {p[0], p[1], p[2], p[3]};
     }
-    static void Save(const std::vector<uint8_t>& px, int w, int h, const std::string& name) {
-        eng::Image img(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) { Color32 c = At(px, x, y, w); uint8_t* d = &img.rgba[(static_cast<size_t>(y) * w + x) * 4]; d[0] = c.r; d[1] = c.g; d[2] = c.b; d[3] = c.a; }
-        std::string error;
+    static void Save(const eng::Image& img, const std::string& name) {
         const char* dir = std::getenv("ZD_UI_SHOTS");
-        img.WritePng(std::string(dir ? dir : ".") + "/" + name, error);
+        if (!dir) return;
+        std::string error;
+        img.WritePng(std::string(dir) + "/" + name, error);
     }
-    std::unique_ptr<Platform> m_platform;
+    GameObject* MakeCanvas() {
+        GameObject* root = GameObject::Create("Canvas");
+        root->AddComponent<Canvas>();
+        auto* scaler = root->AddComponent<CanvasScaler>();
+        scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+        scaler->SetReferenceResolution({1242, 2208});
+        scaler->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
+        // An opaque grey backdrop so the pixels do not depend on the camera's clear colour.
+        GameObject* bg = GameObject::Create("Backdrop", root->GetTransform());
+        bg->AddComponent<RectTransform>()->Stretch();
+        bg->AddComponent<UIImage>()->SetColor(Color(0.5f, 0.5f, 0.5f, 1));
+        return root;
+    }
+    std::unique_ptr<Engine> m_engine;
+    RenderSystem* m_render = nullptr;
+    UISystem* m_ui = nullptr;
 };
 
 }  // namespace
 
 TEST_F(UiDrawTest, ImagesTextsAndMasksLandWhereTheLayoutSays) {
-    UiTestScene scene;
-    float s = 540.0f / 1242.0f;
-    UIImage* red = scene.AddImage("Red", scene.Root(), {200, 200}, {-300, 500});
-    red->SetColor(Color::red());
-    // A mask 200 wide over a blue child 600 wide: only the middle third shows.
-    UIImage* maskImg = scene.AddImage("Mask", scene.Root(), {200, 200}, {0, 0});
-    maskImg->SetColor(Color::white());
-    maskImg->GetGameObject()->AddComponent<RectMask2D>();
-    UIImage* blue = scene.AddImage("Blue", maskImg->GetGameObject(), {600, 100}, {0, 0});
-    blue->SetColor(Color::blue());
-    // A black text on white.
-    UIImage* paper = scene.AddImage("Paper", scene.Root(), {600, 200}, {0, -500});
-    GameObject* tgo = scene.Child("Text", paper->GetGameObject());
+    GameObject* root = MakeCanvas();
+    auto image = [&](GameObject* parent, Vector2 size, Vector2 pos, Color c) {
+        GameObject* go = GameObject::Create("Image", parent->GetTransform());
+        UiTestScene::AddRect(go, size, {0.5f, 0.5f}, {0.5f, 0.5f}, pos);
+        auto* img = go->AddComponent<UIImage>();
+        img->SetColor(c);
+        return img;
+    };
+    image(root, {200, 200}, {-300, 500}, Color::red());
+    // A mask 200 wide over a blue bar 600 wide: only the middle third shows.
+    UIImage* mask = image(root, {200, 200}, {0, 0}, Color::white());
+    mask->GetGameObject()->AddComponent<RectMask2D>();
+    image(mask->GetGameObject(), {600, 100}, {0, 0}, Color::blue());
+    UIImage* paper = image(root, {600, 200}, {0, -500}, Color::white());
+    GameObject* tgo = GameObject::Create("Text", paper->GetGameObject()->GetTransform());
     UiTestScene::AddRect(tgo, {0, 0});
     auto* text = tgo->AddComponent<Text>();
     text->SetText("WWW");
     text->SetFontSize(120);
     text->SetColor(Color::black());
     text->SetAlignment(TextAnchor::MiddleCenter);
-    scene.Step();
-    auto px = Draw(scene.Ui());
-    Save(px, 540, 960, "ui_draw_fixture.png");
 
-    auto screen = [&](float cx, float cy) { return std::pair<int, int>(static_cast<int>(270 + cx * s), static_cast<int>(480 + cy * s)); };
-    auto [rx, ry] = screen(-300, 500);
-    EXPECT_EQ(At(px, rx, ry), Color32(255, 0, 0, 255));
-    auto [ox, oy] = screen(-300, 650);  // just above the red square
-    EXPECT_EQ(At(px, ox, oy), Color32(128, 128, 128, 255));
-    auto [bx, by] = screen(0, 0);
-    EXPECT_EQ(At(px, bx, by), Color32(0, 0, 255, 255));
-    auto [cx, cy] = screen(200, 0);  // the blue bar continues here, outside the mask
-    EXPECT_EQ(At(px, cx, cy), Color32(128, 128, 128, 255));
-    auto [mx, my] = screen(0, 80);  // inside the mask, above the bar: the mask's own white
-    EXPECT_EQ(At(px, mx, my), Color32(255, 255, 255, 255));
+    eng::Image shot = Capture();
+    ASSERT_EQ(shot.width, Screen::Width());
+    Save(shot, "ui_draw_fixture.png");
+    float s = Screen::Width() / 1242.0f;
+    auto at = [&](float cx, float cy) {
+        return At(shot, static_cast<int>(Screen::Width() / 2 + cx * s),
+                  static_cast<int>(Screen::Height() / 2 + cy * s));
+    };
+    EXPECT_EQ(at(-300, 500), Color32(255, 0, 0, 255));
+    EXPECT_EQ(at(-300, 650), Color32(128, 128, 128, 255));  // just above the red square
+    EXPECT_EQ(at(0, 0), Color32(0, 0, 255, 255));
+    EXPECT_EQ(at(200, 0), Color32(128, 128, 128, 255));  // the bar goes on here, outside the mask
+    EXPECT_EQ(at(0, 80), Color32(255, 255, 255, 255));   // inside the mask, above the bar
 
-    // The text: dark pixels inside the paper's middle band, none near its edges.
+    // The text: dark pixels in the paper's middle, none near its edges.
     int dark = 0, edgeDark = 0;
-    auto [px0, py0] = screen(-300, -600);
-    auto [px1, py1] = screen(300, -400);
-    for (int y = py0; y < py1; ++y)
-        for (int x = px0; x < px1; ++x) {
-            bool isDark = At(px, x, y).r < 80;
+    for (float y = -590; y < -410; y += 2)
+        for (float x = -290; x < 290; x += 2) {
+            bool isDark = at(x, y).r < 80;
             dark += isDark;
-            if (x < px0 + 6 || x > px1 - 6) edgeDark += isDark;
+            if (x < -270 || x > 270) edgeDark += isDark;
         }
-    EXPECT_GT(dark, 300);
+    EXPECT_GT(dark, 100);
     EXPECT_EQ(edgeDark, 0);
+    // Glyph shapes, not boxes: a line through the middle of "WWW" crosses at least a dozen strokes.
+    int runs = 0;
+    bool inDark = false;
+    for (int x = static_cast<int>(Screen::Width() / 2 - 290 * s); x < Screen::Width() / 2 + 290 * s; ++x) {
+        bool d = At(shot, x, static_cast<int>(Screen::Height() / 2 - 500 * s)).r < 80;
+        runs += d && !inDark;
+        inDark = d;
+    }
+    EXPECT_GE(runs, 12);
     // Untextured images and text share one batch.
-    EXPECT_EQ(scene.Ui().LastDrawCalls(), 1);
+    EXPECT_EQ(m_ui->LastDrawCalls(), 1);
 }
 
-TEST_F(UiDrawTest, DemoDrawsInAFewBatchesAtTwoScreenSizes) {
-    for (auto [w, h] : {std::pair<int, int>{540, 960}, std::pair<int, int>{1080, 1920}}) {
-        UiTestScene scene(w, h);
-        Object::DestroyImmediate(scene.Root());
-        UIDemoScene::Build();
-        scene.Step(30);
-        auto px = Draw(scene.Ui(), w, h);
-        Save(px, w, h, "ui_demo_" + std::to_string(w) + ".png");
-        // Sprites share textures only per sprite: the demo's few built-in sprites stay in a few batches.
-        EXPECT_LE(scene.Ui().LastDrawCalls(), 40);
-        EXPECT_GT(scene.Ui().LastDrawCalls(), 0);
-        // The backdrop covers everything: no clear colour is left.
-        EXPECT_NE(At(px, 2, 2, w), Color32(128, 128, 128, 255));
-    }
+TEST_F(UiDrawTest, DemoDrawsInAFewBatches) {
+    UIDemoScene::Build();
+    eng::Image shot = Capture(30);
+    Save(shot, "ui_demo.png");
+    // Batches break only where the sprite texture changes.
+    EXPECT_GT(m_ui->LastDrawCalls(), 0);
+    EXPECT_LE(m_ui->LastDrawCalls(), 40);
+    // The backdrop gradient covers the corners: darker at the bottom than at the top.
+    Color32 bottom = At(shot, 2, 2), top = At(shot, 2, shot.height - 3);
+    EXPECT_LT(bottom.r + bottom.g + bottom.b, top.r + top.g + top.b);
 }

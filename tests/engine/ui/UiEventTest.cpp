@@ -1,6 +1,8 @@
 // Pointer routing: clicks reach the top-most raycast target, through the event system's rules.
 #include <gtest/gtest.h>
 
+#include "engine/anim/AnimatableProperties.h"
+#include "engine/input/InputInjector.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -242,4 +244,58 @@ TEST(UiEventTest, ElasticContentSpringsBack) {
     scene.Input().PointerUp(At({0, -200}));
     scene.Step(60);
     EXPECT_NEAR(contentRt->AnchoredPosition().y, 0, 0.5f);
+}
+
+TEST(UiEventTest, EngineInputTouchesAndTheMouseReachTheUi) {
+    UiTestScene scene;  // its injected input is never asked for: the UI reads eng::Input
+    Clicks clicks;
+    MakeButton(scene, scene.Root(), "b", {0, 0}, {400, 400}, clicks);
+    scene.Layout();
+    InputInjector::Press(3, At({0, 0}));
+    scene.Step();
+    InputInjector::Release(3, At({0, 0}));
+    scene.Step();
+    EXPECT_EQ(clicks.log, std::vector<std::string>{"b"});
+    InputInjector::MouseDown(0, At({0, 0}));
+    scene.Step();
+    InputInjector::MouseUp(0, At({0, 0}));
+    scene.Step(2);
+    EXPECT_EQ(clicks.log.size(), 2u);
+    // A touch that starts outside and slides onto the button clicks nothing.
+    InputInjector::Press(1, At({500, 900}));
+    scene.Step();
+    InputInjector::Move(1, At({0, 0}));
+    scene.Step();
+    InputInjector::Release(1, At({0, 0}));
+    scene.Step();
+    EXPECT_EQ(clicks.log.size(), 2u);
+}
+
+TEST(UiEventTest, AnimationClipsDriveUiPropertiesByName) {
+    UiTestScene scene;
+    UIImage* img = scene.AddImage("Img", scene.Root(), {100, 100}, {0, 0});
+    auto* group = img->GetGameObject()->AddComponent<CanvasGroup>();
+    struct Case {
+        const char* property;
+        std::vector<float> values;
+    };
+    const Case cases[] = {{"RectTransform.anchoredPosition", {12, -7}},
+                          {"RectTransform.sizeDelta", {300, 40}},
+                          {"Graphic.color", {1, 0.5f, 0.25f, 0.75f}},
+                          {"CanvasGroup.alpha", {0.3f}},
+                          {"Image.fillAmount", {0.4f}}};
+    for (const auto& c : cases) {
+        const AnimatableProperties::Property* p = AnimatableProperties::Get(c.property);
+        ASSERT_NE(p, nullptr) << c.property;
+        ASSERT_EQ(p->Arity(), static_cast<int>(c.values.size())) << c.property;
+        Component* target = p->find(*img->GetGameObject());
+        ASSERT_NE(target, nullptr) << c.property;
+        p->write(*target, 0, c.values.data());
+        float back[4];
+        p->read(*target, 0, back);
+        for (size_t i = 0; i < c.values.size(); ++i) EXPECT_FLOAT_EQ(back[i], c.values[i]) << c.property;
+    }
+    EXPECT_EQ(img->GetRectTransform()->AnchoredPosition(), Vector2(12, -7));
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.3f);
+    EXPECT_FLOAT_EQ(img->FillAmount(), 0.4f);
 }

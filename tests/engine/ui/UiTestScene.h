@@ -8,8 +8,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GraphicRaycaster.h"
-#include "engine/ui/UIImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
 #include "harness/TestEngine.h"
 
@@ -40,8 +40,9 @@ public:
     void Step(int frames = 1) { m_engine.Step(frames); }
 
     /// Size delta, anchors, anchored position, pivot: in that order.
-    static eng::RectTransform* AddRect(eng::GameObject* go, eng::Vector2 sizeDelta, eng::Vector2 anchorMin = {0, 0},
-                                       eng::Vector2 anchorMax = {1, 1}, eng::Vector2 anchoredPosition = {},
+    static eng::RectTransform* AddRect(eng::GameObject* go, eng::Vector2 sizeDelta,
+                                       eng::Vector2 anchorMin = {0, 0}, eng::Vector2 anchorMax = {1, 1},
+                                       eng::Vector2 anchoredPosition = {},
                                        eng::Vector2 pivot = {0.5f, 0.5f}) {
         auto* rt = go->GetComponent<eng::RectTransform>();
         if (!rt) rt = go->AddComponent<eng::RectTransform>();
@@ -56,7 +57,8 @@ public:
         return eng::GameObject::Create(name, (parent ? parent : m_root)->GetTransform());
     }
     /// A full-size child image under `parent`.
-    eng::UIImage* AddImage(const std::string& name, eng::GameObject* parent, eng::Vector2 size, eng::Vector2 pos) {
+    eng::UIImage* AddImage(const std::string& name, eng::GameObject* parent, eng::Vector2 size,
+                           eng::Vector2 pos) {
         eng::GameObject* go = Child(name, parent);
         AddRect(go, size, {0.5f, 0.5f}, {0.5f, 0.5f}, pos);
         return go->AddComponent<eng::UIImage>();

@@ -1,0 +1,9 @@
+#include "engine/physics/PhysicMaterial.h"
+
+#include "engine/content/TypeRegistry.h"
+
+namespace eng {
+
+ZD_REGISTER_TYPE(PhysicMaterial);
+
+}  // namespace eng
