@@ -5,9 +5,12 @@
 
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/base/Log.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/runtime/Engine.h"
+
+ZD_REGISTER_TYPE(eng::Animator);
 
 namespace eng {
 

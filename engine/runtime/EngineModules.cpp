@@ -8,7 +8,6 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/camerarig/CameraRigSystem.h"
 #include "engine/content/SceneSystem.h"
-#include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/PreferenceSystem.h"
@@ -24,7 +23,6 @@ void InstallEngineModules(Engine& engine) {
     engine.AddSystem(std::make_unique<PreferenceSystem>());
     // Before Input: its PollInput pumps the platform's events into Input's queue.
     engine.AddSystem(std::make_unique<RenderSystem>(config));
-    RenderSystem::SetInputSink([](const InputEvent& e) { Input::QueueEvent(e); });
     engine.AddSystem(std::make_unique<InputSystem>());
     engine.AddSystem(std::make_unique<SceneSystem>(engine));
     engine.AddSystem(std::make_unique<PhysicsSystem>());

@@ -5,6 +5,7 @@
 
 #include "engine/base/Event.h"
 #include "game/core/SceneSingleton.h"
+#include "game/economy/Currencies.h"
 
 namespace ZDGameplay {
 
@@ -32,9 +33,3 @@ private:
 };
 
 }  // namespace ZDGameplay
-
-namespace ZDMarket::Market {
-struct Currencies {
-    static constexpr const char* CURRENCY_COINS = "coin";
-};
-}  // namespace ZDMarket::Market

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
+
+ZD_REGISTER_TYPE(AnimatorHelper);
 
 void AnimatorHelper::Awake() {
     if (!m_animator) m_animator = GetComponent<eng::Animator>();

@@ -2,7 +2,10 @@
 
 #include <limits>
 
+#include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
+
+ZD_REGISTER_TYPE(ZDCore::UI::UIAnimator);
 
 namespace ZDCore::UI {
 
@@ -41,15 +44,15 @@ void UIAnimator::StopAnimator() {
     if (eng::Animator* a = m_animator.Get()) a->SetEnabled(false);
 }
 
-void UIAnimator::PlayAnimation(const std::string& animationName, Callback onFinished, float startTime,
+bool UIAnimator::PlayAnimation(const std::string& animationName, Callback onFinished, float startTime,
                                bool checkIsPlayingFirst, float crossFade, int layer) {
     eng::Animator* a = m_animator.Get();
-    if (!a || !a->Enabled()) return;
-    if (checkIsPlayingFirst && a->GetCurrentAnimatorStateInfo(layer).IsName(animationName)) return;
+    if (!a || !a->Enabled()) return false;
+    if (checkIsPlayingFirst && a->GetCurrentAnimatorStateInfo(layer).IsName(animationName)) return false;
     eng::GameObject* go = GetGameObject();
-    if (!go->ActiveSelf() || !go->ActiveInHierarchy()) return;
+    if (!go->ActiveSelf() || !go->ActiveInHierarchy()) return false;
     int index = FindState(animationName);
-    if (index < 0) return;
+    if (index < 0) return false;
     UIAnimState& state = m_animStates[static_cast<size_t>(index)];
     m_incomingUIAnimState = index;
     m_animFinishedCallback = std::move(onFinished);
@@ -63,6 +66,7 @@ void UIAnimator::PlayAnimation(const std::string& animationName, Callback onFini
         a->Play(state.Hash(), layer, startTime);
     m_currentClipTime = 0.0f;
     m_animStarted = false;
+    return true;
 }
 
 void UIAnimator::Update() {
@@ -105,7 +109,10 @@ void UIAnimator::Update() {
 }
 
 void UIAnimator::LateUpdate() {
-    if (!m_animator) return;
+    // The relative offset is added to the pose the animator wrote this frame; a stopped animator
+    // wrote none, and adding it again would push the element further every frame.
+    eng::Animator* a = m_animator.Get();
+    if (!a || !a->Enabled()) return;
     eng::Transform* t = GetTransform();
     if (m_isRelativePosition) {
         t->SetLocalPosition(t->LocalPosition() + m_startPosition);

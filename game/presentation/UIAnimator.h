@@ -30,8 +30,11 @@ public:
     using Callback = std::function<void()>;
 
     /// Plays `animationName` (which must be in the state list) and calls onFinished once when it ends.
-    void PlayAnimation(const std::string& animationName, Callback onFinished = nullptr, float startTime = 0.0f,
-                       bool checkIsPlayingFirst = false, float crossFade = 0.0f, int layer = 0);
+    /// Returns false when the request is ignored (animator missing or disabled, object inactive,
+    /// name not in the list, or already current with checkIsPlayingFirst): onFinished never runs then.
+    bool PlayAnimation(const std::string& animationName, Callback onFinished = nullptr,
+                       float startTime = 0.0f, bool checkIsPlayingFirst = false, float crossFade = 0.0f,
+                       int layer = 0);
     bool HasAnimationStateWithName(const std::string& stateName) const;
     UIAnimState* GetAnimStateFromAnimationName(const std::string& name);
     const std::vector<UIAnimState>& GetAnimationList() const { return m_animStates; }

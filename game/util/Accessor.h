@@ -1,9 +1,11 @@
 #pragma once
 // A singleton list with a persisted current index; indices past the end can cycle through the last entries.
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/Mathf.h"
+#include "engine/object/Reflect.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/core/SceneSingleton.h"
 #include "game/core/Zandro.h"
@@ -64,6 +66,17 @@ public:
         }
         if (index < 0 || index >= n) return U{};
         return m_list[static_cast<size_t>(index)];
+    }
+
+    /// The editor fields (the list only when its entries are content values).
+    void Reflect(eng::FieldVisitor& v) override {
+        if constexpr (std::is_arithmetic_v<U> || eng::EnumTraits<U>::defined ||
+                      std::is_same_v<U, std::string> || eng::detail::HasReflect<U>::value ||
+                      eng::detail::HasReflectValue<U>::value)
+            v.Field("m_list", m_list);
+        v.Field("m_clamp", m_clamp);
+        v.Field("m_loop", m_loop);
+        v.Field("m_loopLastX", m_loopLastX);
     }
 
     std::vector<U> m_list;

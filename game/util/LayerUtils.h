@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/object/GameObject.h"
+#include "engine/content/LayerMask.h"
 
 struct LayerUtils {
     /// True when bit (layer mod 32) is set in the mask.
@@ -9,14 +9,5 @@ struct LayerUtils {
         int b = ((layer % 32) + 32) % 32;
         return (mask >> b) & 1u;
     }
+    static bool LayerInMask(int layer, eng::LayerMask mask) { return LayerInMask(layer, mask.value); }
 };
-
-/// The T of `go` itself, else the first T found on its parents.
-template <typename T>
-T* GetComponentInSelfOrFirstParent(eng::GameObject* go) {
-    if (!go) return nullptr;
-    if (T* t = go->GetComponent<T>()) return t;
-    for (eng::Transform* p = go->GetTransform()->Parent(); p; p = p->Parent())
-        if (T* t = p->GetGameObject()->GetComponent<T>()) return t;
-    return nullptr;
-}

@@ -7,6 +7,9 @@
 namespace eng {
 class AudioClip;
 }
+namespace ZDAudio {
+class AudioSoundList;
+}
 
 namespace ZDCore {
 
@@ -20,9 +23,16 @@ public:
     virtual void PlayOneShotSFX(const std::string& clipRef, float volume, int channel, float pitch) = 0;
     /// As PlaySFX / PlayOneShotSFX for a clip reference that carries its own volume.
     virtual void PlayClip(const std::string& clipRef, float clipVolume, int channel, float delay, bool force,
-                          bool looping, std::function<void()> callback, float pitch) = 0;
+                          bool looping, std::function<void()> callback, float pitch) {
+        (void)clipVolume;
+        PlaySFX(clipRef, delay, force, looping, std::move(callback), channel, pitch);
+    }
     virtual void PlayOneShotClip(const std::string& clipRef, float clipVolume, float volume, int channel,
-                                 float pitch) = 0;
+                                 float pitch) {
+        PlayOneShotSFX(clipRef, clipVolume * volume, channel, pitch);
+    }
+    /// The named sounds, when the service has them.
+    virtual ZDAudio::AudioSoundList* GetSoundList() const { return nullptr; }
     virtual void Stop(int channel) = 0;
     virtual void SetChannelVolume(int channel, float volume) = 0;
     virtual void SetChannelVolumeInTime(int channel, float volume, float time) = 0;

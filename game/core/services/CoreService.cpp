@@ -4,6 +4,7 @@
 
 #include <random>
 #include "engine/runtime/Application.h"
+#include "engine/ui/Canvas.h"
 #include "game/presentation/TimeUtils.h"
 
 namespace ZDCore {
@@ -46,6 +47,13 @@ std::string CoreService::DeviceLanguage() const {
     const char* lang = std::getenv("LANG");
     std::string l = lang && *lang ? lang : "en";
     return l.substr(0, 2);
+}
+
+eng::Canvas* CoreService::GetCanvas() const {
+    return m_canvas.Get();
+}
+void CoreService::SetCanvas(eng::Canvas* canvas) {
+    m_canvas = canvas;
 }
 
 }  // namespace ZDCore

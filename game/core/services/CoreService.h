@@ -1,11 +1,17 @@
 #pragma once
 // The core service: persistent values, usage statistics and the device id.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/object/Ref.h"
 #include "game/core/savedata/SaveDataManager.h"
+
+namespace eng {
+class Canvas;
+}
 
 namespace ZDCore {
 
@@ -40,9 +46,20 @@ public:
     bool CheckCanPlay() const { return true; }
     bool IsInAirplaneMode() const { return false; }
     std::string DeviceLanguage() const;
+    /// The advertising-identifier prompt, shown when it is due. Only phones have one: here it is
+    /// never due, and `answered` (when given) runs at once.
+    void TryShowIDFAUsingTimeBomb(const std::function<void()>& answered = nullptr) const {
+        if (answered) answered();
+    }
+
+    /// The main UI canvas that screens and pop-ups go under (GameManager sets it); null before the
+    /// core UI is up and once that canvas is destroyed.
+    eng::Canvas* GetCanvas() const;
+    void SetCanvas(eng::Canvas* canvas);
 
 private:
     SaveData::SaveDataManager* m_store;
+    eng::Ref<eng::Canvas> m_canvas;
 };
 
 }  // namespace ZDCore

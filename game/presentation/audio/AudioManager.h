@@ -41,6 +41,7 @@ public:
     bool SFXEnabled() const override { return m_sfxEnabled; }
     void SetSFXEnabled(bool enabled) override;
     AudioSoundList* GetAudioSoundList() const { return m_delegate ? m_delegate->GetAudioSoundList() : nullptr; }
+    AudioSoundList* GetSoundList() const override { return GetAudioSoundList(); }
 
     void Play(const AudioClipReference& clip, int channel, float delay = 0.0f, bool force = false,
               bool looping = false, std::function<void()> callback = nullptr, float pitch = 1.0f);

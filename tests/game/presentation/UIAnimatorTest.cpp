@@ -91,3 +91,20 @@ TEST_F(UIAnimatorTest, AZeroLengthClipEndsAtOnceAndNoClipNeverEndsByLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UIAnimatorTest, ARelativeStateMovesFromWhereTheElementWasAndStopsWithItsAnimator) {
+    ui->GetAnimStateFromAnimationName("Intro")->isPositionRelative = true;
+    Transform* t = ui->GetTransform();
+    t->SetLocalPosition({5, 0, 0});
+    EXPECT_FALSE(ui->PlayAnimation("Missing"));
+    EXPECT_TRUE(ui->PlayAnimation("Intro"));
+    engine.Step(10);
+    EXPECT_NEAR(t->LocalPosition().x, 6.0f, 1e-4) << "the clip's end (1) from where it was placed (5)";
+    ui->StopAnimator();
+    engine.Step(3);
+    EXPECT_NEAR(t->LocalPosition().x, 6.0f, 1e-4) << "no pose written, no offset added again";
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "game/core/flow/GameManager.h"
+
+#include <string>
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/runtime/RunReport.h"
+#include "engine/ui/Canvas.h"
+#include "game/core/GameplayEvents.h"
+#include "game/core/Umbrella.h"
+#include "game/core/flow/GameScreenManager.h"
+#include "game/core/levels/LevelManager.h"
+#include "game/core/savedata/JsonValue.h"
+#include "game/core/screens/Screen.h"
+#include "game/core/screens/ScreenManager.h"
+#include "game/economy/ResourcesManager.h"
+
+using ID = GameScreenManager::ScreenID;
+using ZDUserInterface::ScreenManager;
+
+namespace {
+
+ZDCore::GameCoreService::ProgressManagerAccess* Progress() {
+    ZDCore::GameCoreService* core = ZDCore::Umbrella::GameCore();
+    return core ? &core->ProgressManager() : nullptr;
+}
+
+std::string Quoted(const std::string& s) { return ZDCore::SaveData::JsonValue(s).Serialize(); }
+
+// The flow's figures for the run report: the screen stack (top last), level, stage, cash and the
+// hub's send counts.
+void ReportFlow() {
+    std::string screens = "[";
+    if (ScreenManager::Exist()) {
+        bool first = true;
+        for (const ZDUserInterface::Screen* s : ScreenManager::Instance()->GetScreenStack()) {
+            screens += (first ? "" : ",") + Quoted(s->TemplateName());
+            first = false;
+        }
+    }
+    eng::RunReport::SetJson("screens", screens + "]");
+    eng::RunReport::Set("level", LevelManager::CurrentLevel());
+    eng::RunReport::Set("stage", LevelManager::CurrentStage());
+    int64_t cash = 0;
+    if (ZDGameplay::ResourcesManager::Exist()) {
+        const auto* resources = ZDGameplay::ResourcesManager::Instance();
+        if (resources->IsRegistered(GameManager::PLAYER_CASH)) cash = resources->GetResource(GameManager::PLAYER_CASH);
+    }
+    eng::RunReport::Set("cash", cash);
+    std::string events = "{";
+    bool first = true;
+    for (const auto& [name, count] : GameplayEvents::SendCounts()) {
+        events += (first ? "" : ",") + Quoted(name) + ":" + std::to_string(count);
+        first = false;
+    }
+    eng::RunReport::SetJson("events", events + "}");
+}
+
+}  // namespace
+
+void GameManager::Init() {
+    ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
+    if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->SetCanvas(m_canvas.Get());
+    GameScreenManager::PushScreen(ID::START_SCREEN, false);
+    eng::RunReport::AddProvider(&ReportFlow);
+}
+
+void GameManager::Start() {
+    if (LevelManager::Exist()) LevelManager::Instance()->LoadCurrentStage(eng::Bind(this, &GameManager::OnStageLoaded));
+    if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->TryShowIDFAUsingTimeBomb();
+    ZDGameplay::ResourcesManager* resources = ZDGameplay::ResourcesManager::Instance();
+    if (!resources->IsRegistered(PLAYER_CASH)) resources->RegisterResource(PLAYER_CASH);
+}
+
+void GameManager::StartGame() {
+    GameScreenManager::ReplaceScreen(ID::GAME_SCREEN, false);
+    if (auto* progress = Progress()) progress->StartStage(-1);
+    GameplayEvents::SendGameStartedEvent();
+}
+
+void GameManager::GameOver() {
+    GameScreenManager::ReplaceScreen(ID::GAME_OVER, false);
+    if (auto* progress = Progress()) progress->FailStage(-1, -1);
+    GameplayEvents::SendGameOverEvent();
+}
+
+void GameManager::StageComplete() {
+    LevelManager* levels = LevelManager::Instance();
+    const bool lastStage = levels->IsLastStage();
+    if (auto* progress = Progress()) progress->CompleteStage(levels->CurrentLevelSize(), -1, -1);
+    if (lastStage) {
+        GameScreenManager::ReplaceScreen(ID::LEVEL_COMPLETE, false);
+        GameplayEvents::SendLevelCompleteEvent();
+    } else {
+        GameScreenManager::ReplaceScreen(ID::STAGE_COMPLETE, false);
+    }
+    GameplayEvents::SendStageCompleteEvent();
+}
+
+void GameManager::Restart() {
+    LevelManager::Instance()->UnloadLastStage(eng::Bind(this, &GameManager::OnStageUnloaded));
+    GameScreenManager::ReplaceScreen(ID::START_SCREEN, false);
+    GameplayEvents::SendRestartGameEvent();
+}
+
+void GameManager::OnStageUnloaded() { LevelManager::Instance()->LoadCurrentStage(eng::Bind(this, &GameManager::OnStageLoaded)); }
+
+void GameManager::Reflect(eng::FieldVisitor& v) { v.Field("m_canvas", m_canvas); }
+
+ZD_REGISTER_TYPE(GameManager)
+    .Method("StartGame", &GameManager::StartGame)
+    .Method("GameOver", &GameManager::GameOver)
+    .Method("StageComplete", &GameManager::StageComplete)
+    .Method("Restart", &GameManager::Restart);

@@ -1,0 +1,39 @@
+#include "game/core/screens/GameScreen.h"
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "game/core/GameplayEvents.h"
+
+void GameScreen::Start() {
+    GameplayEvents::ShopOpenedEvent += eng::Bind(this, &GameScreen::OpenShop);
+    if (eng::Button* close = m_closeShopButton.Get()) close->OnClick().AddListener(eng::Bind(this, &GameScreen::CloseShop));
+    m_subscribed = true;
+}
+
+void GameScreen::OnDestroy() {
+    if (!m_subscribed) return;
+    if (eng::Button* close = m_closeShopButton.Get()) close->OnClick().RemoveListener(eng::Bind(this, &GameScreen::CloseShop));
+    GameplayEvents::ShopOpenedEvent -= eng::Bind(this, &GameScreen::OpenShop);
+    m_subscribed = false;
+}
+
+void GameScreen::OpenShop() {
+    // A replaced game screen lives until the end of the frame; only the screen in play opens its shop.
+    if (GetGameObject()->IsDestroyPending()) return;
+    if (eng::GameObject* shop = m_shopScreen.Get()) shop->SetActive(true);
+}
+
+void GameScreen::CloseShop() {
+    if (eng::GameObject* shop = m_shopScreen.Get()) shop->SetActive(false);
+    GameplayEvents::SendShopClosedEvent();
+}
+
+void GameScreen::Reflect(eng::FieldVisitor& v) {
+    v.Field("m_shopScreen", m_shopScreen);
+    v.Field("m_closeShopButton", m_closeShopButton);
+}
+
+ZD_REGISTER_TYPE(GameScreen)
+    .Base<ZDUserInterface::Screen>()
+    .Method("OpenShop", &GameScreen::OpenShop)
+    .Method("CloseShop", &GameScreen::CloseShop);
