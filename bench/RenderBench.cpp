@@ -4,8 +4,10 @@
 //   Counters: blocks drawn, draw_calls (one per mesh+material pair) against unbatched_draw_calls
 //   (the one-draw-per-block baseline), and their ratio.
 // - BM_OffscreenFrame: whole frames at 540 x 960 through SDL's offscreen driver on this machine's
-//   software GL (Mesa llvmpipe): the RenderDemo scene, and the same 20,000 blocks. Counters: draw
-//   calls per frame (shadow passes and sky included).
+//   software GL (Mesa llvmpipe): the RenderDemo scene, and the same 20,000 blocks, each with the
+//   default 4x MSAA and without. Counters: draw calls per frame (shadow passes and sky included).
+//   The wall time is the figure: llvmpipe shades on its own threads, so CPU time is the main
+//   thread's share only.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -93,6 +95,7 @@ BENCHMARK(BM_CullAndBatch20k)->Unit(benchmark::kMillisecond);
 
 void BM_OffscreenFrame(benchmark::State& state) {
     const bool blocks = state.range(0) == 1;
+    const int msaa = int(state.range(1));
     std::string dir = zdtest::MakeTempDir("zdbench");
     EngineConfig config;
     config.headless = false;
@@ -105,21 +108,24 @@ void BM_OffscreenFrame(benchmark::State& state) {
         return;
     }
     QualitySettings::Reset();
+    QualitySettings::SetAntiAliasing(msaa);
     RenderSettings::Reset();
     BlockField field;
     if (blocks) field.Build();
     else BuildRenderDemo();
     engine->Frame(1.0f / 60.0f);  // uploads and shader warm-up stay out of the figure
     for (auto _ : state) engine->Frame(1.0f / 60.0f);
-    state.SetLabel(blocks ? "20000 blocks" : "RenderDemo");
+    state.SetLabel(std::string(blocks ? "20000 blocks" : "RenderDemo") + (msaa ? ", 4x MSAA" : ", no MSAA"));
     state.counters["draw_calls"] = double(rs->LastFrameStats().drawCalls);
     state.counters["instances"] = double(rs->LastFrameStats().instances);
     state.counters["width"] = 540;
     state.counters["height"] = 960;
     engine.reset();
+    QualitySettings::Reset();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_OffscreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Scene (0 RenderDemo, 1 the blocks) x MSAA samples (4 is the default quality).
+BENCHMARK(BM_OffscreenFrame)->Args({0, 4})->Args({0, 0})->Args({1, 4})->Args({1, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

@@ -3,11 +3,16 @@
 #include <vector>
 
 #include "engine/camerarig/CameraBrain.h"
+#include "engine/camerarig/CameraRigContent.h"
 #include "engine/camerarig/Impulse.h"
 #include "engine/camerarig/VirtualCamera.h"
 #include "engine/runtime/Time.h"
 
 namespace eng {
+
+// This file is always linked (the engine installs the system), so content knows the rig's types even
+// in runs that make no engine (content checks).
+[[maybe_unused]] static const bool s_rigContentRegistered = (RegisterCameraRigContent(), true);
 
 void CameraRigSystem::AfterLateUpdate() {
     const float dt = Time::DeltaTime();

@@ -12,6 +12,7 @@ Material::Material(const Material& source)
       m_shader(source.m_shader),
       m_color(source.m_color),
       m_mainTexture(source.m_mainTexture),
+      m_mainTextureAsset(source.m_mainTextureAsset),
       m_mainTextureScale(source.m_mainTextureScale),
       m_mainTextureOffset(source.m_mainTextureOffset),
       m_smoothness(source.m_smoothness),
@@ -19,6 +20,28 @@ Material::Material(const Material& source)
       m_renderQueue(source.m_renderQueue) {}
 
 Material::~Material() = default;
+
+Texture* Material::MainTexture() const {
+    if (Texture* t = m_mainTexture.Get()) return t;
+    return m_mainTextureAsset.Get();
+}
+
+void Material::SetMainTexture(Texture* t) {
+    m_mainTexture = t;
+    m_mainTextureAsset.SetPath("");
+}
+
+void Material::Reflect(FieldVisitor& v) {
+    v.Field("m_shader", m_shader);
+    v.Field("m_color", m_color);
+    v.Field("m_mainTexture", m_mainTextureAsset);
+    v.Field("m_mainTextureScale", m_mainTextureScale);
+    v.Field("m_mainTextureOffset", m_mainTextureOffset);
+    v.Field("m_smoothness", m_smoothness);
+    v.Field("m_doubleSided", m_doubleSided);
+    v.Field("m_renderQueue", m_renderQueue);
+    if (!v.IsReading()) SetSmoothness(m_smoothness);
+}
 
 Material* Material::Default() {
     static Material* m = new Material(MaterialShader::Lit, Color(0.8f, 0.8f, 0.8f), "Default-Material");

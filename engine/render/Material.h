@@ -7,6 +7,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Vector2.h"
+#include "engine/content/AssetRef.h"
 #include "engine/object/Object.h"
 #include "engine/object/Ref.h"
 #include "engine/render/Texture.h"
@@ -35,9 +36,10 @@ public:
 
     Color GetColor() const { return m_color; }
     void SetColor(Color c) { m_color = c; }
-    /// Null when the material has no texture (the renderer samples white).
-    Texture* MainTexture() const { return m_mainTexture.Get(); }
-    void SetMainTexture(Texture* t) { m_mainTexture = t; }
+    /// The texture set from code, else the one content names by resource path; null when none (the
+    /// renderer samples white).
+    Texture* MainTexture() const;
+    void SetMainTexture(Texture* t);
     Vector2 MainTextureScale() const { return m_mainTextureScale; }
     void SetMainTextureScale(Vector2 s) { m_mainTextureScale = s; }
     Vector2 MainTextureOffset() const { return m_mainTextureOffset; }
@@ -58,10 +60,13 @@ public:
     static Material* DefaultParticle();
     static Material* DefaultLine();
 
+    void Reflect(FieldVisitor& v);
+
 private:
     MaterialShader m_shader = MaterialShader::Lit;
     Color m_color = Color::white();
     Ref<Texture> m_mainTexture;
+    AssetRef<Texture> m_mainTextureAsset;
     Vector2 m_mainTextureScale{1, 1};
     Vector2 m_mainTextureOffset{0, 0};
     float m_smoothness = 0.15f;
@@ -70,3 +75,5 @@ private:
 };
 
 }  // namespace eng
+
+ZD_ENUM(eng::MaterialShader, Lit, Unlit, Transparent, TransparentUnlit, Additive)

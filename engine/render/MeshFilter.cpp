@@ -8,7 +8,7 @@ MeshFilter::MeshFilter() = default;
 MeshFilter::~MeshFilter() = default;
 
 eng::Mesh* MeshFilter::Mesh() {
-    eng::Mesh* shared = m_mesh.Get();
+    eng::Mesh* shared = SharedMesh();
     if (shared && shared == m_owned.get()) return shared;
     auto copy = std::make_unique<eng::Mesh>(shared ? shared->Data() : MeshData{},
                                             (shared ? shared->Name() : std::string("Mesh")) + " (Instance)");
@@ -19,14 +19,24 @@ eng::Mesh* MeshFilter::SetMesh(std::unique_ptr<eng::Mesh> mesh) {
     // The previous owned mesh may still be referenced this frame by a Ref; Refs read null once it
     // goes, which is what a destroyed asset looks like.
     m_owned = std::move(mesh);
-    m_mesh = m_owned.get();
+    SetSharedMesh(m_owned.get());
     return m_owned.get();
 }
 
-void MeshFilter::Reflect(FieldVisitor& v) { (void)v; }
+void MeshFilter::Reflect(FieldVisitor& v) {
+    v.Field("m_mesh", m_meshAsset);
+    v.Field("m_meshRef", m_mesh);
+}
 
-eng::Mesh* MeshFilter::SharedMesh() const { return m_mesh.Get(); }
-void MeshFilter::SetSharedMesh(eng::Mesh* mesh) { m_mesh = mesh; }
+eng::Mesh* MeshFilter::SharedMesh() const {
+    if (eng::Mesh* m = m_mesh.Get()) return m;
+    return m_meshAsset.Get();
+}
+
+void MeshFilter::SetSharedMesh(eng::Mesh* mesh) {
+    m_mesh = mesh;
+    m_meshAsset.SetPath("");
+}
 
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // Holds the mesh a MeshRenderer on the same object draws (and colliders and the slicer read).
 #include <memory>
 
+#include "engine/content/AssetRef.h"
 #include "engine/object/Component.h"
 #include "engine/object/Ref.h"
 
@@ -14,7 +15,8 @@ public:
     MeshFilter();
     ~MeshFilter() override;
 
-    /// The shared mesh asset; null when none (or destroyed). The filter does not own it.
+    /// The shared mesh: the one set from code, else the one content names by resource path; null
+    /// when none (or destroyed). The filter does not own it.
     eng::Mesh* SharedMesh() const;
     void SetSharedMesh(eng::Mesh* mesh);
     /// This filter's own copy of the shared mesh, made on first use; edits affect only this object.
@@ -26,6 +28,7 @@ public:
 
 private:
     Ref<eng::Mesh> m_mesh;
+    AssetRef<eng::Mesh> m_meshAsset;
     std::unique_ptr<eng::Mesh> m_owned;
 };
 

@@ -403,6 +403,11 @@ std::unique_ptr<Model> Model::Load(const std::string& path, std::string& error) 
     return model;
 }
 
+std::unique_ptr<Mesh> Model::TakeMesh(size_t index) {
+    if (index >= m_meshes.size()) return nullptr;
+    return std::move(m_meshes[index]);
+}
+
 GameObject* Model::Instantiate(Transform* parent) const {
     GameObject* root = GameObject::Create(Name(), parent);
     std::vector<GameObject*> made(m_nodes.size(), nullptr);
@@ -418,7 +423,7 @@ GameObject* Model::Instantiate(Transform* parent) const {
             GameObject* go = GameObject::Create(n.name, p);
             go->GetTransform()->SetLocalPositionAndRotation(n.position, n.rotation);
             go->GetTransform()->SetLocalScale(n.scale);
-            if (n.mesh >= 0) {
+            if (n.mesh >= 0 && m_meshes[size_t(n.mesh)]) {
                 Mesh* mesh = m_meshes[size_t(n.mesh)].get();
                 std::vector<Material*> mats;
                 for (int mi : m_meshMaterials[size_t(n.mesh)])

@@ -48,6 +48,8 @@ public:
     /// Game objects for every node under a new object named after the model. Meshes with blend
     /// shapes get a SkinnedMeshRenderer, the others a MeshFilter and MeshRenderer.
     GameObject* Instantiate(Transform* parent = nullptr) const;
+    /// Hands over mesh `index` (the model keeps an empty slot); null for a bad index.
+    std::unique_ptr<Mesh> TakeMesh(size_t index);
 
 private:
     Model();

@@ -16,6 +16,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderAnimatables.h"
+#include "engine/render/RenderContent.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
@@ -27,6 +28,10 @@
 #include "engine/runtime/Time.h"
 
 namespace eng {
+
+// This file is always linked (the engine installs the system), so content knows the render types
+// even in runs that make no engine (content checks).
+[[maybe_unused]] static const bool s_renderContentRegistered = (RegisterRenderContent(), true);
 
 void RenderSystem::DefineFlags() {
     CommandLine::Define("screenshot", true, "write a PNG of a rendered frame to PATH (with --at-frame; repeatable)",

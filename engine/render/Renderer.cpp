@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
 #include "engine/object/GameObject.h"
 #include "engine/render/Material.h"
 
@@ -12,19 +14,27 @@ Renderer::~Renderer() {
     if (m_activeIndex >= 0) Renderer::OnDisable();
 }
 
+int Renderer::MaterialCount() const { return static_cast<int>(std::max(m_materials.size(), m_materialAssets.size())); }
+
 eng::Material* Renderer::SharedMaterial(int index) const {
-    if (index < 0 || index >= MaterialCount()) return nullptr;
-    return m_materials[size_t(index)].Get();
+    if (index < 0) return nullptr;
+    const size_t i = size_t(index);
+    if (i < m_materials.size())
+        if (eng::Material* m = m_materials[i].Get()) return m;
+    return i < m_materialAssets.size() ? m_materialAssets[i].Get() : nullptr;
 }
 
 void Renderer::SetSharedMaterial(eng::Material* material, int index) {
     if (index < 0) return;
-    if (index >= MaterialCount()) m_materials.resize(size_t(index) + 1);
-    m_materials[size_t(index)] = material;
+    const size_t i = size_t(index);
+    if (i >= m_materials.size()) m_materials.resize(i + 1);
+    m_materials[i] = material;
+    if (i < m_materialAssets.size()) m_materialAssets[i].SetPath("");
 }
 
 void Renderer::SetSharedMaterials(const std::vector<eng::Material*>& materials) {
     m_materials.assign(materials.begin(), materials.end());
+    m_materialAssets.clear();
 }
 
 eng::Material* Renderer::Material(int index) {
@@ -48,9 +58,9 @@ eng::Material* Renderer::SetMaterial(std::unique_ptr<eng::Material> material, in
 eng::Material* Renderer::FallbackMaterial() const { return eng::Material::Default(); }
 
 const eng::Material* Renderer::DrawMaterial(int index) const {
-    if (m_materials.empty()) return FallbackMaterial();
-    int i = index < MaterialCount() ? index : MaterialCount() - 1;
-    const eng::Material* m = m_materials[size_t(i)].Get();
+    const int count = MaterialCount();
+    if (count == 0) return FallbackMaterial();
+    const eng::Material* m = SharedMaterial(index < count ? index : count - 1);
     return m ? m : FallbackMaterial();
 }
 
@@ -101,6 +111,8 @@ void Renderer::OnDisable() {
 }
 
 void Renderer::Reflect(FieldVisitor& v) {
+    v.Field("m_materials", m_materialAssets);
+    v.Field("m_materialRefs", m_materials);
     v.Field("m_castShadows", m_castShadows);
     v.Field("m_receiveShadows", m_receiveShadows);
     v.Field("m_sortingOrder", m_sortingOrder);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Bounds.h"
+#include "engine/content/AssetRef.h"
 #include "engine/object/Component.h"
 #include "engine/object/Ref.h"
 #include "engine/render/DrawItem.h"
@@ -35,10 +36,12 @@ public:
     Renderer();
     ~Renderer() override;
 
-    int MaterialCount() const { return static_cast<int>(m_materials.size()); }
-    /// The material in slot `index`, shared with other renderers; null when the slot is empty or gone.
+    int MaterialCount() const;
+    /// The material in slot `index`, shared with other renderers: the one set from code, else the one
+    /// content names by resource path; null when the slot is empty or gone.
     eng::Material* SharedMaterial(int index = 0) const;
-    /// Puts a shared material in slot `index` (slots grow as needed). The renderer does not own it.
+    /// Puts a shared material in slot `index` (slots grow as needed; the slot's resource path is
+    /// dropped). The renderer does not own it.
     void SetSharedMaterial(eng::Material* material, int index = 0);
     void SetSharedMaterials(const std::vector<eng::Material*>& materials);
     /// This renderer's own copy of slot `index`: made from the shared material on first use (or
@@ -85,7 +88,8 @@ protected:
     virtual eng::Material* FallbackMaterial() const;
 
 private:
-    std::vector<Ref<eng::Material>> m_materials;
+    std::vector<Ref<eng::Material>> m_materials;              ///< set from code (copies keep them)
+    std::vector<AssetRef<eng::Material>> m_materialAssets;    ///< named by content
     std::vector<std::unique_ptr<eng::Material>> m_owned;
     ShadowCastingMode m_castShadows = ShadowCastingMode::On;
     bool m_receiveShadows = true;

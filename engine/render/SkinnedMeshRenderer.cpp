@@ -12,6 +12,7 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
 
 void SkinnedMeshRenderer::SetSharedMesh(eng::Mesh* mesh) {
     m_mesh = mesh;
+    m_meshAsset.SetPath("");
     m_weightsDirty = true;
 }
 
@@ -21,7 +22,7 @@ float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
 }
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
-    const eng::Mesh* mesh = m_mesh.Get();
+    const eng::Mesh* mesh = SharedMesh();
     if (index < 0 || !mesh || index >= mesh->BlendShapeCount()) return;
     if (size_t(index) >= m_weights.size()) m_weights.resize(size_t(index) + 1, 0.0f);
     weight = std::clamp(weight, 0.0f, 100.0f);
@@ -37,7 +38,7 @@ bool SkinnedMeshRenderer::AnyWeight() const {
 }
 
 void SkinnedMeshRenderer::BakeMesh(MeshData& out) const {
-    const eng::Mesh* mesh = m_mesh.Get();
+    const eng::Mesh* mesh = SharedMesh();
     if (!mesh) {
         out = MeshData{};
         return;
@@ -64,7 +65,7 @@ void SkinnedMeshRenderer::BakeMesh(MeshData& out) const {
 }
 
 const eng::Mesh* SkinnedMeshRenderer::DrawnMesh() {
-    const eng::Mesh* mesh = m_mesh.Get();
+    const eng::Mesh* mesh = SharedMesh();
     if (!mesh) return nullptr;
     if (!AnyWeight()) return mesh;
     if (m_weightsDirty || m_bakedFrom != mesh || m_bakedVersion != mesh->Version() || !m_baked) {
@@ -104,6 +105,8 @@ void SkinnedMeshRenderer::AddDrawItems(RenderContext& ctx, bool visible, bool ca
 
 void SkinnedMeshRenderer::Reflect(FieldVisitor& v) {
     Renderer::Reflect(v);
+    v.Field("m_mesh", m_meshAsset);
+    v.Field("m_meshRef", m_mesh);
     v.Field("m_blendShapeWeights", m_weights);
     if (!v.IsReading()) {
         for (float& w : m_weights) w = std::clamp(w, 0.0f, 100.0f);
@@ -111,7 +114,10 @@ void SkinnedMeshRenderer::Reflect(FieldVisitor& v) {
     }
 }
 
-eng::Mesh* SkinnedMeshRenderer::SharedMesh() const { return m_mesh.Get(); }
+eng::Mesh* SkinnedMeshRenderer::SharedMesh() const {
+    if (eng::Mesh* m = m_mesh.Get()) return m;
+    return m_meshAsset.Get();
+}
 
 
 }  // namespace eng

@@ -38,6 +38,7 @@ private:
     const eng::Mesh* DrawnMesh();
 
     Ref<eng::Mesh> m_mesh;
+    AssetRef<eng::Mesh> m_meshAsset;
     std::vector<float> m_weights;
     std::unique_ptr<eng::Mesh> m_baked;
     const eng::Mesh* m_bakedFrom = nullptr;

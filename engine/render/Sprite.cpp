@@ -13,6 +13,10 @@ Sprite::Sprite(Texture* texture, float pixelsPerUnit)
     : Sprite(texture, Rect(0, 0, texture ? float(texture->Width()) : 1.0f, texture ? float(texture->Height()) : 1.0f),
              {0.5f, 0.5f}, pixelsPerUnit) {}
 
+Sprite::Sprite(std::unique_ptr<Texture> texture, float pixelsPerUnit) : Sprite(texture.get(), pixelsPerUnit) {
+    m_ownedTexture = std::move(texture);
+}
+
 Sprite::~Sprite() = default;
 
 Vector2 Sprite::UvMin() const {

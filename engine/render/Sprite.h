@@ -18,6 +18,8 @@ public:
     Sprite(Texture* texture, Rect rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
     /// The whole texture.
     explicit Sprite(Texture* texture, float pixelsPerUnit = 100.0f);
+    /// The whole texture, which the sprite owns from now on (sprites loaded from image files).
+    explicit Sprite(std::unique_ptr<Texture> texture, float pixelsPerUnit = 100.0f);
     ~Sprite() override;
 
     Texture* GetTexture() const;
@@ -33,6 +35,7 @@ public:
     const Mesh* QuadMesh() const;
 
 private:
+    std::unique_ptr<Texture> m_ownedTexture;
     Ref<Texture> m_texture;
     Rect m_rect;
     Vector2 m_pivot;

@@ -30,7 +30,7 @@ SpriteRenderer::SpriteRenderer() { SetShadowCasting(ShadowCastingMode::Off); }
 SpriteRenderer::~SpriteRenderer() = default;
 
 eng::Material* SpriteRenderer::FallbackMaterial() const {
-    Sprite* s = m_sprite.Get();
+    Sprite* s = GetSprite();
     return SpriteMaterialFor(s ? s->GetTexture() : nullptr);
 }
 
@@ -41,14 +41,14 @@ Matrix4x4 SpriteRenderer::Model() const {
 }
 
 bool SpriteRenderer::ComputeWorldBounds(Bounds& out) {
-    Sprite* s = m_sprite.Get();
+    Sprite* s = GetSprite();
     if (!s) return false;
     out = TransformBounds(Model(), s->QuadMesh()->GetBounds());
     return true;
 }
 
 void SpriteRenderer::AddDrawItems(RenderContext& ctx, bool visible, bool caster) {
-    Sprite* s = m_sprite.Get();
+    Sprite* s = GetSprite();
     if (!s) return;
     DrawItem item;
     item.mesh = s->QuadMesh();
@@ -61,13 +61,22 @@ void SpriteRenderer::AddDrawItems(RenderContext& ctx, bool visible, bool caster)
 
 void SpriteRenderer::Reflect(FieldVisitor& v) {
     Renderer::Reflect(v);
+    v.Field("m_sprite", m_spriteAsset);
+    v.Field("m_spriteRef", m_sprite);
     v.Field("m_color", m_color);
     v.Field("m_flipX", m_flipX);
     v.Field("m_flipY", m_flipY);
 }
 
-Sprite* SpriteRenderer::GetSprite() const { return m_sprite.Get(); }
-void SpriteRenderer::SetSprite(Sprite* sprite) { m_sprite = sprite; }
+Sprite* SpriteRenderer::GetSprite() const {
+    if (Sprite* s = m_sprite.Get()) return s;
+    return m_spriteAsset.Get();
+}
+
+void SpriteRenderer::SetSprite(Sprite* sprite) {
+    m_sprite = sprite;
+    m_spriteAsset.SetPath("");
+}
 
 
 }  // namespace eng

@@ -33,6 +33,7 @@ protected:
 private:
     Matrix4x4 Model() const;
     Ref<Sprite> m_sprite;
+    AssetRef<Sprite> m_spriteAsset;
     Color m_color = Color::white();
     bool m_flipX = false, m_flipY = false;
 };

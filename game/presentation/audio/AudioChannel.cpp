@@ -117,3 +117,6 @@ eng::FrameTask AudioChannel::FadeTo(float target, float time) {
 }
 
 }  // namespace ZDAudio
+
+#include "engine/content/TypeRegistry.h"
+ZD_REGISTER_TYPE(ZDAudio::AudioChannel);

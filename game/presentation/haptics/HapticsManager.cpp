@@ -75,3 +75,6 @@ void HapticsManager::Update() {
 }
 
 }  // namespace ZDHaptics::Haptics
+
+#include "engine/content/TypeRegistry.h"
+ZD_REGISTER_TYPE(ZDHaptics::Haptics::HapticsManager);
