@@ -30,7 +30,8 @@ struct Flow {
         canvas->AddComponent<eng::CanvasScaler>()->SetReferenceResolution({1242, 2208});
         ScreenManager::Instance()->SetRootCanvas(root);
         ZDGameplay::ResourcesManager::Instance()->RegisterResource("PLAYER_CASH");
-        ScreenManager::Instance()->PushScreen(GameScreenManager::GetScreenDir(GameScreenManager::ScreenID::START_SCREEN));
+        ScreenManager::Instance()->PushScreen(
+            GameScreenManager::GetScreenDir(GameScreenManager::ScreenID::START_SCREEN));
         engine->Frame(1.0f / 60);
     }
 };

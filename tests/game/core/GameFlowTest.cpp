@@ -44,15 +44,18 @@ protected:
         GameplayEvents::ResetSendCounts();
         store.Initialise(&project);
         ZDCore::Umbrella::Instance().InstallCore(std::make_unique<ZDCore::CoreService>(&store));
-        ZDCore::Umbrella::Instance().InstallAnalytics(std::make_unique<ZDCore::AnalyticsService>(engine.DataDir()));
+        ZDCore::Umbrella::Instance().InstallAnalytics(
+            std::make_unique<ZDCore::AnalyticsService>(engine.DataDir()));
         ZDCore::Umbrella::Instance().InstallGameCore(std::make_unique<ZDCore::GameCoreService>());
-        for (auto* e : {&GameplayEvents::LevelComplete, &GameplayEvents::StageComplete, &GameplayEvents::GameStarted,
-                        &GameplayEvents::RestartedGame, &GameplayEvents::ShopClosedEvent})
+        for (auto* e :
+             {&GameplayEvents::LevelComplete, &GameplayEvents::StageComplete, &GameplayEvents::GameStarted,
+              &GameplayEvents::RestartedGame, &GameplayEvents::ShopClosedEvent})
             *e += [this, e] { order.push_back(Name(e)); };
     }
     void TearDown() override {
-        for (auto* e : {&GameplayEvents::LevelComplete, &GameplayEvents::StageComplete, &GameplayEvents::GameStarted,
-                        &GameplayEvents::RestartedGame, &GameplayEvents::ShopClosedEvent})
+        for (auto* e :
+             {&GameplayEvents::LevelComplete, &GameplayEvents::StageComplete, &GameplayEvents::GameStarted,
+              &GameplayEvents::RestartedGame, &GameplayEvents::ShopClosedEvent})
             e->Clear();
         ZDCore::Umbrella::Instance().Reset();
     }
@@ -81,7 +84,9 @@ protected:
         }
         return true;
     }
-    static bool StageLoaded(const std::string& name) { return eng::SceneManager::GetSceneByName(name).IsValid(); }
+    static bool StageLoaded(const std::string& name) {
+        return eng::SceneManager::GetSceneByName(name).IsValid();
+    }
     static std::vector<std::string> Stack() {
         std::vector<std::string> names;
         for (Screen* s : ScreenManager::Instance()->GetScreenStack()) names.push_back(s->TemplateName());
@@ -99,7 +104,9 @@ protected:
         auto it = counts.find(name);
         return it == counts.end() ? 0 : it->second;
     }
-    ZDCore::GameCoreService::ProgressManagerAccess& Progress() { return ZDCore::Umbrella::GameCore()->ProgressManager(); }
+    ZDCore::GameCoreService::ProgressManagerAccess& Progress() {
+        return ZDCore::Umbrella::GameCore()->ProgressManager();
+    }
 
     zdtest::TestEngine engine;
     ProjectSaveDataInterface project;
@@ -117,7 +124,8 @@ TEST_F(GameFlowTest, AColdStartShowsTheGameScreenAfterOneFrameWhileTheStageLoads
     EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"});
     EXPECT_EQ(Sent("GameStarted"), 1);
     EXPECT_FALSE(StageLoaded("Town1_Stage1")) << "the stage is still loading";
-    EXPECT_EQ(eng::GameObject::Find("StartScreen(Clone)"), nullptr) << "the start screen went in the same frame";
+    EXPECT_EQ(eng::GameObject::Find("StartScreen(Clone)"), nullptr)
+        << "the start screen went in the same frame";
     EXPECT_TRUE(ZDGameplay::ResourcesManager::Instance()->IsRegistered(GameManager::PLAYER_CASH));
     ASSERT_TRUE(StepUntil([] { return StageLoaded("Town1_Stage1"); }));
     engine.Step(10);
@@ -160,7 +168,8 @@ TEST_F(GameFlowTest, RestartUnloadsTheStageLoadsTheCurrentOneAndPlaysOn) {
     EXPECT_EQ(Stack(), std::vector<std::string>{"StartScreen"});
     EXPECT_EQ(order, std::vector<std::string>{"RestartedGame"});
     engine.Step();
-    EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"}) << "the new start screen starts the game at once";
+    EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"})
+        << "the new start screen starts the game at once";
     EXPECT_EQ(order, (std::vector<std::string>{"RestartedGame", "GameStarted"}));
     ASSERT_TRUE(StepUntil([] { return StageLoaded("Town1_Stage2"); }));
     EXPECT_FALSE(StageLoaded("Town1_Stage1"));
@@ -219,11 +228,13 @@ TEST_F(GameFlowTest, TheScreenStackPushesBehindReplacesLevelsAndPops) {
     EXPECT_TRUE(behind->GetGameObject()->ActiveSelf());
 
     EXPECT_EQ(GameScreenManager::PushScreen(ID::NONE), nullptr);
-    EXPECT_EQ(screens->PushScreen("Prefabs/Screens/NoSuchScreen"), nullptr) << "a missing template stops the change";
+    EXPECT_EQ(screens->PushScreen("Prefabs/Screens/NoSuchScreen"), nullptr)
+        << "a missing template stops the change";
     EXPECT_EQ(screens->GetScreenStackCount(), 2);
 
     screens->PushScreen(GameScreenManager::GetScreenDir(ID::GAME_OVER));
-    eng::Ref<Screen> over = screens->ReplaceScreenAtStackLevel(GameScreenManager::GetScreenDir(ID::STAGE_COMPLETE), 1);
+    eng::Ref<Screen> over =
+        screens->ReplaceScreenAtStackLevel(GameScreenManager::GetScreenDir(ID::STAGE_COMPLETE), 1);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"GameScreen", "StageCompleteScreen"}));
     EXPECT_EQ(screens->PopScreen(), game);
     EXPECT_TRUE(game->GetGameObject()->ActiveSelf()) << "popping shows the screen below again";
