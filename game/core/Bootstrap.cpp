@@ -95,7 +95,9 @@ void Bootstrap::Start() {
         settings->Request();
     }
     if (!m_splash) {
+        // Nothing to play: the splash is over before it began.
         m_splashFinished = true;
+        SendSplashCompleted();
     }
     StartTask(WaitToActivate());
 }
@@ -127,6 +129,12 @@ eng::FrameTask Bootstrap::WaitToActivate() {
     m_mainSceneLoad->SetAllowSceneActivation(true);
     while (!m_mainSceneLoad->IsDone()) co_await eng::NextFrame();
     m_mainSceneActivated = true;
+    SendSplashCompleted();
+}
+
+void Bootstrap::SendSplashCompleted() {
+    if (m_splashCompletedSent) return;
+    m_splashCompletedSent = true;
     SplashCompleted.Send();
 }
 

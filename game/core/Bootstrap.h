@@ -24,7 +24,8 @@ class Bootstrap : public BaseBehaviour {
 public:
     static constexpr float SPLASH_LOAD_VALUE = 0.9f;
     static Bootstrap* Instance() { return s_instance.Get(); }
-    /// Sent once the main scene has replaced the boot scene.
+    /// Sent once the main scene has replaced the boot scene, or at the boot's first frame when
+    /// there is no splash panel.
     static inline eng::Event<> SplashCompleted;
 
     void Awake() override;
@@ -53,10 +54,12 @@ private:
     void InitialiseServices();
     void StartMainSceneLoad();
     eng::FrameTask WaitToActivate();
+    void SendSplashCompleted();
     static inline eng::Ref<Bootstrap> s_instance;
     std::shared_ptr<eng::AsyncOperation> m_mainSceneLoad;
     bool m_splashFinished = false;
     bool m_mainSceneActivated = false;
+    bool m_splashCompletedSent = false;
 };
 
 }  // namespace ZDCore

@@ -81,11 +81,16 @@ namespace {
 
 TEST_F(BootTest, SettingsArrivingAfterTheSplashStartTheLoadThenAndActivateAtPointNine) {
     zdtest::TestEngine e(0.02f, true, dir);
-    // A boot without a splash panel: its splash counts as ended on its first frame.
+    // A boot without a splash panel: its splash counts as ended on its first frame, and the
+    // splash-completed event goes out then, once for the whole boot.
+    int completed = 0;
+    eng::Event<>::Handler onCompleted = [&completed] { ++completed; };
+    ZDCore::Bootstrap::SplashCompleted += onCompleted;
     eng::GameObject* go = eng::GameObject::Create("Boot");
     auto* boot = go->AddComponent<ZDCore::Bootstrap>();
     e.Step();  // first frame: the splash has ended, the settings request is out
     EXPECT_TRUE(boot->SplashFinished());
+    EXPECT_EQ(completed, 1);
     EXPECT_FALSE(ZDCore::Umbrella::GameSettings()->HaveArrived());
     EXPECT_FALSE(boot->MainSceneRequested()) << "no load before the settings";
     e.Step();  // the settings arrive: the load starts at that moment
@@ -95,6 +100,8 @@ TEST_F(BootTest, SettingsArrivingAfterTheSplashStartTheLoadThenAndActivateAtPoin
     while (!boot->MainSceneActivated() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) e.Step();
     EXPECT_TRUE(boot->MainSceneActivated());
     EXPECT_TRUE(eng::SceneManager::GetSceneByName("MainScene").IsValid());
+    EXPECT_EQ(completed, 1) << "not sent again at the activation";
+    ZDCore::Bootstrap::SplashCompleted -= onCompleted;
 }
 
 }  // namespace
