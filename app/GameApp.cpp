@@ -102,9 +102,8 @@ int Run(int argc, char** argv) {
     } else if (CommandLine::Has("scene")) {
         std::string names;
         for (const auto& n : eng::CodeScenes::Names()) names += " " + n;
-        eng::Log::Error("unknown scene '" + sceneName + "' (no content/Scenes/" + sceneName +
-                        ".json; scenes built in code:" + names + ")");
-        return 2;
+        return Usage(argv[0], "unknown scene '" + sceneName + "' (no content/Scenes/" + sceneName +
+                                  ".json; scenes built in code:" + names + ")");
     }
 
     std::vector<double> frameMs;

@@ -420,4 +420,34 @@ TEST(PreferenceSystemTest, ValuesSurviveAnEngineRestart) {
     fs::remove_all(dir);
 }
 
+TEST(PreferenceSystemTest, EngineStartsOverACorruptedStoreAndMovesItAside) {
+    const std::string dir = MakeTempDir();
+    const std::string previousDataPath = Application::PersistentDataPath();
+    const std::string garbage = "not a database, just bytes that happen to sit where the store goes";
+    WriteFile(fs::path(dir) / PreferenceStore::FILE_NAME, garbage);
+    EngineConfig config;
+    config.headless = true;
+    config.dataDir = dir;
+    {
+        LogCapture capture;
+        Engine engine(config);
+        EXPECT_TRUE(PreferenceStore::IsOpen());
+        EXPECT_TRUE(PreferenceStore::Keys().empty());
+        EXPECT_EQ(capture.Count(LogType::Error), 1);
+        const auto moved = MovedAside(dir);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(ReadFile(moved[0]), garbage) << "the damaged file is kept as it was";
+        PreferenceStore::SetInt("afterRecovery", 7);
+        engine.Frame(0.02f);
+        engine.Shutdown();
+    }
+    {
+        Engine engine(config);
+        EXPECT_EQ(PreferenceStore::GetInt("afterRecovery"), 7) << "the replacement store works";
+        PreferenceStore::DeleteAll();
+    }
+    Application::SetPersistentDataPath(previousDataPath);
+    fs::remove_all(dir);
+}
+
 }  // namespace
