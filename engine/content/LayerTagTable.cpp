@@ -14,13 +14,16 @@ namespace {
 struct Table {
     std::array<std::string, LayerTagTable::LAYER_COUNT> layers;
     std::vector<std::string> tags;
+    std::vector<std::pair<int, int>> ignored;
     bool loaded = false;  ///< the content root's file was looked at
+    uint32_t generation = 0;
 
     void BuiltIn() {
         layers = {};
         layers[0] = "Default";
         layers[1] = "UI";
         tags = {"Untagged"};
+        ignored.clear();
     }
 };
 
@@ -76,6 +79,10 @@ bool LayerTagTable::HasTag(std::string_view tag) {
 
 const std::vector<std::string>& LayerTagTable::Tags() { return Loaded().tags; }
 
+const std::vector<std::pair<int, int>>& LayerTagTable::IgnoredCollisions() { return Loaded().ignored; }
+
+uint32_t LayerTagTable::Generation() { return Loaded().generation; }
+
 bool LayerTagTable::LoadFile(const std::string& path, ContentReport& report) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -101,7 +108,7 @@ bool LayerTagTable::LoadText(std::string_view text, const std::string& file, Con
     Table t;
     t.loaded = true;
     for (auto it = doc->begin(); it != doc->end(); ++it) {
-        if (it.key() != "layers" && it.key() != "tags")
+        if (it.key() != "layers" && it.key() != "tags" && it.key() != "collisions")
             report.Add(file, JsonPointerAppend("", it.key()), "unknown field");
     }
     auto names = [&](const char* key, size_t max, std::vector<std::string>& out) {
@@ -133,8 +140,33 @@ bool LayerTagTable::LoadText(std::string_view text, const std::string& file, Con
     if (t.tags.empty() || t.tags[0] != "Untagged") report.Add(file, "/tags/0", "the first tag must be \"Untagged\"");
     for (const auto& tag : t.tags)
         if (tag.empty()) report.Add(file, "/tags", "a tag name is empty");
+    if (auto c = doc->find("collisions"); c != doc->end()) {
+        auto layerOf = [&](const Json& e, const std::string& at) {
+            if (e.is_string())
+                for (size_t i = 0; i < layers.size(); ++i)
+                    if (!layers[i].empty() && layers[i] == e.get_ref<const std::string&>()) return int(i);
+            report.Add(file, at, "expected the name of a listed layer");
+            return -1;
+        };
+        auto ignore = c->is_object() ? c->find("ignore") : c->end();
+        if (!c->is_object() || ignore == c->end() || !ignore->is_array() || c->size() != 1) {
+            report.Add(file, "/collisions", "expected {\"ignore\": [[layer, layer], ...]}");
+        } else {
+            for (size_t i = 0; i < ignore->size(); ++i) {
+                const Json& pair = (*ignore)[i];
+                std::string at = "/collisions/ignore/" + std::to_string(i);
+                if (!pair.is_array() || pair.size() != 2) {
+                    report.Add(file, at, "expected a pair of layer names");
+                    continue;
+                }
+                int a = layerOf(pair[0], at + "/0"), b = layerOf(pair[1], at + "/1");
+                if (a >= 0 && b >= 0) t.ignored.emplace_back(a, b);
+            }
+        }
+    }
     if (report.Count() != before) return false;
     for (size_t i = 0; i < layers.size(); ++i) t.layers[i] = layers[i];
+    t.generation = state.generation + 1;
     state = std::move(t);
     return true;
 }
@@ -142,6 +174,7 @@ bool LayerTagTable::LoadText(std::string_view text, const std::string& file, Con
 void LayerTagTable::Reset() {
     State().BuiltIn();
     State().loaded = false;
+    ++State().generation;
 }
 
 }  // namespace eng

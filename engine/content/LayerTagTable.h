@@ -1,9 +1,13 @@
 #pragma once
 // The project's names of layers (32, by number) and tags, read from the table file at the content
 // root. "Default" is layer 0 and "Untagged" the tag of new objects; without a table file only the
-// built-in names exist (layers "Default" 0 and "UI" 1, tag "Untagged").
+// built-in names exist (layers "Default" 0 and "UI" 1, tag "Untagged"). An optional "collisions"
+// section, `{"ignore": [["LayerA", "LayerB"], ...]}`, names the layer pairs that never collide; every
+// other pair does.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/content/ContentError.h"
@@ -23,6 +27,11 @@ public:
     static bool HasTag(std::string_view tag);
     /// Every tag, "Untagged" first.
     static const std::vector<std::string>& Tags();
+
+    /// The layer pairs (by number) the table's "collisions" section says never collide.
+    static const std::vector<std::pair<int, int>>& IgnoredCollisions();
+    /// Changes whenever another table takes effect (a load or a reset), so that readers can refresh.
+    static uint32_t Generation();
 
     /// Reads a table file; on any problem (reported) the built-in table is kept.
     static bool LoadFile(const std::string& path, ContentReport& report);

@@ -28,10 +28,22 @@ constexpr float REACH = 0.05f;
 constexpr float SPHERE_SPEED = 6.0f;
 constexpr float STEP = 0.02f;
 
+std::string CheckWalls(const std::string& v) {
+    long long n = 0;
+    if (!CommandLine::ToInt(v, n) || n < 0 || n > 10000) return "needs a whole number in 0..10000";
+    return {};
+}
+
+std::string CheckSize(const std::string& v) {
+    PhysicsDemoConfig c;
+    if (!ParsePhysicsDemoSize(v, c)) return "needs WxHxD with whole numbers in 1..1000";
+    return {};
+}
+
 const bool s_flags = [] {
-    CommandLine::Define("demo-walls", true, "PhysicsDemo: number of walls (default 20)", "N");
-    CommandLine::Define("demo-size", true,
-                        "PhysicsDemo: blocks per wall, along z, up and along x (default 8x8x4)", "WxHxD");
+    CommandLine::Define("demo-walls", true, "PhysicsDemo: number of walls (default 20)", "N", CheckWalls);
+    CommandLine::Define("demo-size", true, "PhysicsDemo: blocks per wall, along z, up and along x (default 8x8x4)",
+                        "WxHxD", CheckSize);
     return true;
 }();
 

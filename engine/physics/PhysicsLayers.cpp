@@ -12,11 +12,30 @@ namespace {
 
 struct LayerTable {
     std::array<uint32_t, PhysicsLayers::COUNT> masks;
-    LayerTable() { masks.fill(0xFFFFFFFFu); }
+    uint32_t generation = 0;
+    bool built = false;
+
+    // Everything collides except the pairs the content's table names.
+    void FromContent() {
+        masks.fill(0xFFFFFFFFu);
+        for (auto [a, b] : LayerTagTable::IgnoredCollisions()) {
+            masks[size_t(a)] &= ~(1u << b);
+            masks[size_t(b)] &= ~(1u << a);
+        }
+        generation = LayerTagTable::Generation();
+        built = true;
+        if (PhysicsSystem* s = PhysicsSystem::Get())
+            for (int a = 0; a < PhysicsLayers::COUNT; ++a)
+                for (int b = 0; b < PhysicsLayers::COUNT; ++b)
+                    s->World().SetLayerCollision(a, b, (masks[size_t(a)] >> b) & 1u);
+    }
 };
 
+// Rebuilt from content (and handed to the running world) whenever another layer table takes effect;
+// changes made in code last until then.
 LayerTable& Table() {
     static LayerTable t;
+    if (!t.built || t.generation != LayerTagTable::Generation()) t.FromContent();
     return t;
 }
 
@@ -72,11 +91,6 @@ uint32_t PhysicsLayers::CollisionMask(int layer) {
     return Valid(layer) ? Table().masks[size_t(layer)] : 0;
 }
 
-void PhysicsLayers::ResetToDefaults() {
-    Table().masks.fill(0xFFFFFFFFu);
-    if (PhysicsSystem* s = PhysicsSystem::Get())
-        for (int a = 0; a < COUNT; ++a)
-            for (int b = 0; b < COUNT; ++b) s->World().SetLayerCollision(a, b, true);
-}
+void PhysicsLayers::ResetToDefaults() { Table().FromContent(); }
 
 }  // namespace eng

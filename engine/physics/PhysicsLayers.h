@@ -1,7 +1,7 @@
 #pragma once
 // Which pairs of the 32 layers collide. The names come from the project's layer table
-// (LayerTagTable); content configures the matrix at start-up; every physics world created afterwards
-// starts from it, and changes reach the running world at once.
+// (LayerTagTable), whose "collisions" section sets the matrix when the table loads; every physics
+// world created afterwards starts from it, and changes made in code reach the running world at once.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ public:
     static bool GetLayerCollision(int a, int b);
     /// The layers that collide with `layer`, as a mask.
     static uint32_t CollisionMask(int layer);
-    /// A matrix where everything collides.
+    /// Back to the content's matrix (where it names no pair, everything collides).
     static void ResetToDefaults();
 };
 

@@ -9,6 +9,7 @@ namespace {
 struct Flag {
     std::string name, help, valueName;
     bool takesValue = false;
+    CommandLine::Validator validate;
 };
 struct State {
     std::vector<Flag> flags;
@@ -27,9 +28,9 @@ const Flag* FindFlag(const std::string& name) {
 }  // namespace
 
 void CommandLine::Define(const std::string& name, bool takesValue, const std::string& help,
-                         const std::string& valueName) {
+                         const std::string& valueName, Validator validate) {
     if (FindFlag(name)) return;
-    S().flags.push_back({name, help, valueName, takesValue});
+    S().flags.push_back({name, help, valueName, takesValue, std::move(validate)});
 }
 
 bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
@@ -62,6 +63,13 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
         } else if (!f->takesValue && inlineValue) {
             error = "--" + name + " takes no value";
             return false;
+        }
+        if (f->validate) {
+            std::string problem = f->validate(value);
+            if (!problem.empty()) {
+                error = "--" + name + " " + problem + ", not '" + value + "'";
+                return false;
+            }
         }
         S().given.emplace_back(name, value);
     }

@@ -1,5 +1,6 @@
 #pragma once
 // The app's flags. Subsystems declare theirs before parsing; values are read by name.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,10 +9,15 @@ namespace eng {
 
 class CommandLine {
 public:
+    /// Checks a flag's value: returns what is wrong with it, or an empty string when it is fine.
+    using Validator = std::function<std::string(const std::string& value)>;
+
     /// Declares `--name` (with a value when takesValue). Declaring twice keeps the first.
+    /// A validator makes a bad value a parse error, so the app refuses it before it starts.
     static void Define(const std::string& name, bool takesValue, const std::string& help,
-                       const std::string& valueName = "VALUE");
-    /// Parses argv; on an unknown flag or a missing value returns false with `error` set.
+                       const std::string& valueName = "VALUE", Validator validate = {});
+    /// Parses argv; on an unknown flag, a missing value or a value its validator refuses returns
+    /// false with `error` set.
     static bool Parse(int argc, const char* const* argv, std::string& error);
     static void Clear();
     static bool Has(const std::string& name);

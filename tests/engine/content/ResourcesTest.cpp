@@ -104,6 +104,12 @@ TEST_F(ResourcesTest, TheLayerTableNamesLayersAndTagsAndRejectsBadTables) {
         {R"({"layers": ["Default"], "tags": ["Player"]})", "/tags/0: the first tag must be \"Untagged\""},
         {R"({"layers": ["Default", 3], "tags": ["Untagged"]})", "/layers/1: expected a name"},
         {R"({"layers": ["Default"], "tags": ["Untagged"], "sorting": []})", "/sorting: unknown field"},
+        {R"({"layers": ["Default", "A"], "tags": ["Untagged"], "collisions": {"ignore": [["A", "B"]]}})",
+         "/collisions/ignore/0/1: expected the name of a listed layer"},
+        {R"({"layers": ["Default", "A"], "tags": ["Untagged"], "collisions": {"ignore": [["A"]]}})",
+         "/collisions/ignore/0: expected a pair of layer names"},
+        {R"({"layers": ["Default"], "tags": ["Untagged"], "collisions": [["Default", "Default"]]})",
+         "/collisions: expected {\"ignore\": [[layer, layer], ...]}"},
     };
     for (const auto& c : bad) {
         ContentReport report;

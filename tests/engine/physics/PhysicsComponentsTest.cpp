@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/LayerTagTable.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -189,6 +190,38 @@ TEST_F(PhysicsComponents, LayerMatrixStopsContactsBetweenLayers) {
     engine.StepSeconds(2);
     EXPECT_LT(falls->GetTransform()->Position().y, -3.0f);
     EXPECT_NEAR(stays->GetTransform()->Position().y, 0.5f, 0.03f);
+}
+
+TEST_F(PhysicsComponents, TheLayerTablesCollisionsSectionSetsTheMatrixOfTheRunningWorld) {
+    struct Restore {
+        ~Restore() { LayerTagTable::Reset(); }  // back to the content root's table
+    } restore;
+    ContentReport report;
+    ASSERT_TRUE(LayerTagTable::LoadText(R"({"layers": ["Default", "UI", "Ground", "DeadBrick", "Block"],
+        "tags": ["Untagged"], "collisions": {"ignore": [["DeadBrick", "Ground"], ["Block", "Block"]]}})",
+                                        "T.json", report))
+        << report.ToString();
+    EXPECT_FALSE(PhysicsLayers::GetLayerCollision(3, 2));
+    EXPECT_FALSE(PhysicsLayers::GetLayerCollision(2, 3));
+    EXPECT_FALSE(PhysicsLayers::GetLayerCollision(4, 4));
+    EXPECT_TRUE(PhysicsLayers::GetLayerCollision(4, 2));
+    EXPECT_EQ(PhysicsLayers::CollisionMask(3), ~(1u << 2));
+    // A change in code lasts until the matrix goes back to the content's.
+    PhysicsLayers::SetLayerCollision(3, 2, true);
+    PhysicsLayers::ResetToDefaults();
+    EXPECT_FALSE(PhysicsLayers::GetLayerCollision(3, 2));
+
+    Ground()->SetLayer(2);
+    GameObject* falls = Box("Falls", {0, 2, 0}, {1, 1, 1}, true);
+    falls->SetLayer(3);
+    GameObject* stays = Box("Stays", {3, 2, 0}, {1, 1, 1}, true);
+    stays->SetLayer(4);
+    engine.StepSeconds(2);
+    EXPECT_LT(falls->GetTransform()->Position().y, -3.0f);
+    EXPECT_NEAR(stays->GetTransform()->Position().y, 0.5f, 0.03f);
+
+    LayerTagTable::Reset();  // the content root's table names no pair
+    EXPECT_TRUE(PhysicsLayers::GetLayerCollision(3, 2));
 }
 
 TEST_F(PhysicsComponents, GluedChildColliderBelongsToTheParentBodyAndMovesWithIt) {

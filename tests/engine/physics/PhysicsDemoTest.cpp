@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsDemo.h"
@@ -28,6 +34,27 @@ TEST(PhysicsDemo, SizesParseAsWidthHeightDepthAndBadTextIsRefused) {
             EXPECT_EQ(config.depth, c.d);
         }
     }
+}
+
+TEST(PhysicsDemo, BadDemoFlagsAreAUsageErrorOfTheApp) {
+    // Refused at parse time: the app exits 2 before building any scene.
+    auto dir = std::filesystem::temp_directory_path() / ("zd_demo_flags_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string app = std::string(ZD_GAME_BINARY) + " --headless --scene PhysicsDemo --frames 1 --data-dir " +
+                            dir.string() + " ";
+    const char* bad[] = {"--demo-walls x", "--demo-walls -1", "--demo-walls 10001", "--demo-size 8x8",
+                         "--demo-size 0x8x4", "--demo-size=8x8x4x"};
+    for (const char* flags : bad) {
+        std::string cmd = app + flags + " >/dev/null 2>&1";
+        int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << flags;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << flags;
+    }
+    std::string good = app + "--demo-walls 1 --demo-size 2x2x1 >/dev/null 2>&1";
+    int status = std::system(good.c_str());
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(PhysicsDemo, WallsDrawTheirOffsetBeforeTheirGapFromTheFixedGenerator) {

@@ -70,4 +70,33 @@ TEST(Platform, SdlEventsReachInputPauseQuitAndTheBackAction) {
     Application::BackAction() -= onBack;
 }
 
+TEST(Platform, ArrowsFunctionKeysAndTheDeviceBackKeyMapToEngineKeys) {
+    zdtest::OffscreenEngine e;
+    ZD_REQUIRE_OFFSCREEN(e);
+    int backs = 0;
+    Delegate<> onBack([&] { ++backs; });
+    Application::BackAction() += onBack;
+    const std::pair<SDL_Keycode, KeyCode> keys[] = {
+        {SDLK_UP, KeyCode::UpArrow},  {SDLK_DOWN, KeyCode::DownArrow}, {SDLK_LEFT, KeyCode::LeftArrow},
+        {SDLK_RIGHT, KeyCode::RightArrow}, {SDLK_F1, KeyCode::F1},      {SDLK_F5, KeyCode::F5},
+        {SDLK_F12, KeyCode::F12},    {SDLK_AC_BACK, KeyCode::Back}};
+    for (const auto& [sym, key] : keys) {
+        SDL_Event down{};
+        down.type = SDL_KEYDOWN;
+        down.key.keysym.sym = sym;
+        Push(down);
+        e.Step();
+        EXPECT_TRUE(Input::GetKeyDown(key)) << SDL_GetKeyName(sym);
+        SDL_Event up = down;
+        up.type = SDL_KEYUP;
+        Push(up);
+        e.Step();
+        EXPECT_TRUE(Input::GetKeyUp(key)) << SDL_GetKeyName(sym);
+        EXPECT_FALSE(Input::GetKey(key)) << SDL_GetKeyName(sym);
+    }
+    // Only the device's back key (of these) is the back action.
+    EXPECT_EQ(backs, 1);
+    Application::BackAction() -= onBack;
+}
+
 }  // namespace
