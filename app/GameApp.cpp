@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/ContentCheck.h"
+#include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
@@ -35,6 +36,7 @@ void DefineFlags() {
     CommandLine::Define("scene", true, "start from the scene NAME (default Boot)", "NAME");
     CommandLine::Define("slicing-workers", true, "threads that cut meshes (0: on the main thread)", "N");
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
+    CommandLine::Define("content", true, "load resources and scenes from DIR (default: the source tree's content/)", "DIR");
     eng::RenderSystem::DefineFlags();
 }
 
@@ -61,6 +63,7 @@ int Run(int argc, char** argv) {
         std::printf("%s", CommandLine::Usage(argv[0]).c_str());
         return 0;
     }
+    if (auto v = CommandLine::Get("content")) eng::Resources::SetContentRoot(*v);
     if (CommandLine::Has("check-content")) {
         std::string dir = CommandLine::Positional().empty() ? eng::Application::DataPath()
                                                             : CommandLine::Positional().front();

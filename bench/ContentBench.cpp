@@ -106,8 +106,8 @@ nlohmann::json Entry(int id, int parent, int peer) {
     e["transform"] = {{"m_localPosition", {id % 17, 0, id % 13}}};
     e["components"] = {
         {{"type", "BenchMover"}, {"fields", {{"m_speed", 2.5}, {"m_direction", {0, 0, 1}}, {"m_target", peer}}}},
-        {{"type", "BenchHealth"}, {"id", id * 10 + 1}, {"fields", {{"m_hp", 50 + id % 50}, {"m_team", "blue"}}}},
-        {{"type", "BenchLook"}, {"fields", {{"m_tint", {1, 0.5, 0.25, 1}}, {"m_health", id * 10 + 1}}}},
+        {{"type", "BenchHealth"}, {"id", "h" + std::to_string(id)}, {"fields", {{"m_hp", 50 + id % 50}, {"m_team", "blue"}}}},
+        {{"type", "BenchLook"}, {"fields", {{"m_tint", {1, 0.5, 0.25, 1}}, {"m_health", "h" + std::to_string(id)}}}},
     };
     return e;
 }
@@ -132,8 +132,9 @@ std::string SceneJson() {
 void BM_InstantiateTemplate512x3(benchmark::State& state) {
     Setup s;
     s.Write("Prefabs/Squad.json", TemplateJson());
+    LogCapture problems;
     GameObject* tmpl = Resources::Load<GameObject>("Prefabs/Squad");
-    if (!tmpl) {
+    if (!tmpl || problems.Count(LogType::Error) > 0) {
         state.SkipWithError("the template did not load");
         return;
     }
@@ -187,13 +188,14 @@ BENCHMARK(BM_BuildSameHierarchyInCode)->UseManualTime()->Unit(benchmark::kMicros
 void BM_LoadScene20000Objects(benchmark::State& state) {
     Setup s;
     s.Write("Scenes/Big.json", SceneJson());
+    LogCapture problems;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         bool ok = SceneManager::LoadSceneNow("Big", LoadSceneMode::Additive);
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        if (!ok) {
-            state.SkipWithError("the scene did not load");
+        if (!ok || problems.Count(LogType::Error) > 0) {
+            state.SkipWithError("the scene did not load cleanly");
             break;
         }
         SceneManager::UnloadSceneAsync("Big");

@@ -167,11 +167,17 @@ private:
             std::string pid;
             if (!IdText(*p, pid)) {
                 Error(e.pointer + "/parent", std::string("expected the id of the parent, found ") + KindName(*p));
-            } else if (auto it = m_entryById.find(pid); it == m_entryById.end()) {
-                Error(e.pointer + "/parent", "no object with id " + pid + " in this file");
-            } else if (GameObject* pgo = Create(it->second)) {
-                parent = pgo->GetTransform();
+            } else if (auto it = m_entryById.find(pid); it != m_entryById.end()) {
+                if (GameObject* pgo = Create(it->second)) {
+                    parent = pgo->GetTransform();
+                    isRoot = false;
+                }
+            } else if (GameObject* nested = NestedObject(pid)) {
+                // An object inside a nested template ("instance/inner") can take children too.
+                parent = nested->GetTransform();
                 isRoot = false;
+            } else {
+                Error(e.pointer + "/parent", "no object with id " + pid + " in this file");
             }
         }
         std::string name;
@@ -226,6 +232,16 @@ private:
         e.state = 2;
         if (!e.id.empty()) AddId(e.id, go, e.pointer + "/id");
         return go;
+    }
+
+    // The object with a nested id ("instance/inner"), creating the instance first.
+    GameObject* NestedObject(const std::string& id) {
+        size_t slash = id.find('/');
+        if (slash == std::string::npos) return nullptr;
+        auto it = m_entryById.find(id.substr(0, slash));
+        if (it == m_entryById.end() || !Create(it->second)) return nullptr;
+        auto found = m_ids.find(id);
+        return found == m_ids.end() ? nullptr : dynamic_cast<GameObject*>(found->second);
     }
 
     bool CheckSingleRoot() {

@@ -4,7 +4,8 @@
 // Document: {"objects": [entry, ...]}. An entry is one game object:
 //   "id"         content id (integer or string), unique in the file; references use it
 //   "name"       text (default "GameObject", or the nested template's name)
-//   "parent"     id of the parent entry; none: a root
+//   "parent"     id of the parent entry (or of an object in a nested template, "instance/inner");
+//                none: a root
 //   "active"     bool (default true)
 //   "layer"      layer name (or number), "tag" tag name, both from the project table
 //   "transform"  the Transform's fields ("m_localPosition", "m_localRotation", "m_localScale")

@@ -109,8 +109,7 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 }
 
 Component* TypeRegistry::AttachComponent(GameObject& go, std::unique_ptr<Component> c, unsigned phaseMask) {
-    const Component& added = *c;
-    if (const TypeInfo* t = Find(std::type_index(typeid(added)))) c->SetTypeName(t->name.c_str());
+    if (const TypeInfo* t = OfObject(c.get())) c->SetTypeName(t->name.c_str());
     return go.AddComponentRaw(std::move(c), phaseMask);
 }
 

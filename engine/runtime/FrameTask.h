@@ -7,6 +7,10 @@
 //   ...  StartTask(Blink(3));
 //
 // Created suspended: building one starts nothing; `host.StartTask(task)` runs its first step at once.
+//
+// GCC 12 may destroy a temporary of a co_await expression twice. Give WaitUntil/WaitWhile a
+// condition that captures by reference (the task's own locals live as long as the wait), or build
+// the awaitable as a named local first; never pass a lambda that owns heap data by value.
 // A nested `co_await OtherTask()` runs the inner task to its end before the outer one goes on; the
 // inner task's first step runs in the same frame, straight away.
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include FT_ADVANCES_H
 #include FT_SYNTHESIS_H
 
-#include <filesystem>
+#include <cstdio>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -46,7 +46,11 @@ struct Font::Face {
         if (face) FT_Done_Face(face);
     }
     static std::unique_ptr<Face> Open(const std::string& path) {
-        if (!Library() || !std::filesystem::exists(path)) return nullptr;
+        if (!Library()) return nullptr;
+        // FreeType's own error for a missing file is vague: look first.
+        std::FILE* probe = std::fopen(path.c_str(), "rb");
+        if (!probe) return nullptr;
+        std::fclose(probe);
         auto f = std::make_unique<Face>();
         if (FT_New_Face(Library(), path.c_str(), 0, &f->face) != 0 || !FT_IS_SCALABLE(f->face))
             return nullptr;

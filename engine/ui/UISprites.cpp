@@ -21,6 +21,13 @@ float RoundedBoxCoverage(float px, float py, float half, float radius) {
     return std::clamp(0.5f - (outside + inside - radius), 0.0f, 1.0f);
 }
 
+// The built-in textures live for the whole run; kept reachable here (a sprite holds its texture by
+// handle only).
+std::vector<Texture*>& Textures() {
+    static auto* textures = new std::vector<Texture*>();  // never destroyed, like the textures
+    return *textures;
+}
+
 // A white texture whose alpha is coverage(x, y) at pixel centres; kept for the whole run.
 template <typename F>
 Sprite* Procedural(const char* name, int size, F coverage) {
@@ -36,6 +43,7 @@ Sprite* Procedural(const char* name, int size, F coverage) {
     tex->SetFilter(FilterMode::Bilinear);
     tex->SetWrap(TextureWrapMode::Clamp);
     tex->SetName(name);
+    Textures().push_back(tex);
     auto* sprite = new Sprite(tex);
     sprite->SetName(name);
     return sprite;
@@ -71,10 +79,10 @@ Sprite* UISprites::Checkmark() {
 }
 
 Sprite* UISprites::VerticalGradient(Color bottom, Color top) {
-    static std::map<std::tuple<float, float, float, float, float, float, float, float>, Sprite*> cache;
+    static auto* cache = new std::map<std::tuple<float, float, float, float, float, float, float, float>, Sprite*>();
     auto key = std::make_tuple(bottom.r, bottom.g, bottom.b, bottom.a, top.r, top.g, top.b, top.a);
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
+    auto it = cache->find(key);
+    if (it != cache->end()) return it->second;
     const int h = 64;
     std::vector<uint8_t> px(static_cast<size_t>(h) * 4);
     for (int y = 0; y < h; ++y) {
@@ -87,8 +95,9 @@ Sprite* UISprites::VerticalGradient(Color bottom, Color top) {
     tex->SetPixels(px.data());
     tex->SetFilter(FilterMode::Bilinear);
     tex->SetWrap(TextureWrapMode::Clamp);
+    Textures().push_back(tex);
     auto* sprite = new Sprite(tex);
-    cache.emplace(key, sprite);
+    cache->emplace(key, sprite);
     return sprite;
 }
 

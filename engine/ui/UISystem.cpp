@@ -497,10 +497,13 @@ void UISystem::ProcessEvents() {
         ProcessPointer(p, m_pointers[p.id]);
     }
     for (auto it = m_pointers.begin(); it != m_pointers.end();) {
-        if (std::find(present.begin(), present.end(), it->first) == present.end())
+        if (std::find(present.begin(), present.end(), it->first) == present.end()) {
+            // A pointer that is gone leaves what it was over (the mouse gives way to a finger).
+            HandleEnterExit(it->second, nullptr);
             it = m_pointers.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
     Vector2 scroll = source->ScrollDelta();
     if (scroll != Vector2()) {

@@ -79,6 +79,7 @@ void Bootstrap::InitialiseServices() {
             }
         }
         eng::RunReport::SetJson("analytics", counts + "}");
+        if (CoreService* core = Umbrella::Core()) eng::RunReport::Set("boot_count", core->BootCount());
     });
 }
 

@@ -24,7 +24,9 @@ void CoinWidget::OnEnable() {
     m_valueInterpSpeed = std::max(1, m_valueInterpSpeed);
 }
 
-void CoinWidget::OnDisable() { StopAllTasks(); }
+void CoinWidget::OnDisable() {
+    StopAllTasks();
+}
 
 void CoinWidget::Start() {
     SimpleBank::MoneyValueChanged += eng::Bind(this, &CoinWidget::HandleMoneyEarned);
@@ -36,7 +38,9 @@ void CoinWidget::OnDestroy() {
     m_subscribed = false;
 }
 
-void CoinWidget::HandleMoneyEarned(int64_t newAmmount) { SetValue(newAmmount, true); }
+void CoinWidget::HandleMoneyEarned(int64_t newAmmount) {
+    SetValue(newAmmount, true);
+}
 
 void CoinWidget::SetValue(int64_t newValue, bool animate) {
     if (animate) {
@@ -73,4 +77,5 @@ void CoinWidget::Reflect(eng::FieldVisitor& v) {
 
 }  // namespace ZDGameplay
 
-ZD_REGISTER_TYPE(ZDGameplay::CoinWidget).Method("HandleMoneyEarned", &ZDGameplay::CoinWidget::HandleMoneyEarned);
+ZD_REGISTER_TYPE(ZDGameplay::CoinWidget)
+    .Method("HandleMoneyEarned", &ZDGameplay::CoinWidget::HandleMoneyEarned);

@@ -18,7 +18,9 @@ void CountingWidget::ShowValue(int64_t value) {
     if (eng::Text* text = m_text.Get()) text->SetText(FormatValue(value));
 }
 
-void CountingWidget::ShowFollowValue() { ShowValue(m_followValue); }
+void CountingWidget::ShowFollowValue() {
+    ShowValue(m_followValue);
+}
 
 eng::FrameTask CountingWidget::Count() {
     for (;;) {

@@ -19,7 +19,7 @@ public:
     /// zero, or a single unit when that is 0 (also for a speed below 1).
     static int64_t NextShown(int64_t shown, int64_t target, int speed);
 
-    int64_t Value() const { return m_value; }          ///< the target
+    int64_t Value() const { return m_value; }              ///< the target
     int64_t FollowValue() const { return m_followValue; }  ///< what is shown
     bool IsCounting() const { return m_value != m_followValue; }
     /// The text for a value (prefix, number, suffix).

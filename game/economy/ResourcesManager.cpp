@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/content/TypeRegistry.h"
 #include "game/core/savedata/PreferenceStoreExtension.h"
 
 namespace ZDGameplay {
@@ -43,3 +44,5 @@ bool ResourcesManager::Purchase(const std::string& resourceId, int64_t cost) {
 }
 
 }  // namespace ZDGameplay
+
+ZD_REGISTER_TYPE(ZDGameplay::ResourcesManager);

@@ -15,14 +15,19 @@ void ResourcesWidget::Awake() {
     // A widget made before its resource is registered shows 0 and takes the value the registration
     // announces.
     ResourcesManager* resources = ResourcesManager::Instance();
-    SetValue(resources && resources->IsRegistered(m_resource) ? resources->GetResource(m_resource) : 0, false);
+    SetValue(resources && resources->IsRegistered(m_resource) ? resources->GetResource(m_resource) : 0,
+             false);
 }
 
 // The count runs while the widget is enabled: started with it, and again when a hidden screen
 // shows it once more (deactivation ends a behaviour's tasks).
-void ResourcesWidget::OnEnable() { StartTask(Count()); }
+void ResourcesWidget::OnEnable() {
+    StartTask(Count());
+}
 
-void ResourcesWidget::OnDisable() { StopAllTasks(); }
+void ResourcesWidget::OnDisable() {
+    StopAllTasks();
+}
 
 void ResourcesWidget::OnDestroy() {
     ResourcesManager::ResourceValueChanged -= eng::Bind(this, &ResourcesWidget::HandleResourceChanged);

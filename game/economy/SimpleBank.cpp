@@ -1,5 +1,6 @@
 #include "game/economy/SimpleBank.h"
 
+#include "engine/content/TypeRegistry.h"
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
 
@@ -52,3 +53,5 @@ void SimpleBank::SendBankAnalyticsEvent(const std::string& eventType, int64_t mo
 }
 
 }  // namespace ZDGameplay
+
+ZD_REGISTER_TYPE(ZDGameplay::SimpleBank);

@@ -24,7 +24,9 @@ ZDCore::GameCoreService::ProgressManagerAccess* Progress() {
     return core ? &core->ProgressManager() : nullptr;
 }
 
-std::string Quoted(const std::string& s) { return ZDCore::SaveData::JsonValue(s).Serialize(); }
+std::string Quoted(const std::string& s) {
+    return ZDCore::SaveData::JsonValue(s).Serialize();
+}
 
 // The flow's figures for the run report: the screen stack (top last), level, stage, cash and the
 // hub's send counts.
@@ -43,7 +45,8 @@ void ReportFlow() {
     int64_t cash = 0;
     if (ZDGameplay::ResourcesManager::Exist()) {
         const auto* resources = ZDGameplay::ResourcesManager::Instance();
-        if (resources->IsRegistered(GameManager::PLAYER_CASH)) cash = resources->GetResource(GameManager::PLAYER_CASH);
+        if (resources->IsRegistered(GameManager::PLAYER_CASH))
+            cash = resources->GetResource(GameManager::PLAYER_CASH);
     }
     eng::RunReport::Set("cash", cash);
     std::string events = "{";
@@ -65,7 +68,8 @@ void GameManager::Init() {
 }
 
 void GameManager::Start() {
-    if (LevelManager::Exist()) LevelManager::Instance()->LoadCurrentStage(eng::Bind(this, &GameManager::OnStageLoaded));
+    if (LevelManager::Exist())
+        LevelManager::Instance()->LoadCurrentStage(eng::Bind(this, &GameManager::OnStageLoaded));
     if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->TryShowIDFAUsingTimeBomb();
     ZDGameplay::ResourcesManager* resources = ZDGameplay::ResourcesManager::Instance();
     if (!resources->IsRegistered(PLAYER_CASH)) resources->RegisterResource(PLAYER_CASH);
@@ -102,9 +106,13 @@ void GameManager::Restart() {
     GameplayEvents::SendRestartGameEvent();
 }
 
-void GameManager::OnStageUnloaded() { LevelManager::Instance()->LoadCurrentStage(eng::Bind(this, &GameManager::OnStageLoaded)); }
+void GameManager::OnStageUnloaded() {
+    LevelManager::Instance()->LoadCurrentStage(eng::Bind(this, &GameManager::OnStageLoaded));
+}
 
-void GameManager::Reflect(eng::FieldVisitor& v) { v.Field("m_canvas", m_canvas); }
+void GameManager::Reflect(eng::FieldVisitor& v) {
+    v.Field("m_canvas", m_canvas);
+}
 
 ZD_REGISTER_TYPE(GameManager)
     .Method("StartGame", &GameManager::StartGame)

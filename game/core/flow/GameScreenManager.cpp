@@ -16,15 +16,20 @@ bool IsScreen(GameScreenManager::ScreenID screen) {
 
 std::string GameScreenManager::GetScreenDir(ScreenID screen) {
     const int i = static_cast<int>(screen);
-    return i >= 0 && i < static_cast<int>(ScreenDir.size()) ? ScreenDir[static_cast<size_t>(i)] : ScreenDir[0];
+    return i >= 0 && i < static_cast<int>(ScreenDir.size()) ? ScreenDir[static_cast<size_t>(i)]
+                                                            : ScreenDir[0];
 }
 
 ZDUserInterface::Screen* GameScreenManager::PushScreen(ScreenID screen, bool pushBehind) {
-    return IsScreen(screen) ? ScreenManager::Instance()->PushScreen(GetScreenDir(screen), pushBehind) : nullptr;
+    return IsScreen(screen) ? ScreenManager::Instance()->PushScreen(GetScreenDir(screen), pushBehind)
+                            : nullptr;
 }
 
 ZDUserInterface::Screen* GameScreenManager::ReplaceScreen(ScreenID screen, bool pushBehind) {
-    return IsScreen(screen) ? ScreenManager::Instance()->ReplaceScreen(GetScreenDir(screen), pushBehind) : nullptr;
+    return IsScreen(screen) ? ScreenManager::Instance()->ReplaceScreen(GetScreenDir(screen), pushBehind)
+                            : nullptr;
 }
 
-void GameScreenManager::PopScreen() { ScreenManager::Instance()->PopScreen(); }
+void GameScreenManager::PopScreen() {
+    ScreenManager::Instance()->PopScreen();
+}

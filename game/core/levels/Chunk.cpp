@@ -5,9 +5,15 @@
 
 namespace ZDGameplayDeprecated {
 
-eng::Vector3 Chunk::EndPoint() const { return GetTransform()->Rotation() * m_endPoint; }
-eng::Vector3 Chunk::EndPointForward() const { return GetTransform()->Rotation() * m_endPointForward; }
-void Chunk::HandleCleanChunks() { eng::Object::Destroy(GetGameObject()); }
+eng::Vector3 Chunk::EndPoint() const {
+    return GetTransform()->Rotation() * m_endPoint;
+}
+eng::Vector3 Chunk::EndPointForward() const {
+    return GetTransform()->Rotation() * m_endPointForward;
+}
+void Chunk::HandleCleanChunks() {
+    eng::Object::Destroy(GetGameObject());
+}
 
 void Chunk::Reflect(eng::FieldVisitor& v) {
     v.Field("m_endPoint", m_endPoint);

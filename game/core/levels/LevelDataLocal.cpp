@@ -44,8 +44,9 @@ int LevelDataLocal::GetLevelCount() const {
 int LevelDataLocal::Entry(int level, int count) const {
     int entry = LoopedLevel(level, count, m_loopedLevelBuffer);
     if (entry < 0)
-        eng::Log::Error("LevelDataLocal: no level entry for level " + std::to_string(level) +
-                        " (" + std::to_string(count) + " levels, loop buffer " + std::to_string(m_loopedLevelBuffer) + ")");
+        eng::Log::Error("LevelDataLocal: no level entry for level " + std::to_string(level) + " (" +
+                        std::to_string(count) + " levels, loop buffer " +
+                        std::to_string(m_loopedLevelBuffer) + ")");
     return entry;
 }
 
@@ -80,8 +81,9 @@ std::vector<std::string> LevelDataLocal::GetScenesInternal(int level, int stage)
             const MultiSceneListData::SceneData* data = MultiLevel(level);
             if (!data) return scenes;
             if (stage < 0 || stage >= static_cast<int>(data->scenes.size())) {
-                eng::Log::Error("LevelDataLocal: level " + std::to_string(level) + " has no stage " + std::to_string(stage) +
-                                " (" + std::to_string(data->scenes.size()) + " stages)");
+                eng::Log::Error("LevelDataLocal: level " + std::to_string(level) + " has no stage " +
+                                std::to_string(stage) + " (" + std::to_string(data->scenes.size()) +
+                                " stages)");
                 return scenes;
             }
             const MultiSceneListData* list = m_multiList.Get();
@@ -107,7 +109,8 @@ std::vector<std::string> LevelDataLocal::GetScenesInternal(int level, int stage)
             return scenes;
         }
         case LevelOrderType::LEVELS_WITH_STAGE_WITH_CHUNKS:
-        case LevelOrderType::OVERRIDE: return scenes;
+        case LevelOrderType::OVERRIDE:
+            return scenes;
     }
     return scenes;
 }

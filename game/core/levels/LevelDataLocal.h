@@ -32,8 +32,12 @@ public:
     int GetLevelCount() const override;
     /// The local lists are not filtered.
     void ApplyDataFilter(FilterByClientId filter) override { (void)filter; }
-    void AddLevelsUpdatedListener(eng::Delegate<> listener) override { LevelsUpdatedEvent += std::move(listener); }
-    void RemoveLevelsUpdatedListener(const eng::Delegate<>& listener) override { LevelsUpdatedEvent -= listener; }
+    void AddLevelsUpdatedListener(eng::Delegate<> listener) override {
+        LevelsUpdatedEvent += std::move(listener);
+    }
+    void RemoveLevelsUpdatedListener(const eng::Delegate<>& listener) override {
+        LevelsUpdatedEvent -= listener;
+    }
     eng::Object* GetLevelCustomDataObject(int level) const override;
 
     LevelOrderType Order() const { return m_order; }

@@ -23,8 +23,8 @@ void LevelManager::LoadCurrentStage(Callback callback) {
     const int stage = CurrentStage();
     LevelOrderManager* order = LevelOrderManager::Instance();
     m_loadedScenarioKey = LevelOrderManager::GetSenarioKey(level, stage);
-    SceneHandler::Instance()->LoadScenario(m_loadedScenarioKey, order->GetScenes(level, stage), std::move(callback),
-                                           false, false);
+    SceneHandler::Instance()->LoadScenario(m_loadedScenarioKey, order->GetScenes(level, stage),
+                                           std::move(callback), false, false);
 }
 
 void LevelManager::UnloadLastStage(Callback callback) {
@@ -32,8 +32,12 @@ void LevelManager::UnloadLastStage(Callback callback) {
     SceneHandler::Instance()->UnloadScenario(m_loadedScenarioKey, std::move(callback));
 }
 
-bool LevelManager::IsLastStage() const { return CurrentLevelSize() == CurrentStage() + 1; }
+bool LevelManager::IsLastStage() const {
+    return CurrentLevelSize() == CurrentStage() + 1;
+}
 
-int LevelManager::CurrentLevelSize() const { return LevelOrderManager::Instance()->GetLevelSize(CurrentLevel()); }
+int LevelManager::CurrentLevelSize() const {
+    return LevelOrderManager::Instance()->GetLevelSize(CurrentLevel());
+}
 
 ZD_REGISTER_TYPE(LevelManager);

@@ -13,10 +13,13 @@ void LevelOrderManager::Init() {
     if (ILevelData* data = LevelData())
         data->SetOrder(m_order);
     else
-        eng::Log::Error("LevelOrderManager: no LevelDataLocal on '" + GetGameObject()->Name() + "'; no level has scenes");
+        eng::Log::Error("LevelOrderManager: no LevelDataLocal on '" + GetGameObject()->Name() +
+                        "'; no level has scenes");
 }
 
-ILevelData* LevelOrderManager::LevelData() const { return dynamic_cast<ILevelData*>(m_levelData.Get()); }
+ILevelData* LevelOrderManager::LevelData() const {
+    return dynamic_cast<ILevelData*>(m_levelData.Get());
+}
 
 ILevelData* LevelOrderManager::Source(const char* what) const {
     ILevelData* data = LevelData();

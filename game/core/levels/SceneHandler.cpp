@@ -49,11 +49,13 @@ void SceneHandler::LoadScenario(const std::string& key, const std::vector<std::s
     StartTask(FinishLoading(std::move(ops), std::move(scenarioLoaded)));
 }
 
-eng::FrameTask SceneHandler::FinishLoading(std::vector<std::shared_ptr<eng::AsyncOperation>> ops, Callback callback) {
+eng::FrameTask SceneHandler::FinishLoading(std::vector<std::shared_ptr<eng::AsyncOperation>> ops,
+                                           Callback callback) {
     // Conditions capture the task's own locals by reference: they live as long as the task.
     co_await eng::NextFrame{};
     auto read = [&ops] {
-        return std::all_of(ops.begin(), ops.end(), [](const auto& op) { return op->IsDone() || op->Progress() >= 0.9f; });
+        return std::all_of(ops.begin(), ops.end(),
+                           [](const auto& op) { return op->IsDone() || op->Progress() >= 0.9f; });
     };
     if (!read()) co_await eng::WaitUntil(read);
     for (const auto& op : ops) op->SetAllowSceneActivation(true);
@@ -66,7 +68,9 @@ void SceneHandler::UnloadScenario(const std::string& key, Callback callback) {
     StartTask(Unload({key}, false, std::move(callback)));
 }
 
-void SceneHandler::UnloadAll(Callback callback) { StartTask(Unload({}, true, std::move(callback))); }
+void SceneHandler::UnloadAll(Callback callback) {
+    StartTask(Unload({}, true, std::move(callback)));
+}
 
 eng::FrameTask SceneHandler::Unload(std::vector<std::string> keys, bool all, Callback callback) {
     if (all) {

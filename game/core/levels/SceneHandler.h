@@ -27,8 +27,8 @@ public:
     /// Loads the scenes additively under `key`. The first root starts where the previous scenario
     /// started (`keepSamePos`), at the origin (`resetPosition`), or where the last root ended.
     /// `scenarioLoaded` runs on a later frame, once every scene's objects exist.
-    void LoadScenario(const std::string& key, const std::vector<std::string>& scenes, Callback scenarioLoaded = {},
-                      bool resetPosition = false, bool keepSamePos = false);
+    void LoadScenario(const std::string& key, const std::vector<std::string>& scenes,
+                      Callback scenarioLoaded = {}, bool resetPosition = false, bool keepSamePos = false);
     /// Destroys the scenario's roots, unloads its scenes and forgets it; `callback` one frame later.
     void UnloadScenario(const std::string& key, Callback callback = {});
     /// The same for every scenario.

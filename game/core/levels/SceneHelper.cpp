@@ -15,7 +15,9 @@ bool SceneHelper::LoadSceneByName(const std::string& m_name, eng::LoadSceneMode 
     return true;
 }
 
-bool SceneHelper::IsSceneValid(const std::string& m_name) { return eng::SceneManager::CanLoad(m_name); }
+bool SceneHelper::IsSceneValid(const std::string& m_name) {
+    return eng::SceneManager::CanLoad(m_name);
+}
 
 bool SceneHelper::UnloadScene(const std::string& m_name) {
     if (!eng::SceneManager::GetSceneByName(m_name).IsValid()) return false;

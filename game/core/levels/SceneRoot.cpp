@@ -6,9 +6,15 @@
 
 namespace ZDGameplay {
 
-eng::Vector3 SceneRoot::StartPoint() const { return GetTransform()->Rotation() * m_startPosition; }
-eng::Vector3 SceneRoot::EndPoint() const { return GetTransform()->Rotation() * m_endPosition; }
-eng::Vector3 SceneRoot::EndPointForward() const { return GetTransform()->Rotation() * m_endPointForward; }
+eng::Vector3 SceneRoot::StartPoint() const {
+    return GetTransform()->Rotation() * m_startPosition;
+}
+eng::Vector3 SceneRoot::EndPoint() const {
+    return GetTransform()->Rotation() * m_endPosition;
+}
+eng::Vector3 SceneRoot::EndPointForward() const {
+    return GetTransform()->Rotation() * m_endPointForward;
+}
 
 void SceneRoot::Awake() {
     if (!SceneHandler::Exist()) return;
@@ -16,7 +22,8 @@ void SceneRoot::Awake() {
     eng::Transform* t = GetTransform();
     if (handler->IsUsingOrientation()) {
         eng::Vector3 forward = handler->OrientationForNextRoot();
-        if (forward.SqrMagnitude() > 0.0f) t->SetRotation(eng::Quaternion::LookRotation(forward, eng::Vector3::up()));
+        if (forward.SqrMagnitude() > 0.0f)
+            t->SetRotation(eng::Quaternion::LookRotation(forward, eng::Vector3::up()));
     }
     t->SetPosition(handler->PositionForNextRoot() - StartPoint());
     handler->RegisterRoot(this);

@@ -5,8 +5,12 @@
 
 namespace ZDUserInterface {
 
-void Screen::OnBackPressed() { ScreenManager::Instance()->PopScreen(); }
-void Screen::OnBlackClicked() { ScreenManager::Instance()->PopScreen(); }
+void Screen::OnBackPressed() {
+    ScreenManager::Instance()->PopScreen();
+}
+void Screen::OnBlackClicked() {
+    ScreenManager::Instance()->PopScreen();
+}
 
 }  // namespace ZDUserInterface
 

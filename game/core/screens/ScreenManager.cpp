@@ -19,7 +19,9 @@ void ScreenManager::SetRootCanvas(eng::Canvas* canvas) {
     m_canvasScaler = canvas ? canvas->GetComponent<eng::CanvasScaler>() : nullptr;
 }
 
-eng::Canvas* ScreenManager::GetCanvas() const { return m_canvas.Get(); }
+eng::Canvas* ScreenManager::GetCanvas() const {
+    return m_canvas.Get();
+}
 
 eng::Vector2 ScreenManager::GetCanvasRefResolution() const {
     const eng::CanvasScaler* scaler = m_canvasScaler.Get();
@@ -33,8 +35,9 @@ eng::Vector2 ScreenManager::GetCanvasResolution() const {
 }
 
 void ScreenManager::DropDeadScreens() {
-    m_screenStack.erase(std::remove_if(m_screenStack.begin(), m_screenStack.end(), [](const auto& s) { return !s; }),
-                        m_screenStack.end());
+    m_screenStack.erase(
+        std::remove_if(m_screenStack.begin(), m_screenStack.end(), [](const auto& s) { return !s; }),
+        m_screenStack.end());
 }
 
 std::vector<Screen*> ScreenManager::GetScreenStack() const {
@@ -52,16 +55,19 @@ Screen* ScreenManager::GetCurrentScreen() const {
 
 Screen* ScreenManager::GetScreenModel(const std::string& path) {
     Screen* model = eng::Resources::Load<Screen>(path);
-    if (!model) eng::Log::Error("ScreenManager: no screen template with a Screen at its root at '" + path + "'");
+    if (!model)
+        eng::Log::Error("ScreenManager: no screen template with a Screen at its root at '" + path + "'");
     return model;
 }
 
 Screen* ScreenManager::MakeScreen(const Screen* model) {
     if (!model) return nullptr;
     eng::Canvas* canvas = m_canvas.Get();
-    if (!canvas) eng::Log::Error("ScreenManager: no root canvas; the screen '" + model->GetGameObject()->Name() +
-                                 "' is made at the scene root");
-    eng::GameObject* go = eng::Instantiate(model->GetGameObject(), canvas ? canvas->GetTransform() : nullptr, false);
+    if (!canvas)
+        eng::Log::Error("ScreenManager: no root canvas; the screen '" + model->GetGameObject()->Name() +
+                        "' is made at the scene root");
+    eng::GameObject* go =
+        eng::Instantiate(model->GetGameObject(), canvas ? canvas->GetTransform() : nullptr, false);
     Screen* screen = go ? go->GetComponent<Screen>() : nullptr;
     if (screen) screen->SetTemplateName(model->GetGameObject()->Name());
     return screen;
@@ -86,7 +92,8 @@ Screen* ScreenManager::PushScreen(const Screen* screen, bool pushBehind) {
     if (!made) return nullptr;
     Screen* previous = GetCurrentScreen();
     m_screenStack.emplace_back(made);
-    if (pushBehind && previous) made->GetTransform()->SetSiblingIndex(previous->GetTransform()->SiblingIndex());
+    if (pushBehind && previous)
+        made->GetTransform()->SetSiblingIndex(previous->GetTransform()->SiblingIndex());
     DoScreenSwap(previous, made);
     return made;
 }
@@ -106,8 +113,12 @@ Screen* ScreenManager::ReplaceScreen(const Screen* screen, bool pushBehind) {
     return made;
 }
 
-Screen* ScreenManager::ReplaceAllScreens(const std::string& screenDir) { return ReplaceScreenAtStackLevel(screenDir, 0); }
-Screen* ScreenManager::ReplaceAllScreens(const Screen* screen) { return ReplaceScreenAtStackLevel(screen, 0); }
+Screen* ScreenManager::ReplaceAllScreens(const std::string& screenDir) {
+    return ReplaceScreenAtStackLevel(screenDir, 0);
+}
+Screen* ScreenManager::ReplaceAllScreens(const Screen* screen) {
+    return ReplaceScreenAtStackLevel(screen, 0);
+}
 
 Screen* ScreenManager::ReplaceScreenAtStackLevel(const std::string& screenDir, int stackLevel) {
     const Screen* model = GetScreenModel(screenDir);

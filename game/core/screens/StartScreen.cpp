@@ -3,6 +3,8 @@
 #include "engine/content/TypeRegistry.h"
 #include "game/core/flow/GameManager.h"
 
-void StartScreen::Start() { GameManager::Instance()->StartGame(); }
+void StartScreen::Start() {
+    GameManager::Instance()->StartGame();
+}
 
 ZD_REGISTER_TYPE(StartScreen).Base<ZDUserInterface::Screen>();

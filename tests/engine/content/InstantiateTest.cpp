@@ -120,6 +120,7 @@ TEST_F(InstantiateTest, NestedTemplatesTakeOverridesAndExposeTheirIds) {
     ]})");
     folder.Write("Prefabs/Army.json", R"({"objects": [
       {"id": 1, "name": "Army"},
+      {"id": 3, "name": "Flag", "parent": "2/a/2"},
       {"id": 2, "parent": 1, "template": "Prefabs/Squad", "overrides": [{"target": "a/11", "fields": {"m_count": 41}}]}
     ]})");
     GameObject* squad = Instantiate(Resources::Load<GameObject>("Prefabs/Squad"));
@@ -150,6 +151,8 @@ TEST_F(InstantiateTest, NestedTemplatesTakeOverridesAndExposeTheirIds) {
     Transform* body = army->GetTransform()->GetChild(0)->Find("Alpha/Body");
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->GetGameObject()->GetComponent<Probe>()->m_count, 41);
+    // A child added under an object of a nested template.
+    ASSERT_NE(body->Find("Flag"), nullptr);
 }
 
 TEST_F(InstantiateTest, WorldPositionStaysKeepsTheWorldPose) {

@@ -224,3 +224,43 @@ TEST(LayoutTest, GridGroupPlacesCellsAndFitsItsHeight) {
         EXPECT_NEAR(corners[2].x - corners[0].x, 800 * s, 1e-2f) << i;
     }
 }
+
+TEST(LayoutTest, HorizontalGroupAlignsFixedChildrenOrSharesTheRoomWhenExpanding) {
+    UiTestScene scene;
+    GameObject* row = scene.Child("Row");
+    auto* rowRt = UiTestScene::AddRect(row, {1000, 200}, {0.5f, 0.5f}, {0.5f, 0.5f});
+    auto* group = row->AddComponent<HorizontalLayoutGroup>();
+    group->SetPadding({20, 20, 10, 10});
+    group->SetSpacing(10);
+    group->SetChildAlignment(TextAnchor::MiddleCenter);
+    group->SetChildForceExpandWidth(false);
+    group->SetChildForceExpandHeight(false);
+    std::vector<RectTransform*> cells;
+    for (float w : {100.0f, 200.0f, 300.0f}) {
+        GameObject* c = scene.Child("Cell", row);
+        cells.push_back(UiTestScene::AddRect(c, {10, 10}));
+        auto* e = c->AddComponent<LayoutElement>();
+        e->SetPreferredWidth(w);
+        e->SetPreferredHeight(50);
+    }
+    scene.Layout();
+    auto leftOf = [&](RectTransform* rt) { return rt->GetTransform()->LocalPosition().x + rt->GetRect().x; };
+    // 620 of 960 inner units are used: the block starts 170 in from the padding, centred.
+    float left = rowRt->GetRect().x + 20 + (960 - 620) / 2.0f;
+    EXPECT_NEAR(leftOf(cells[0]), left, 1e-3f);
+    EXPECT_NEAR(leftOf(cells[1]), left + 110, 1e-3f);
+    EXPECT_NEAR(leftOf(cells[2]), left + 320, 1e-3f);
+    EXPECT_NEAR(cells[1]->GetRect().height, 50, 1e-3f);
+    EXPECT_NEAR(cells[1]->GetTransform()->LocalPosition().y, 0, 1e-3f);  // middle of the row
+
+    // Force expand shares the spare 340 units equally.
+    group->SetChildForceExpandWidth(true);
+    scene.Layout();
+    EXPECT_NEAR(cells[0]->GetRect().width, 100 + 340 / 3.0f, 1e-2f);
+    EXPECT_NEAR(cells[2]->GetRect().width, 300 + 340 / 3.0f, 1e-2f);
+    EXPECT_NEAR(leftOf(cells[0]), rowRt->GetRect().x + 20, 1e-3f);
+    // Not controlling the width keeps each child's own.
+    group->SetChildControlWidth(false);
+    scene.Layout();
+    EXPECT_NEAR(cells[2]->GetRect().width, 300 + 340 / 3.0f, 1e-2f);  // as it was left
+}

@@ -244,6 +244,25 @@ TEST(UiEventTest, ElasticContentSpringsBack) {
     scene.Input().PointerUp(At({0, -200}));
     scene.Step(60);
     EXPECT_NEAR(contentRt->AnchoredPosition().y, 0, 0.5f);
+
+    // A flick keeps the content moving after release, slowing down, until it stops.
+    for (int i = 0; i <= 3; ++i) {
+        if (i == 0)
+            scene.Input().PointerDown(At({0, -150}));
+        else
+            scene.Input().PointerMove(At({0, -150 + 40.0f * i}));
+        scene.Step();
+    }
+    scene.Input().PointerUp(At({0, -30}));
+    scene.Step();
+    float released = contentRt->AnchoredPosition().y;
+    float speed = scroll->Velocity().y;
+    EXPECT_GT(speed, 100);
+    scene.Step(5);
+    EXPECT_GT(contentRt->AnchoredPosition().y, released + 10);
+    EXPECT_LT(scroll->Velocity().y, speed);
+    scene.Step(600);
+    EXPECT_EQ(scroll->Velocity(), Vector2());
 }
 
 TEST(UiEventTest, EngineInputTouchesAndTheMouseReachTheUi) {
@@ -298,4 +317,34 @@ TEST(UiEventTest, AnimationClipsDriveUiPropertiesByName) {
     EXPECT_EQ(img->GetRectTransform()->AnchoredPosition(), Vector2(12, -7));
     EXPECT_FLOAT_EQ(group->Alpha(), 0.3f);
     EXPECT_FLOAT_EQ(img->FillAmount(), 0.4f);
+}
+
+TEST(UiEventTest, AScrollbarFollowsItsScrollRectAndMovesIt) {
+    UiTestScene scene;
+    UIImage* view = scene.AddImage("Scroll", scene.Root(), {600, 400}, {0, 0});
+    auto* scroll = view->GetGameObject()->AddComponent<ScrollRect>();
+    scroll->SetHorizontal(false);
+    scroll->SetInertia(false);
+    GameObject* content = scene.Child("Content", view->GetGameObject());
+    scroll->SetContent(UiTestScene::AddRect(content, {0, 1600}, {0, 1}, {1, 1}, {0, 0}, {0.5f, 1}));
+    UIImage* track = scene.AddImage("Bar", scene.Root(), {30, 400}, {330, 0});
+    auto* bar = track->GetGameObject()->AddComponent<Scrollbar>();
+    bar->SetDirection(Scrollbar::Direction::BottomToTop);
+    UIImage* handle = scene.AddImage("Handle", track->GetGameObject(), {0, 0}, {0, 0});
+    bar->SetHandleRect(handle->GetRectTransform());
+    scroll->SetVerticalScrollbar(bar);
+    scene.Step();
+    // A quarter of the content is visible, at its top.
+    EXPECT_NEAR(bar->Size(), 0.25f, 1e-3f);
+    EXPECT_NEAR(bar->Value(), 1.0f, 1e-3f);
+    EXPECT_NEAR(handle->GetRectTransform()->AnchorMin().y, 0.75f, 1e-3f);
+    // Moving the bar scrolls the content; values outside 0..1 clamp.
+    bar->SetValue(0);
+    scene.Step();
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0.0f, 1e-3f);
+    EXPECT_NEAR(scroll->Content()->AnchoredPosition().y, 1200, 0.5f);
+    bar->SetValue(2);
+    EXPECT_FLOAT_EQ(bar->Value(), 1.0f);
+    scene.Step();
+    EXPECT_NEAR(scroll->Content()->AnchoredPosition().y, 0, 0.5f);
 }

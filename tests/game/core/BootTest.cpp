@@ -76,3 +76,25 @@ TEST_F(BootTest, ASecondBootComponentRemovesItsObjectAndSetsUpNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BootTest, SettingsArrivingAfterTheSplashStartTheLoadThenAndActivateAtPointNine) {
+    zdtest::TestEngine e(0.02f, true, dir);
+    // A boot without a splash panel: its splash counts as ended on its first frame.
+    eng::GameObject* go = eng::GameObject::Create("Boot");
+    auto* boot = go->AddComponent<ZDCore::Bootstrap>();
+    e.Step();  // first frame: the splash has ended, the settings request is out
+    EXPECT_TRUE(boot->SplashFinished());
+    EXPECT_FALSE(ZDCore::Umbrella::GameSettings()->HaveArrived());
+    EXPECT_FALSE(boot->MainSceneRequested()) << "no load before the settings";
+    e.Step();  // the settings arrive: the load starts at that moment
+    EXPECT_TRUE(ZDCore::Umbrella::GameSettings()->HaveArrived());
+    EXPECT_TRUE(boot->MainSceneRequested());
+    auto start = std::chrono::steady_clock::now();
+    while (!boot->MainSceneActivated() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) e.Step();
+    EXPECT_TRUE(boot->MainSceneActivated());
+    EXPECT_TRUE(eng::SceneManager::GetSceneByName("MainScene").IsValid());
+}
+
+}  // namespace

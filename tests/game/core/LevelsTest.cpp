@@ -44,17 +44,19 @@ protected:
                                  : i == 9 ? R"(["A", "B", "C"])"
                                           : "[\"Level" + std::to_string(i) + "\"]";
             levels += std::string(i ? ", " : "") + "{\"clientId\": \"level" + std::to_string(i) +
-                      "\", \"scenes\": " + scenes + (i == 7 ? R"(, "m_customData": "Configs/Palette")" : "") + "}";
+                      "\", \"scenes\": " + scenes + (i == 7 ? R"(, "m_customData": "Configs/Palette")" : "") +
+                      "}";
         }
         content.Write("Configs/Multi.json", R"({"type": "MultiSceneListData", "fields": {
-            "startScene": "Start", "inbetweenScene": "X", "finalScene": "Final", "levels": [)" + levels + "]}}");
+            "startScene": "Start", "inbetweenScene": "X", "finalScene": "Final", "levels": [)" +
+                                                levels + "]}}");
         content.Write("Configs/Simple.json", R"({"type": "SimpleSceneListData", "fields": {
             "startScene": "", "finalScene": "Final",
             "levels": [{"scene": "Level0"}, {"scene": "Level1", "m_customData": "Configs/Palette"}]}})");
         content.Write("Configs/Palette.json", R"({"type": "SimplePaletteScriptable", "fields": {}})");
         content.Write("Configs/Palette2.json", R"({"type": "SimplePaletteScriptable", "fields": {}})");
-        for (const char* name : {"Start", "Final", "X", "A", "B", "C", "L0S0", "L0S1", "L0S2", "Level0", "Level1",
-                                 "Level7", "Level8"})
+        for (const char* name : {"Start", "Final", "X", "A", "B", "C", "L0S0", "L0S1", "L0S2", "Level0",
+                                 "Level1", "Level7", "Level8"})
             Stage(name, Vector3(0, 0, -1), Vector3(0, 0, 1));
         content.Write("Scenes/Managers.json", R"({"objects": [
             {"id": 1, "name": "Levels", "components": [
@@ -68,7 +70,8 @@ protected:
         ]})");
         store.Initialise(&project);
         ZDCore::Umbrella::Instance().InstallCore(std::make_unique<ZDCore::CoreService>(&store));
-        ZDCore::Umbrella::Instance().InstallAnalytics(std::make_unique<ZDCore::AnalyticsService>(engine.DataDir()));
+        ZDCore::Umbrella::Instance().InstallAnalytics(
+            std::make_unique<ZDCore::AnalyticsService>(engine.DataDir()));
         ZDCore::Umbrella::Instance().InstallGameCore(std::make_unique<ZDCore::GameCoreService>());
         ASSERT_TRUE(eng::SceneManager::LoadSceneNow("Managers"));
         order = LevelOrderManager::Instance();
@@ -77,10 +80,11 @@ protected:
     void TearDown() override { ZDCore::Umbrella::Instance().Reset(); }
 
     void Stage(const std::string& name, Vector3 start, Vector3 end, Vector3 endForward = Vector3::forward()) {
-        content.Write("Scenes/" + name + ".json", R"({"objects": [{"id": 1, "name": ")" + name +
-                                                      R"(", "components": [{"type": "SceneRoot", "fields": {"m_startPosition": )" +
-                                                      Vec(start) + R"(, "m_endPosition": )" + Vec(end) +
-                                                      R"(, "m_endPointForward": )" + Vec(endForward) + "}}]}]}");
+        content.Write("Scenes/" + name + ".json",
+                      R"({"objects": [{"id": 1, "name": ")" + name +
+                          R"(", "components": [{"type": "SceneRoot", "fields": {"m_startPosition": )" +
+                          Vec(start) + R"(, "m_endPosition": )" + Vec(end) + R"(, "m_endPointForward": )" +
+                          Vec(endForward) + "}}]}]}");
     }
     /// Steps until the flag is set; the number of frames it took, or -1.
     int StepUntil(const bool& flag, int limit = 100000) {
@@ -96,10 +100,13 @@ protected:
     }
     static int LoadedCopies(const std::string& name) {
         int n = 0;
-        for (int i = 0; i < eng::SceneManager::SceneCount(); ++i) n += eng::SceneManager::GetSceneAt(i).Name() == name;
+        for (int i = 0; i < eng::SceneManager::SceneCount(); ++i)
+            n += eng::SceneManager::GetSceneAt(i).Name() == name;
         return n;
     }
-    ZDCore::GameCoreService::ProgressManagerAccess& Progress() { return ZDCore::Umbrella::GameCore()->ProgressManager(); }
+    ZDCore::GameCoreService::ProgressManagerAccess& Progress() {
+        return ZDCore::Umbrella::GameCore()->ProgressManager();
+    }
 
     zdtest::ContentFolder content;
     zdtest::TestEngine engine;
@@ -114,9 +121,10 @@ TEST(LoopedLevel, TheLastLevelsRepeatInTurn) {
         int index, count, buffer, expected;
     };
     const Case cases[] = {
-        {0, 10, 3, 0},  {9, 10, 3, 9},   {10, 10, 3, 7}, {11, 10, 3, 8}, {12, 10, 3, 9}, {13, 10, 3, 7},
-        {25, 10, 1, 9}, {12, 10, 10, 2}, {11, 3, 99, 2},  // a buffer longer than the list repeats the whole list
-        {-1, 10, 3, -1}, {0, 0, 1, -1},  {10, 10, 0, -1},  // no valid entry
+        {0, 10, 3, 0},   {9, 10, 3, 9},  {10, 10, 3, 7},  {11, 10, 3, 8}, {12, 10, 3, 9},
+        {13, 10, 3, 7},  {25, 10, 1, 9}, {12, 10, 10, 2}, {11, 3, 99, 2},  // a buffer longer than the list
+                                                                           // repeats the whole list
+        {-1, 10, 3, -1}, {0, 0, 1, -1},  {10, 10, 0, -1},                  // no valid entry
     };
     for (const Case& c : cases)
         EXPECT_EQ(LevelDataLocal::LoopedLevel(c.index, c.count, c.buffer), c.expected)
@@ -139,13 +147,15 @@ TEST_F(LevelsTest, EachOrderListsItsScenesWithoutEmptyNames) {
         {LevelOrderType::LEVELS_WITH_STAGE_WITH_CHUNKS, 0, 0, {}, 3, ""},
         {LevelOrderType::OVERRIDE, 0, 0, {}, 3, ""},
         // Last: setting this order bounds the loop buffer by the simple list's two levels for good.
-        {LevelOrderType::LEVELS, 1, 0, {"Level1", "Final"}, 1, "Level1"},  // the empty start scene is left out
-        {LevelOrderType::LEVELS, 5, 0, {"Level1", "Final"}, 1, "Level1"},  // past the list: buffer clamped to 2
+        {LevelOrderType::LEVELS, 1, 0, {"Level1", "Final"}, 1, "Level1"},  // the empty start scene is left
+                                                                           // out
+        {LevelOrderType::LEVELS, 5, 0, {"Level1", "Final"}, 1, "Level1"},  // past the list: buffer clamped to
+                                                                           // 2
     };
     for (const Case& c : cases) {
         order->SetOrder(c.order);
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.order)) + " level " + std::to_string(c.level) + " stage " +
-                     std::to_string(c.stage));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.order)) + " level " + std::to_string(c.level) +
+                     " stage " + std::to_string(c.stage));
         EXPECT_EQ(order->GetScenes(c.level, c.stage), c.scenes);
         EXPECT_EQ(order->GetLevelSize(c.level), c.size);
         EXPECT_EQ(order->GetUniqueId(c.level, c.stage), c.uniqueId);
@@ -153,7 +163,8 @@ TEST_F(LevelsTest, EachOrderListsItsScenesWithoutEmptyNames) {
     order->SetOrder(LevelOrderType::LEVELS);
     EXPECT_EQ(order->GetlevelCount(), 2);
     EXPECT_EQ(order->LoopedLevelBuffer(), 2) << "the buffer is bounded by the simple list's two levels";
-    EXPECT_EQ(order->GetLevelCustomData<SimplePaletteScriptable>(1), eng::Resources::Load<SimplePaletteScriptable>("Configs/Palette"));
+    EXPECT_EQ(order->GetLevelCustomData<SimplePaletteScriptable>(1),
+              eng::Resources::Load<SimplePaletteScriptable>("Configs/Palette"));
     EXPECT_EQ(order->GetLevelCustomData<SimpleSceneListData>(1), nullptr) << "custom data of another type";
     EXPECT_EQ(order->GetLevelCustomData<SimplePaletteScriptable>(0), nullptr);
     EXPECT_THROW(order->GetServerLevelData(0, 0), std::logic_error);
@@ -223,19 +234,22 @@ TEST_F(LevelsTest, KeepSamePosStartsWhereThePreviousScenarioStartedAndResetStart
     done = false;
     handler->LoadScenario("two", "B", [&] { done = true; });
     ASSERT_GT(StepUntil(done), 0);
-    EXPECT_EQ(RootPosition("B"), Vector3(0, 0, 20)) << "by default a scenario goes on where the last root ended";
+    EXPECT_EQ(RootPosition("B"), Vector3(0, 0, 20))
+        << "by default a scenario goes on where the last root ended";
     EXPECT_EQ(handler->LastScenarioStartlPosition(), Vector3(0, 0, 20));
     done = false;
     handler->UnloadScenario("two", [&] { done = true; });
     ASSERT_GT(StepUntil(done), 0);
-    handler->LoadScenario("two", "B", [&] { done = true; }, false, /*keepSamePos*/ true);
+    handler->LoadScenario(
+        "two", "B", [&] { done = true; }, false, /*keepSamePos*/ true);
     done = false;
     ASSERT_GT(StepUntil(done), 0);
     EXPECT_EQ(RootPosition("B"), Vector3(0, 0, 20)) << "keepSamePos: where the scenario before started";
     done = false;
     handler->UnloadAll([&] { done = true; });
     ASSERT_GT(StepUntil(done), 0);
-    handler->LoadScenario("three", "B", [&] { done = true; }, /*resetPosition*/ true);
+    handler->LoadScenario(
+        "three", "B", [&] { done = true; }, /*resetPosition*/ true);
     done = false;
     ASSERT_GT(StepUntil(done), 0);
     EXPECT_EQ(RootPosition("B"), Vector3(0, 0, 0));

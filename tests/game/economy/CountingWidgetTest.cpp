@@ -30,7 +30,8 @@ struct RecordingAudio : ZDCore::IAudioService {
     void PlayOneShotSFX(const std::string&, float, int, float) override {}
     void PlayClip(const std::string& c, float, int ch, float, bool force, bool looping, std::function<void()>,
                   float) override {
-        calls.push_back("play " + c + " " + std::to_string(ch) + (force ? " forced" : "") + (looping ? " looping" : ""));
+        calls.push_back("play " + c + " " + std::to_string(ch) + (force ? " forced" : "") +
+                        (looping ? " looping" : ""));
     }
     void PlayOneShotClip(const std::string&, float, float, int, float) override {}
     void Stop(int ch) override { calls.push_back("stop " + std::to_string(ch)); }
@@ -97,7 +98,8 @@ protected:
 TEST(CountingSteps, AQuarterOfTheRestPerStepThenSingleUnits) {
     std::vector<int64_t> shown;
     for (int64_t v = 0; v != 100;) shown.push_back(v = CountingWidget::NextShown(v, 100, 4));
-    EXPECT_EQ(shown, (std::vector<int64_t>{25, 43, 57, 67, 75, 81, 85, 88, 91, 93, 94, 95, 96, 97, 98, 99, 100}));
+    EXPECT_EQ(shown,
+              (std::vector<int64_t>{25, 43, 57, 67, 75, 81, 85, 88, 91, 93, 94, 95, 96, 97, 98, 99, 100}));
 
     struct Case {
         int64_t shown, target;
@@ -106,9 +108,9 @@ TEST(CountingSteps, AQuarterOfTheRestPerStepThenSingleUnits) {
     };
     const int64_t MAX = std::numeric_limits<int64_t>::max(), MIN = std::numeric_limits<int64_t>::min();
     const Case cases[] = {
-        {100, 0, 4, 75},     {3, 0, 4, 2},  // counting down, rounding toward zero
-        {0, 100, 0, 1},      {0, 100, -4, 1},  // no speed: single steps, never away from the target
-        {0, 100, 1, 100},    {MIN, MAX, 2, -1},  // a distance beyond the 64-bit range
+        {100, 0, 4, 75},  {3, 0, 4, 2},       // counting down, rounding toward zero
+        {0, 100, 0, 1},   {0, 100, -4, 1},    // no speed: single steps, never away from the target
+        {0, 100, 1, 100}, {MIN, MAX, 2, -1},  // a distance beyond the 64-bit range
         {7, 7, 4, 7},
     };
     for (const Case& c : cases)
@@ -132,8 +134,9 @@ TEST_F(CountingWidgetTest, AResourceCounterCountsEachChangeWithSeparators) {
     EXPECT_EQ(text->GetText(), "$0") << "the count restarts from the old target";
     // One step every 0.03 s at 0.02 s frames: a step every second frame.
     std::vector<std::string> seen = Shown(60);
-    EXPECT_EQ(seen, (std::vector<std::string>{"$0", "$25", "$43", "$57", "$67", "$75", "$81", "$85", "$88", "$91", "$93",
-                                              "$94", "$95", "$96", "$97", "$98", "$99", "$100"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"$0", "$25", "$43", "$57", "$67", "$75", "$81", "$85", "$88", "$91",
+                                        "$93", "$94", "$95", "$96", "$97", "$98", "$99", "$100"}));
     EXPECT_FALSE(w->IsCounting());
     ResourcesManager::Instance()->Add("PLAYER_CASH", 1234567);
     w->SetValue(1234667, false);
