@@ -138,10 +138,21 @@ TEST(Slicer, PiecesAreCopiesOfTheCutObjectUnderItsParentWithItsComponents) {
                                             Dump(f.cube->GetComponent<eng::MeshRenderer>()), Dump(f.slicer)};
     const size_t components = f.cube->ComponentCount();
     // The world's vertical is the cube's x, scaled by 2: half a unit up is a quarter of the mesh.
+    const Vector3 up = f.cube->GetTransform()->Up();
+    const eng::Ref<GameObject> source = f.cube;
+    bool sourceActive = true, sourceDestroyPending = false;
     Answer a;
-    f.slicer->Slice(f.Through(Vector3::up(), 0.5f), 7, a.Callback());
+    f.slicer->Slice(f.Through(Vector3::up(), 0.5f), 7,
+                    [&, answer = a.Callback()](GameObject* positive, GameObject* negative) {
+                        sourceActive = f.cube->ActiveSelf();
+                        sourceDestroyPending = f.cube->IsDestroyPending();
+                        answer(positive, negative);
+                    });
     engine.Step(1);
     ASSERT_EQ(a.calls, 1);
+    EXPECT_FALSE(sourceActive) << "switched off as soon as its pieces exist";
+    EXPECT_TRUE(sourceDestroyPending);
+    EXPECT_FALSE(source) << "destroyed at the end of the frame";
     ASSERT_TRUE(a.positive && a.negative);
     EXPECT_NEAR(VolumeOf(a.positive), 0.25, 1e-5);
     EXPECT_NEAR(VolumeOf(a.negative), 0.75, 1e-5);
@@ -154,7 +165,7 @@ TEST(Slicer, PiecesAreCopiesOfTheCutObjectUnderItsParentWithItsComponents) {
         EXPECT_EQ(t->Parent(), f.root->GetTransform());
         EXPECT_EQ(t->LocalPosition(), Vector3(1, 2, 3));
         EXPECT_EQ(t->LocalScale(), Vector3(2, 3, 1));
-        EXPECT_NEAR(Vector3::Distance(t->Up(), f.cube->GetTransform()->Up()), 0.0f, 1e-6f);
+        EXPECT_NEAR(Vector3::Distance(t->Up(), up), 0.0f, 1e-6f);
         EXPECT_EQ(piece->Name(), "Cube");
         EXPECT_EQ(piece->Tag(), "Wall");
         EXPECT_EQ(piece->Layer(), 5);
@@ -189,11 +200,6 @@ TEST(Slicer, PiecesAreCopiesOfTheCutObjectUnderItsParentWithItsComponents) {
         EXPECT_EQ(piece->GetComponent<eng::Slicer>()->CapSubmesh(), 1);
         EXPECT_EQ(piece->GetComponent<eng::Slicer>()->SliceId(), 7);
     }
-    EXPECT_FALSE(f.cube->ActiveSelf()) << "switched off as soon as its pieces exist";
-    EXPECT_TRUE(f.cube->IsDestroyPending());
-    eng::Ref<GameObject> source = f.cube;
-    engine.Step(1);
-    EXPECT_FALSE(source) << "destroyed at the end of the frame";
     EXPECT_EQ(f.root->GetTransform()->ChildCount(), 2);
 }
 
