@@ -93,7 +93,9 @@ int Run(int argc, char** argv) {
     }
     if (auto v = CommandLine::Get("data-dir")) config.dataDir = *v;
     // Headless runs without a given frame time step at 60 frames per second of game time.
-    if (fixedDt < 0.0 && config.headless) fixedDt = 1.0 / 60.0;
+    // Offscreen runs too: their frames are as fast as the software GL allows, and screenshots at a
+    // given frame should show the same moment on every machine.
+    if (fixedDt < 0.0 && (config.headless || config.offscreen)) fixedDt = 1.0 / 60.0;
 
     eng::Engine engine(config);
     std::string sceneName = CommandLine::Get("scene").value_or("Boot");
