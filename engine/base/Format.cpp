@@ -404,14 +404,14 @@ std::string WritePattern(const Decimal& d, std::string_view pattern) {
 
 // ---- composite formats
 
-bool ParseStandard(std::string_view spec, char& letter, int& precision) {
-    if (spec.empty() || spec.size() > 3) return false;
-    char c = spec[0];
+bool ParseStandard(std::string_view format, char& letter, int& precision) {
+    if (format.empty() || format.size() > 3) return false;
+    char c = format[0];
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
     precision = -1;
-    if (spec.size() > 1) {
+    if (format.size() > 1) {
         precision = 0;
-        for (char ch : spec.substr(1)) {
+        for (char ch : format.substr(1)) {
             if (ch < '0' || ch > '9') return false;
             precision = precision * 10 + (ch - '0');
         }
@@ -434,7 +434,7 @@ std::string Hex(int64_t v, int minDigits, bool upper) {
 }
 
 // false when the format does not apply to the argument
-bool FormatArg(const Arg& arg, std::string_view spec, std::string& out) {
+bool FormatArg(const Arg& arg, std::string_view format, std::string& out) {
     if (arg.GetKind() == Arg::Kind::Text) {
         out = std::string(arg.Text());
         return true;
@@ -444,7 +444,7 @@ bool FormatArg(const Arg& arg, std::string_view spec, std::string& out) {
     Decimal d = isInteger ? FromInteger(arg.IntegerValue()) : FromDouble(arg.DoubleValue(), significant);
     char letter;
     int precision;
-    if (spec.empty() || (ParseStandard(spec, letter, precision) && letter == 'G' && precision < 0)) {
+    if (format.empty() || (ParseStandard(format, letter, precision) && letter == 'G' && precision < 0)) {
         if (isInteger)
             out = Integer(arg.IntegerValue());
         else if (arg.GetKind() == Arg::Kind::Float)
@@ -453,7 +453,7 @@ bool FormatArg(const Arg& arg, std::string_view spec, std::string& out) {
             out = Shortest(arg.DoubleValue());
         return true;
     }
-    if (ParseStandard(spec, letter, precision)) {
+    if (ParseStandard(format, letter, precision)) {
         switch (letter) {
             case 'N':
                 out = WriteFixed(d, precision < 0 ? 2 : precision, true);
@@ -467,13 +467,13 @@ bool FormatArg(const Arg& arg, std::string_view spec, std::string& out) {
                 return true;
             case 'X':
                 if (!isInteger) return false;
-                out = Hex(arg.IntegerValue(), precision < 0 ? 1 : precision, spec[0] == 'X');
+                out = Hex(arg.IntegerValue(), precision < 0 ? 1 : precision, format[0] == 'X');
                 return true;
             default:
                 return false;
         }
     }
-    out = WritePattern(d, spec);
+    out = WritePattern(d, format);
     return true;
 }
 
@@ -597,13 +597,13 @@ std::string Compose(std::string_view format, std::initializer_list<Arg> args) {
                 alignment = alignment * 10 + (body[p++] - '0');
             if (left) alignment = -alignment;
         }
-        std::string_view spec;
+        std::string_view argFormat;
         if (ok && p < body.size()) {
             ok = body[p] == ':';
-            spec = body.substr(p + 1);
+            argFormat = body.substr(p + 1);
         }
         std::string text;
-        if (!ok || index >= args.size() || !FormatArg(args.begin()[index], spec, text)) {
+        if (!ok || index >= args.size() || !FormatArg(args.begin()[index], argFormat, text)) {
             out.append(raw);
             continue;
         }

@@ -115,8 +115,8 @@ void main() {
     vec3 hemi = n.y >= 0.0 ? mix(u_ambientEquator, u_ambientSky, n.y) : mix(u_ambientEquator, u_ambientGround, -n.y);
     vec3 h = normalize(u_lightDir + v);
     float power = exp2(10.0 * u_smoothness + 1.0);
-    float spec = pow(max(dot(n, h), 0.0), power) * u_smoothness * (power + 8.0) / 25.0;
-    color = base.rgb * (hemi + u_lightColor * ndl * shadow) + u_lightColor * spec * ndl * shadow * 0.04;
+    float specular = pow(max(dot(n, h), 0.0), power) * u_smoothness * (power + 8.0) / 25.0;
+    color = base.rgb * (hemi + u_lightColor * ndl * shadow) + u_lightColor * specular * ndl * shadow * 0.04;
 #else
     color = base.rgb;
 #endif
