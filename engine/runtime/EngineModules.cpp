@@ -10,7 +10,6 @@
 #include "engine/content/SceneSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/prefs/PreferenceSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/slicing/SlicingSystem.h"
 #include "engine/ui/UISystem.h"
@@ -19,8 +18,6 @@ namespace eng {
 
 void InstallEngineModules(Engine& engine) {
     const EngineConfig& config = engine.Config();
-    // First, so that it shuts down last: every other system may still write preferences.
-    engine.AddSystem(std::make_unique<PreferenceSystem>());
     // Before Input: its PollInput pumps the platform's events into Input's queue.
     engine.AddSystem(std::make_unique<RenderSystem>(config));
     engine.AddSystem(std::make_unique<InputSystem>());
