@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
+#include "engine/physics/FreeSlots.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -118,14 +120,7 @@ Rigidbody* PhysicsSystem::NearestRigidbody(Transform* from, const Rigidbody* exc
 }
 
 int PhysicsSystem::NewBody(Rigidbody* rb, Collider* owner) {
-    int index;
-    if (!m_freeBodies.empty()) {
-        index = m_freeBodies.back();
-        m_freeBodies.pop_back();
-    } else {
-        index = int(m_bodies.size());
-        m_bodies.emplace_back();
-    }
+    int index = physics_detail::AcquireSlot(m_bodies, m_freeBodies);
     BodyRec& b = m_bodies[size_t(index)];
     b = BodyRec{};
     b.alive = true;
@@ -221,14 +216,7 @@ void PhysicsSystem::Remove(Rigidbody* rb) {
 
 void PhysicsSystem::Add(Collider* collider) {
     if (collider->m_record >= 0) return;
-    int ci;
-    if (!m_freeColliders.empty()) {
-        ci = m_freeColliders.back();
-        m_freeColliders.pop_back();
-    } else {
-        ci = int(m_colliders.size());
-        m_colliders.emplace_back();
-    }
+    int ci = physics_detail::AcquireSlot(m_colliders, m_freeColliders);
     ColliderRec& c = m_colliders[size_t(ci)];
     c = ColliderRec{};
     c.alive = true;

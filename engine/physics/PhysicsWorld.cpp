@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/physics/FreeSlots.h"
+
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -606,14 +608,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsBodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     Impl& I = *m_impl;
-    uint32_t slot;
-    if (!I.freeBodies.empty()) {
-        slot = I.freeBodies.back();
-        I.freeBodies.pop_back();
-    } else {
-        slot = uint32_t(I.bodies.size());
-        I.bodies.emplace_back();
-    }
+    uint32_t slot = physics_detail::AcquireSlot(I.bodies, I.freeBodies);
     Impl::Body& b = I.bodies[slot];
     b.alive = true;
     b.type = def.type;
@@ -983,14 +978,7 @@ PhysicsColliderId PhysicsWorld::CreateCollider(PhysicsBodyId bodyId, const Colli
     Impl& I = *m_impl;
     Impl::Body* b = I.GetBody(bodyId);
     if (!b) return {};
-    uint32_t slot;
-    if (!I.freeColliders.empty()) {
-        slot = I.freeColliders.back();
-        I.freeColliders.pop_back();
-    } else {
-        slot = uint32_t(I.colliders.size());
-        I.colliders.emplace_back();
-    }
+    uint32_t slot = physics_detail::AcquireSlot(I.colliders, I.freeColliders);
     Impl::Collider& c = I.colliders[slot];
     c.alive = true;
     c.body = bodyId.index;
