@@ -63,22 +63,14 @@ void Bootstrap::InitialiseServices() {
         if (eng::GameObject* go = r.Get()) go->SetActive(true);
 
     eng::RunReport::AddProvider([] {
-        std::string scenes = "[";
-        for (int i = 0; i < eng::SceneManager::SceneCount(); ++i) {
-            if (i) scenes += ",";
-            scenes += "\"" + eng::SceneManager::GetSceneAt(i).Name() + "\"";
-        }
-        eng::RunReport::SetJson("loaded_scenes", scenes + "]");
-        std::string counts = "{";
-        if (AnalyticsService* a = Umbrella::Analytics()) {
-            bool first = true;
-            for (const auto& [name, n] : a->CountByName()) {
-                if (!first) counts += ",";
-                first = false;
-                counts += SaveData::JsonValue(name).Serialize() + ":" + std::to_string(n);
-            }
-        }
-        eng::RunReport::SetJson("analytics", counts + "}");
+        SaveData::JsonValue::List scenes;
+        for (int i = 0; i < eng::SceneManager::SceneCount(); ++i)
+            scenes.emplace_back(eng::SceneManager::GetSceneAt(i).Name());
+        eng::RunReport::SetJson("loaded_scenes", SaveData::JsonValue(std::move(scenes)).Serialize());
+        SaveData::JsonValue counts = SaveData::JsonValue::MakeDictionary();
+        if (AnalyticsService* a = Umbrella::Analytics())
+            for (const auto& [name, n] : a->CountByName()) counts.Set(name, static_cast<int32_t>(n));
+        eng::RunReport::SetJson("analytics", counts.Serialize());
         if (CoreService* core = Umbrella::Core()) eng::RunReport::Set("boot_count", core->BootCount());
     });
 }

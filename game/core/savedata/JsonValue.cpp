@@ -334,6 +334,15 @@ struct Reader {
 
 }  // namespace
 
+int64_t JsonValue::ParseLongText(const std::string& text) {
+    if (text.empty()) return 0;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || !end || *end) return 0;
+    return v;
+}
+
 std::string JsonValue::Serialize() const {
     std::string out;
     Write(out, *this);

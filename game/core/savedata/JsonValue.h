@@ -59,6 +59,9 @@ public:
 
     /// Compact JSON text.
     std::string Serialize() const;
+    /// A 64-bit integer written as decimal text (how long values are saved); 0 when the text is not
+    /// entirely one integer in range.
+    static int64_t ParseLongText(const std::string& text);
     /// Parses JSON text in the dialect above; none when the text is not valid JSON.
     static std::optional<JsonValue> Parse(const std::string& text);
 

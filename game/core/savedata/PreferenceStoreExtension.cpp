@@ -1,20 +1,13 @@
 #include "game/core/savedata/PreferenceStoreExtension.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "engine/prefs/PreferenceStore.h"
+#include "game/core/savedata/JsonValue.h"
 
 using eng::PreferenceStore;
 
 int64_t PreferenceStoreExtension::GetLong(const std::string& key, int64_t defaultValue) {
     std::string s = PreferenceStore::GetString(key, "");
-    if (s.empty()) return defaultValue;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || !end || *end) return 0;
-    return v;
+    return s.empty() ? defaultValue : ZDCore::SaveData::JsonValue::ParseLongText(s);
 }
 
 void PreferenceStoreExtension::SetLong(const std::string& key, int64_t value) {

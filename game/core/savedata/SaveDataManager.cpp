@@ -1,8 +1,5 @@
 #include "game/core/savedata/SaveDataManager.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "engine/base/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/core/savedata/Buckets.h"
@@ -112,13 +109,7 @@ int64_t SaveDataManager::GetLong(const std::string& key, const std::string& subK
     const JsonValue* v = Find(key, subKey);
     if (!v) return defaultValue;
     if (v->IsInteger()) return v->AsLong();
-    if (!v->IsString()) return 0;
-    const std::string& s = v->AsString();
-    errno = 0;
-    char* end = nullptr;
-    long long n = std::strtoll(s.c_str(), &end, 10);
-    if (s.empty() || errno != 0 || !end || *end) return 0;  // not an integer
-    return n;
+    return v->IsString() ? JsonValue::ParseLongText(v->AsString()) : 0;
 }
 
 void SaveDataManager::SetLong(const std::string& key, const std::string& subKey, int64_t value) {
