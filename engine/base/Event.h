@@ -16,7 +16,7 @@ namespace eng {
 class Object;
 namespace detail {
 /// Liveness of engine objects bound into delegates: a delegate whose object is destroyed is skipped.
-bool ObjectAlive(const Object* obj, unsigned slot, unsigned generation);
+bool ObjectAlive(unsigned slot, unsigned generation);
 void ObjectIdentity(const Object* obj, unsigned& slot, unsigned& generation);
 }  // namespace detail
 
@@ -63,7 +63,7 @@ public:
 
     explicit operator bool() const { return m_kind != Kind::None; }
     /// False once a bound engine object is destroyed.
-    bool IsAlive() const { return !m_isObject || detail::ObjectAlive(static_cast<const Object*>(m_obj), m_slot, m_generation); }
+    bool IsAlive() const { return !m_isObject || detail::ObjectAlive(m_slot, m_generation); }
     void operator()(Args... args) const {
         if (m_kind != Kind::None && IsAlive()) m_call(*this, std::forward<Args>(args)...);
     }

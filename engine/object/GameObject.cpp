@@ -67,10 +67,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = m_activeSelf && parentActive && !m_tearingDown;
-    if (now == m_activeInHierarchy) {
-        // Children may still need settling when this object is new.
-        return;
-    }
+    if (now == m_activeInHierarchy) return;  // nothing below changes either
     m_activeInHierarchy = now;
     if (now) {
         // Index loops: callbacks may add components or children.

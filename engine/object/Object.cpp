@@ -93,8 +93,7 @@ void Object::DontDestroyOnLoad(Object* obj) {
 }
 
 namespace detail {
-bool ObjectAlive(const Object* obj, unsigned slot, unsigned generation) {
-    (void)obj;
+bool ObjectAlive(unsigned slot, unsigned generation) {
     return Object::Resolve(slot, generation) != nullptr;
 }
 void ObjectIdentity(const Object* obj, unsigned& slot, unsigned& generation) {
