@@ -136,7 +136,7 @@ void AnimationCurve::Reflect(FieldVisitor& v) {
     v.Field("m_preWrapMode", m_preWrapMode);
     v.Field("m_postWrapMode", m_postWrapMode);
     // Content may list keys in any order; evaluation relies on time order.
-    if (!v.IsReading()) std::stable_sort(m_keys.begin(), m_keys.end(), EarlierKey);
+    if (v.AssignsFields()) std::stable_sort(m_keys.begin(), m_keys.end(), EarlierKey);
 }
 
 }  // namespace eng

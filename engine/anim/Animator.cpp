@@ -334,7 +334,7 @@ void Animator::Reflect(FieldVisitor& v) {
     // The controller travels inline with the component. Reading visits the shared one (visitors
     // that read change nothing); loading builds a fresh one, so other animators sharing the old one
     // are untouched.
-    if (v.IsReading()) {
+    if (!v.AssignsFields()) {
         if (m_controller && v.BeginRecord("m_controller")) {
             const_cast<AnimatorController&>(*m_controller).Reflect(v);
             v.EndRecord();

@@ -56,7 +56,7 @@ void AudioMixer::Reflect(FieldVisitor& v) {
     v.Field("m_groups", m_groups);
     v.Field("m_snapshots", m_snapshots);
     v.Field("m_startSnapshot", m_startSnapshot);
-    if (!v.IsReading()) m_built = false;
+    if (v.AssignsFields()) m_built = false;
 }
 
 int AudioMixer::AddGroup(const std::string& name, const std::string& parent, float volumeDb) {

@@ -237,7 +237,7 @@ void AudioSource::Reflect(FieldVisitor& v) {
     v.Field("m_spatialBlend", m_spatialBlend);
     v.Field("m_minDistance", m_minDistance);
     v.Field("m_maxDistance", m_maxDistance);
-    if (!v.IsReading()) {
+    if (v.AssignsFields()) {
         // content may hand any numbers; keep them in the ranges the setters keep
         SetVolume(m_volume);
         SetPitch(m_pitch);

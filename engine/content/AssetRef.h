@@ -39,7 +39,7 @@ public:
 
     void ReflectValue(FieldVisitor& v, const char* name) {
         v.AssetPath(name, m_path, typeid(T));
-        if (!v.IsReading()) m_loaded = nullptr;
+        if (v.AssignsFields()) m_loaded = nullptr;
     }
 
 private:

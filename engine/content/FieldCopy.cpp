@@ -46,7 +46,7 @@ struct Tape {
 class Recorder final : public FieldVisitor {
 public:
     explicit Recorder(Tape& t) : m_t(t) {}
-    bool IsReading() const override { return true; }
+    bool AssignsFields() const override { return false; }
     void Value(const char*, bool& v) override { Add(Kind::Bool).b = v; }
     void Value(const char*, int32_t& v) override { Add(Kind::I32).i32 = v; }
     void Value(const char*, uint32_t& v) override { Add(Kind::U32).u32 = v; }
@@ -101,7 +101,7 @@ public:
     Player(Tape& t, const RefRemap* remap) : m_t(t), m_remap(remap) {}
     bool Broken() const { return m_broken || m_pos != m_t.entries.size(); }
 
-    bool IsReading() const override { return false; }
+    bool AssignsFields() const override { return true; }
     void Value(const char*, bool& v) override {
         if (auto* e = Next(Kind::Bool)) v = e->b;
     }

@@ -20,7 +20,7 @@ std::string Floats(const float* f, size_t n) {
 class Dumper final : public FieldVisitor {
 public:
     explicit Dumper(std::string& out) : m_out(out) {}
-    bool IsReading() const override { return true; }
+    bool AssignsFields() const override { return false; }
     void Value(const char* n, bool& v) override { Line(n, v ? "true" : "false"); }
     void Value(const char* n, int32_t& v) override { Line(n, std::to_string(v)); }
     void Value(const char* n, uint32_t& v) override { Line(n, std::to_string(v)); }

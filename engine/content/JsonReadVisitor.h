@@ -37,7 +37,7 @@ public:
     /// Reports the members of the top record that no field took; call after Reflect.
     void Finish();
 
-    bool IsReading() const override { return false; }
+    bool AssignsFields() const override { return true; }
     void Value(const char* name, bool& v) override;
     void Value(const char* name, int32_t& v) override;
     void Value(const char* name, uint32_t& v) override;

@@ -19,7 +19,7 @@ class JsonWriteVisitor final : public FieldVisitor {
 public:
     JsonWriteVisitor(Json& out, const WriteContext& context);
 
-    bool IsReading() const override { return true; }
+    bool AssignsFields() const override { return false; }
     void Value(const char* name, bool& v) override { Put(name, v); }
     void Value(const char* name, int32_t& v) override { Put(name, v); }
     void Value(const char* name, uint32_t& v) override { Put(name, v); }

@@ -76,7 +76,7 @@ public:
 
     void ReflectValue(FieldVisitor& v, const char* name) {
         size_t n = v.BeginList(name, m_calls.size());
-        if (!v.IsReading()) m_calls.resize(n);
+        if (v.AssignsFields()) m_calls.resize(n);
         for (size_t i = 0; i < n && i < m_calls.size(); ++i) {
             v.Field(nullptr, m_calls[i]);
             if (v.Validates()) {

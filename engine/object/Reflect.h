@@ -83,8 +83,9 @@ class FieldVisitor {
 public:
     virtual ~FieldVisitor() = default;
 
-    /// True while the visitor only reads fields (dumps, writing JSON); false when it assigns them.
-    virtual bool IsReading() const = 0;
+    /// True when the visitor assigns the fields it visits (loading, copying into); false when it only
+    /// reads them out (dumps, writing JSON).
+    virtual bool AssignsFields() const = 0;
 
     virtual void Value(const char* name, bool& v) = 0;
     virtual void Value(const char* name, int32_t& v) = 0;
@@ -163,7 +164,7 @@ void FieldVisitor::Field(const char* name, T& value) {
         static_assert(EnumTraits<T>::defined, "declare the enum with ZD_ENUM to make it visitable");
         int64_t v = static_cast<int64_t>(value);
         Enum(name, v, EnumTraits<T>::Info());
-        if (!IsReading()) value = static_cast<T>(v);
+        if (AssignsFields()) value = static_cast<T>(v);
     } else if constexpr (detail::IS_DIRECT_VALUE<T>) {
         Value(name, value);
     } else if constexpr (std::is_integral_v<T>) {
@@ -174,15 +175,15 @@ void FieldVisitor::Field(const char* name, T& value) {
         constexpr int64_t hi = sizeof(T) < 8 || std::is_signed_v<T> ? static_cast<int64_t>(L::max())
                                                                      : std::numeric_limits<int64_t>::max();
         Integer(name, v, lo, hi);
-        if (!IsReading()) value = static_cast<T>(v);
+        if (AssignsFields()) value = static_cast<T>(v);
     } else if constexpr (detail::IsVector<T>::value) {
         size_t n = BeginList(name, value.size());
-        if (!IsReading()) value.resize(n);
+        if (AssignsFields()) value.resize(n);
         if constexpr (std::is_same_v<T, std::vector<bool>>) {
             for (size_t i = 0; i < n && i < value.size(); ++i) {
                 bool b = value[i];
                 Value(nullptr, b);
-                if (!IsReading()) value[i] = b;
+                if (AssignsFields()) value[i] = b;
             }
         } else {
             for (size_t i = 0; i < n && i < value.size(); ++i) Field(nullptr, value[i]);

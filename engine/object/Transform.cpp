@@ -219,7 +219,7 @@ void Transform::Reflect(FieldVisitor& v) {
     v.Field("m_localPosition", p);
     v.Field("m_localRotation", r);
     v.Field("m_localScale", s);
-    if (!v.IsReading()) SetLocalPositionAndRotation(p, r), SetLocalScale(s);
+    if (v.AssignsFields()) SetLocalPositionAndRotation(p, r), SetLocalScale(s);
 }
 
 }  // namespace eng

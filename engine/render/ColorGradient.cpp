@@ -45,7 +45,7 @@ Color ColorGradient::Evaluate(float t) const {
 void ColorGradient::Reflect(FieldVisitor& v) {
     v.Field("m_colorKeys", m_colors);
     v.Field("m_alphaKeys", m_alphas);
-    if (!v.IsReading()) Sort();
+    if (v.AssignsFields()) Sort();
 }
 
 }  // namespace eng

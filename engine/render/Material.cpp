@@ -40,7 +40,7 @@ void Material::Reflect(FieldVisitor& v) {
     v.Field("m_smoothness", m_smoothness);
     v.Field("m_doubleSided", m_doubleSided);
     v.Field("m_renderQueue", m_renderQueue);
-    if (!v.IsReading()) SetSmoothness(m_smoothness);
+    if (v.AssignsFields()) SetSmoothness(m_smoothness);
 }
 
 Material* Material::Default() {

@@ -108,7 +108,7 @@ void SkinnedMeshRenderer::Reflect(FieldVisitor& v) {
     v.Field("m_mesh", m_meshAsset);
     v.Field("m_meshRef", m_mesh);
     v.Field("m_blendShapeWeights", m_weights);
-    if (!v.IsReading()) {
+    if (v.AssignsFields()) {
         for (float& w : m_weights) w = std::clamp(w, 0.0f, 100.0f);
         m_weightsDirty = true;
     }

@@ -28,7 +28,7 @@ void WidthCurve::AddKey(float time, float value) {
 
 void WidthCurve::Reflect(FieldVisitor& v) {
     v.Field("m_keys", m_keys);
-    if (!v.IsReading()) Sort();
+    if (v.AssignsFields()) Sort();
 }
 
 }  // namespace eng

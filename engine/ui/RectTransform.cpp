@@ -192,7 +192,7 @@ void RectTransform::Reflect(FieldVisitor& v) {
     v.Field("m_Pivot", m_pivot);
     v.Field("m_SizeDelta", m_sizeDelta);
     v.Field("m_AnchoredPosition", m_anchoredPosition);
-    if (!v.IsReading()) {
+    if (v.AssignsFields()) {
         m_hasWritten = false;
         m_adoptTransform = false;
         ++s_layoutVersion;

@@ -138,7 +138,7 @@ void Slider::Reflect(FieldVisitor& v) {
     v.Field("m_FillRect", m_fillRect);
     v.Field("m_HandleRect", m_handleRect);
     v.Field("m_OnValueChanged", m_onValueChanged);
-    if (!v.IsReading()) m_value = ClampValue(m_value);
+    if (v.AssignsFields()) m_value = ClampValue(m_value);
 }
 
 }  // namespace eng

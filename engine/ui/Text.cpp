@@ -183,7 +183,7 @@ void Text::Reflect(FieldVisitor& v) {
     v.Field("m_BestFit", m_bestFit);
     v.Field("m_MinSize", m_minSize);
     v.Field("m_MaxSize", m_maxSize);
-    if (!v.IsReading()) {
+    if (v.AssignsFields()) {
         if (auto f = Font::Load(m_fontName)) m_font = f;
         Dirty();
     }

@@ -100,7 +100,7 @@ TEST(AudioMixer, SourcesFindGroupsByName) {
     src->SetVolume(1.0f);
     // as content would set it
     struct Setter : FieldVisitor {
-        bool IsReading() const override { return false; }
+        bool AssignsFields() const override { return true; }
         void Value(const char* name, std::string& v) override {
             if (std::string(name) == "m_outputGroup") v = "SFX";
         }
