@@ -18,6 +18,8 @@
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/RunReport.h"
 #include "engine/runtime/Time.h"
+#include "game/debug/AutoplayBot.h"
+#include "game/debug/RunStats.h"
 
 namespace zdapp {
 namespace {
@@ -36,6 +38,7 @@ void DefineFlags() {
     CommandLine::Define("scene", true, "start from the scene NAME (default Boot)", "NAME");
     CommandLine::Define("slicing-workers", true, "threads that cut meshes (0: on the main thread)", "N");
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
+    CommandLine::Define("autoplay", false, "a bot plays the game through the touch controls");
     CommandLine::Define("content", true, "load resources and scenes from DIR (default: the source tree's content/)", "DIR");
     eng::RenderSystem::DefineFlags();
 }
@@ -119,6 +122,7 @@ int Run(int argc, char** argv) {
     eng::Application::HandleQuitSignals();
     eng::Engine engine(config);
     eng::RenderSystem* render = engine.GetSystem<eng::RenderSystem>();
+    RunStats::Install();
     std::string sceneName = CommandLine::Get("scene").value_or("Boot");
     if (eng::SceneManager::CanLoad(sceneName)) {
         if (!eng::SceneManager::LoadSceneNow(sceneName)) return 1;
@@ -128,6 +132,8 @@ int Run(int argc, char** argv) {
         return Usage(argv[0], "unknown scene '" + sceneName + "' (no content/Scenes/" + sceneName +
                                   ".json; scenes built in code:" + names + ")");
     }
+
+    if (CommandLine::Has("autoplay")) AutoplayBot::Install();
 
     eng::DurationStats frameMs;
     using Clock = std::chrono::steady_clock;

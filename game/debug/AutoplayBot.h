@@ -1,0 +1,70 @@
+#pragma once
+// Plays the current level the way a person would, for soak runs, balance checks and end-to-end
+// tests (`zdgame --autoplay`). It reads the world (where the creature, rubble, buildings, the skip
+// and the shop are; what the shop rows cost) but acts only through injected touches: it drags the
+// floating stick to steer and taps the buttons on screen. It smashes, swallows what lies on the
+// ground, vomits at the skip once the belly pays for the next upgrade, buys the cheapest upgrade it
+// can afford, and taps on to the next level when one is complete.
+#include "engine/base/Vector2.h"
+#include "engine/base/Vector3.h"
+#include "engine/object/Behaviour.h"
+#include "engine/object/Ref.h"
+
+namespace eng {
+class Button;
+class Transform;
+}  // namespace eng
+class PlayerMovementBase;
+
+class AutoplayBot : public eng::Behaviour {
+public:
+    /// Creates the bot on an object that survives scene loads (once; later calls return the same).
+    static AutoplayBot* Install();
+
+    enum class Goal { NONE, SMASH, COLLECT, VOMIT, SHOP };
+    Goal CurrentGoal() const { return m_goal; }
+
+    void Update() override;
+    void OnDestroy() override;
+
+    /// Finger placement: the stick is held at this fraction of the screen, pushed this far (in
+    /// screen widths) towards the way the creature should go.
+    static constexpr float ANCHOR_X = 0.5f;
+    static constexpr float ANCHOR_Y = 0.35f;
+    static constexpr float PUSH = 0.25f;
+    /// Seconds between decisions, between taps, and of a sidestep when the creature is stuck.
+    static constexpr float THINK_INTERVAL = 0.25f;
+    static constexpr float TAP_INTERVAL = 0.35f;
+    static constexpr float SIDESTEP_TIME = 1.2f;
+    /// The shortest haul worth a walk to the skip, and the longest the bot carries.
+    static constexpr int MIN_HAUL = 8;
+    static constexpr int MAX_HAUL = 400;
+    /// Rubble farther than this is not worth the walk while a building stands nearer.
+    static constexpr float RUBBLE_REACH = 35.0f;
+
+private:
+    void Think(PlayerMovementBase* player);
+    void Steer(eng::Vector3 from, eng::Vector3 to);
+    void LiftFinger();
+    bool TapButton(eng::Button* button);
+    void HandleShop();
+    bool TapVisibleButtonNamed(const char* name);
+    PlayerMovementBase* Player();
+    eng::Vector3 TaggedPosition(const char* tag, bool& found);
+
+    eng::Ref<PlayerMovementBase> m_player;
+    Goal m_goal = Goal::NONE;
+    eng::Vector3 m_target;
+    bool m_hasTarget = false;
+    bool m_fingerDown = false;
+    bool m_releaseNext = false;  ///< a tap's press went out: lift the finger next frame
+    eng::Vector2 m_fingerAt;
+    float m_thinkTimer = 0.0f;
+    float m_tapTimer = 0.0f;
+    float m_shopTime = 0.0f;
+    // Stuck detection: where the creature was at the last check, and a sidestep in progress.
+    eng::Vector3 m_lastCheckPosition;
+    float m_stuckTimer = 0.0f;
+    float m_sidestepTimer = 0.0f;
+    float m_sidestepSign = 1.0f;
+};
