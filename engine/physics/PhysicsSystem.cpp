@@ -340,7 +340,7 @@ void PhysicsSystem::BuildCollider(int ci) {
     if (def.shape.type == ShapeType::TriangleMesh && b.rigidbody && !b.rigidbody->IsKinematic()) {
         Log::Warning("MeshCollider on '" + t->GetGameObject()->Name() +
                          "': a moving body needs a convex mesh; its convex hull is used",
-                     col);
+                     LogName(col));
         def.shape.type = ShapeType::ConvexHull;
     }
     Quaternion inv = Quaternion::Inverse(b.tr->Rotation());

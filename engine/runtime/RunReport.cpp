@@ -1,5 +1,8 @@
 #include "engine/runtime/RunReport.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -59,6 +62,53 @@ void RunReport::Clear() {
 std::string RunReport::GetJson(const std::string& key) {
     auto it = S().values.find(key);
     return it == S().values.end() ? std::string() : it->dump();
+}
+
+namespace {
+const double LOG_RATIO = std::log(DurationStats::BIN_RATIO);
+const size_t BIN_COUNT =
+    static_cast<size_t>(std::ceil(std::log(DurationStats::MAX_MS / DurationStats::MIN_MS) / LOG_RATIO)) + 1;
+}  // namespace
+
+DurationStats::DurationStats() : m_bins(BIN_COUNT, 0) {}
+
+void DurationStats::Add(double ms) {
+    if (!(ms >= 0.0)) ms = 0.0;  // NaN and negatives (a clock stepping back) count as zero
+    size_t bin = 0;
+    if (ms > MIN_MS) {
+        const double b = std::floor(std::log(ms / MIN_MS) / LOG_RATIO);
+        bin = b >= static_cast<double>(BIN_COUNT - 1) ? BIN_COUNT - 1 : static_cast<size_t>(b);
+    }
+    ++m_bins[bin];
+    m_min = m_count == 0 ? ms : std::min(m_min, ms);
+    m_max = m_count == 0 ? ms : std::max(m_max, ms);
+    ++m_count;
+    m_sum += ms;
+}
+
+double DurationStats::Quantile(double q) const {
+    if (m_count == 0) return 0.0;
+    if (q >= 1.0) return m_max;
+    if (q <= 0.0) return m_min;
+    // The same rank the sorted list would give: the sample nearest to q * (n - 1).
+    const int64_t rank = static_cast<int64_t>(q * static_cast<double>(m_count - 1) + 0.5);
+    int64_t seen = 0;
+    for (size_t i = 0; i < m_bins.size(); ++i) {
+        seen += m_bins[i];
+        if (seen > rank) {
+            // The bin's geometric middle, kept inside what was actually seen.
+            const double mid = MIN_MS * std::exp((static_cast<double>(i) + 0.5) * LOG_RATIO);
+            return std::clamp(i == 0 ? m_min : mid, m_min, m_max);
+        }
+    }
+    return m_max;
+}
+
+std::string DurationStats::ToJson() const {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "{\"median\": %.6f, \"p99\": %.6f, \"max\": %.6f, \"mean\": %.6f}", Quantile(0.5),
+                  Quantile(0.99), Max(), Mean());
+    return buf;
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -24,6 +25,34 @@ public:
     static void Clear();
     /// A value already set, as JSON text, or empty.
     static std::string GetJson(const std::string& key);
+};
+
+/// Running statistics of a series of durations (frame times) in fixed memory, however long the
+/// run: a histogram of logarithmic bins, each 1 % wide, from 1 microsecond to 1000 seconds (values
+/// outside fall in the end bins). Quantiles are exact to within half a bin (0.5 %); the count,
+/// mean and max are exact.
+class DurationStats {
+public:
+    DurationStats();
+    void Add(double ms);
+    int64_t Count() const { return m_count; }
+    double Mean() const { return m_count ? m_sum / static_cast<double>(m_count) : 0.0; }
+    double Max() const { return m_max; }
+    /// The q-quantile (0..1) of what was added; 0 when nothing was. Quantile(1) is the exact max.
+    double Quantile(double q) const;
+    /// {"median": .., "p99": .., "max": .., "mean": ..} as JSON text.
+    std::string ToJson() const;
+
+    static constexpr double MIN_MS = 1e-3;
+    static constexpr double MAX_MS = 1e6;
+    static constexpr double BIN_RATIO = 1.01;
+
+private:
+    std::vector<int64_t> m_bins;
+    int64_t m_count = 0;
+    double m_sum = 0.0;
+    double m_min = 0.0;
+    double m_max = 0.0;
 };
 
 }  // namespace eng

@@ -61,7 +61,7 @@ GameObject* BuildSlicePiece(GameObject& source, MeshData mesh, std::shared_ptr<c
                             int sliceId) {
     auto* sourceFilter = source.GetComponent<MeshFilter>();
     if (!sourceFilter) {
-        Log::Error("Slicer: '" + source.Name() + "' has no MeshFilter to take a piece of its mesh", &source);
+        Log::Error("Slicer: '" + source.Name() + "' has no MeshFilter to take a piece of its mesh", LogName(&source));
         return nullptr;
     }
     const Mesh* sourceMesh = sourceFilter->SharedMesh();
@@ -103,7 +103,7 @@ GameObject* BuildSlicePiece(GameObject& source, MeshData mesh, std::shared_ptr<c
                 const Component& unknown = *c;
                 Log::Error("Slicer: '" + source.Name() + "' has a component of an unregistered type (" +
                                typeid(unknown).name() + "); its pieces go without it",
-                           &source);
+                           LogName(&source));
                 continue;
             }
             copy = type->addTo(*piece);
@@ -116,7 +116,7 @@ GameObject* BuildSlicePiece(GameObject& source, MeshData mesh, std::shared_ptr<c
         if (!CopyFields(p.reflect, p.src, p.dst, &map))
             Log::Error("Slicer: the fields of a " + std::string(TypeRegistry::NameOf(p.src)) + " on '" + source.Name() +
                            "' differ by value; its pieces' copies are partial",
-                       p.src);
+                       LogName(p.src));
         if (!p.src->Enabled()) p.dst->SetEnabled(false);
     }
 

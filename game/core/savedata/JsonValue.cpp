@@ -334,6 +334,22 @@ struct Reader {
 
 }  // namespace
 
+int64_t JsonValue::FloatToLong(float f) {
+    if (!std::isfinite(f)) return 0;
+    // 2^63 is exactly representable; every float below it converts without overflow.
+    constexpr float LIMIT = 9223372036854775808.0f;
+    if (f >= LIMIT) return std::numeric_limits<int64_t>::max();
+    if (f < -LIMIT) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(f);
+}
+
+int32_t JsonValue::AsInt() const {
+    const int64_t v = AsLong();
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
 int64_t JsonValue::ParseLongText(const std::string& text) {
     if (text.empty()) return 0;
     errno = 0;
