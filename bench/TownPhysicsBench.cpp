@@ -239,8 +239,48 @@ void BM_TownAtRestStep(benchmark::State& state) {
     state.counters["worst_step_ms"] = worst;
 }
 
+// One kinematic body whose 20,000 child colliders make its shape: its root re-parented (the world
+// pose kept), then the step; and one child moved on it, then the step.
+void BM_WallReparent(benchmark::State& state) {
+    eng::Log::SetEchoToStderr(false);
+    double reparent = 0, childMove = 0;
+    for (auto _ : state) {
+        eng::EngineConfig c;
+        c.headless = true;
+        eng::Engine engine(c);
+        eng::PhysicsLayers::ResetToDefaults();
+        eng::GameObject* street = eng::GameObject::Create("Street");
+        eng::GameObject* wall = eng::GameObject::Create("Wall");
+        wall->AddComponent<eng::Rigidbody>()->SetIsKinematic(true);
+        std::vector<eng::GameObject*> blocks;
+        for (int w = 0; w < WALLS; ++w)
+            for (int y = 0; y < HIGH; ++y)
+                for (int x = 0; x < WIDE; ++x) {
+                    eng::GameObject* b = eng::GameObject::Create("Block", wall->GetTransform());
+                    b->GetTransform()->SetLocalPosition(BlockPosition(w, x, y));
+                    b->AddComponent<eng::BoxCollider>()->SetSize({BLOCK, BLOCK, BLOCK});
+                    blocks.push_back(b);
+                }
+        for (int i = 0; i < 40; ++i) engine.Frame(DT);
+        auto t0 = std::chrono::steady_clock::now();
+        wall->GetTransform()->SetParent(street->GetTransform(), true);
+        engine.Frame(DT);
+        reparent = Ms(t0);
+        for (int i = 0; i < 5; ++i) engine.Frame(DT);
+        t0 = std::chrono::steady_clock::now();
+        blocks[123]->GetTransform()->SetLocalPosition(BlockPosition(2, 3, HIGH + 2));
+        engine.Frame(DT);
+        childMove = Ms(t0);
+        engine.Shutdown();
+    }
+    state.counters["colliders"] = BLOCKS;
+    state.counters["reparent_step_ms"] = reparent;
+    state.counters["child_move_step_ms"] = childMove;
+}
+
 }  // namespace
 
+BENCHMARK(BM_WallReparent)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TownRelease)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TownMoveParent)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TownAtRestStep)->Iterations(1)->Unit(benchmark::kSecond);
