@@ -53,7 +53,7 @@ struct EngineTown {
     eng::GameObject* town = nullptr;
     std::vector<eng::Rigidbody*> blocks;
 
-    EngineTown() {
+    explicit EngineTown(int walls = WALLS) {
         eng::PhysicsLayers::ResetToDefaults();
         eng::GameObject* ground = eng::GameObject::Create("Ground");
         ground->GetTransform()->SetPosition({75, -0.5f, 0});
@@ -63,8 +63,8 @@ struct EngineTown {
         tmpl->AddComponent<eng::BoxCollider>()->SetSize({BLOCK, BLOCK, BLOCK});
         tmpl->SetActive(false);
         town = eng::GameObject::Create("Town");
-        blocks.reserve(BLOCKS);
-        for (int w = 0; w < WALLS; ++w)
+        blocks.reserve(size_t(walls * WIDE * HIGH));
+        for (int w = 0; w < walls; ++w)
             for (int y = 0; y < HIGH; ++y)
                 for (int x = 0; x < WIDE; ++x) {
                     eng::GameObject* b = eng::Instantiate(tmpl, town->GetTransform(), false);
@@ -224,17 +224,20 @@ void BM_TownMoveParent(benchmark::State& state) {
                                : "raw Bullet, quiet rest: 20,000 kinematic bodies moved");
 }
 
+// At two sizes: the step must not grow with the resting blocks.
 void BM_TownAtRestStep(benchmark::State& state) {
     eng::Log::SetEchoToStderr(false);
+    int walls = int(state.range(0));
     double mean = 0, worst = 0;
     for (auto _ : state) {
-        EngineTown t;
+        EngineTown t(walls);
+        for (int i = 0; i < 150; ++i) t.Step();  // the broadphase's tidying after the town settled
         std::vector<double> steps;
         for (int i = 0; i < 300; ++i) steps.push_back(t.Step());
         mean = Mean(steps);
         worst = *std::max_element(steps.begin(), steps.end());
     }
-    state.counters["blocks"] = BLOCKS;
+    state.counters["blocks"] = walls * WIDE * HIGH;
     state.counters["step_ms"] = mean;
     state.counters["worst_step_ms"] = worst;
 }
@@ -283,4 +286,4 @@ void BM_WallReparent(benchmark::State& state) {
 BENCHMARK(BM_WallReparent)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TownRelease)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TownMoveParent)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_TownAtRestStep)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TownAtRestStep)->Arg(12)->Arg(WALLS)->Iterations(1)->Unit(benchmark::kSecond);
