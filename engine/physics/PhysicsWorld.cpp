@@ -478,9 +478,18 @@ void PhysicsWorld::SetColliderLocalPose(PhysicsColliderId id, Vector3 p, Quatern
     if (c->trigger) {
         I.UpdateTriggers(b);
     } else if (b.compound && c->child >= 0 && !b.shapeDirty) {
-        // In place: the compound keeps its centre of mass, the body its contacts and warm starting.
-        // Its bounds are recomputed once, before the next step or query, however many children moved.
-        b.compound->updateChildTransform(c->child, b.com.inverse() * t, false);
+        // In place: the compound keeps its centre of mass, the body its contacts and warm starting
+        // (the child's transform is set directly: Bullet's updateChildTransform would bump the shape's
+        // revision, which makes every pair drop its child contacts). Its bounds are recomputed once,
+        // before the next step or query, however many children moved.
+        btCompoundShapeChild& child = b.compound->getChildList()[c->child];
+        child.m_transform = b.com.inverse() * t;
+        if (btDbvt* tree = b.compound->getDynamicAabbTree()) {
+            btVector3 mn, mx;
+            child.m_childShape->getAabb(child.m_transform, mn, mx);
+            ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(mn, mx);
+            tree->update(child.m_node, bounds);
+        }
         if (!b.boundsDirty) {
             b.boundsDirty = true;
             I.dirtyBounds.push_back(c->body);
