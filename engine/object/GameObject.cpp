@@ -58,6 +58,12 @@ Component* GameObject::AddComponentRaw(std::unique_ptr<Component> component, uns
     return c;
 }
 
+void GameObject::SetLayer(int layer) {
+    if (layer == m_layer) return;
+    m_layer = layer;
+    for (size_t i = 0; i < m_components.size(); ++i) m_components[i]->OnLayerChanged();
+}
+
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;

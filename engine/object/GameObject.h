@@ -24,7 +24,8 @@ public:
     /// and stops the frame tasks of the object's behaviours.
     void SetActive(bool active);
     int Layer() const { return m_layer; }
-    void SetLayer(int layer) { m_layer = layer; }
+    /// Components hear of a change through OnLayerChanged.
+    void SetLayer(int layer);
     const std::string& Tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return m_tag == tag; }

@@ -12,6 +12,7 @@ namespace {
 void WriteInstance(InstanceData& out, const DrawItem& item) {
     std::memcpy(out.model, item.model.m, sizeof(out.model));
     out.tint = item.tint;
+    out.colorMode = item.colorOverride ? 1.0f : 0.0f;
 }
 
 }  // namespace

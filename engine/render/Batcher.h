@@ -13,6 +13,7 @@ namespace eng {
 struct InstanceData {
     float model[16];
     Color32 tint;
+    float colorMode = 0.0f;  ///< 0: tint multiplies the material's colour; 1: it takes its place
 };
 
 struct Batch {

@@ -12,6 +12,7 @@ namespace eng {
 
 class Mesh;
 class Material;
+struct ChunkGroup;
 
 /// One submesh of one renderer with its material and pose.
 struct DrawItem {
@@ -19,7 +20,8 @@ struct DrawItem {
     const Material* material = nullptr;
     uint32_t submesh = 0;
     bool receiveShadows = true;
-    Color32 tint{255, 255, 255, 255};  ///< per-instance colour (sprites); white for meshes
+    Color32 tint{255, 255, 255, 255};  ///< per-instance colour: multiplies the material's (sprites)...
+    bool colorOverride = false;        ///< ...or takes its place (a renderer's instance colour)
     float sortDistance = -1.0f;        ///< squared distance from the camera; < 0: from the model's origin
     int sortingOrder = 0;              ///< transparent items: lower orders draw first
     Matrix4x4 model;
@@ -81,6 +83,8 @@ struct CameraFrame {
     std::vector<DrawItem> opaque;       ///< visible, any order (the pipeline batches them)
     std::vector<DrawItem> transparent;  ///< visible, any order (the pipeline sorts them)
     std::vector<DrawItem> casters;      ///< shadow casters near the view, any order
+    std::vector<ChunkGroup*> resting;         ///< resting instance lists in view (opaque)
+    std::vector<ChunkGroup*> restingCasters;  ///< resting instance lists that may cast into the view
 };
 
 }  // namespace eng

@@ -13,6 +13,7 @@
 #include "engine/render/GpuContext.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderChunks.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -96,6 +97,9 @@ struct RenderPipeline::Impl {
     // Per-camera uniforms are set on a program the first time it is used for that camera.
     uint32_t cameraSerial = 0;
     uint32_t programSerial[SHADER_COUNT] = {};
+    int uploadedGroups = 0;
+    std::vector<ChunkGroup*> restingOrder;
+    std::vector<ChunkGroup*> cascadeGroups;
 
     ~Impl() {
         uint32_t g = generation;
@@ -233,9 +237,46 @@ struct RenderPipeline::Impl {
         if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), inst.data());
     }
 
+    // Uploads a resting group's instances when they changed since the last upload.
+    void EnsureGroupBuffer(ChunkGroup& g) {
+        if (g.gpuGeneration != GpuContext::Generation()) {
+            g.gpuBuffer = 0;
+            g.gpuCapacity = 0;
+            g.gpuDirty = true;
+        }
+        if (!g.gpuBuffer) {
+            glGenBuffers(1, &g.gpuBuffer);
+            g.gpuGeneration = GpuContext::Generation();
+        }
+        if (!g.gpuDirty) return;
+        glBindBuffer(GL_ARRAY_BUFFER, g.gpuBuffer);
+        const size_t n = g.instances.size();
+        if (n > g.gpuCapacity) {
+            g.gpuCapacity = std::max<size_t>({n, g.gpuCapacity + g.gpuCapacity / 2, 16});
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.gpuCapacity * sizeof(InstanceData)), nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(InstanceData)), g.instances.data());
+        g.gpuDirty = false;
+        ++uploadedGroups;
+    }
+
+    // Draws a resting group from its own buffer; false when its mesh has nothing to draw.
+    bool DrawGroup(ChunkGroup& g, Batch& asBatch) {
+        const Mesh* mesh = g.meshRef.Get();
+        if (!mesh || g.instances.empty() || !EnsureMesh(mesh)) return false;
+        EnsureGroupBuffer(g);
+        asBatch.mesh = mesh;
+        asBatch.material = g.material;
+        asBatch.submesh = g.submesh;
+        asBatch.receiveShadows = g.receiveShadows;
+        asBatch.first = 0;
+        asBatch.count = uint32_t(g.instances.size());
+        return true;
+    }
+
     // Points the bound VAO's instance attributes at `first` in the instance buffer.
-    void BindInstanceAttributes(uint32_t first) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    void BindInstanceAttributes(uint32_t first, GLuint buffer) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
         const size_t base = size_t(first) * sizeof(InstanceData);
         for (int c = 0; c < 4; ++c) {
             glEnableVertexAttribArray(GLuint(4 + c));
@@ -247,13 +288,17 @@ struct RenderPipeline::Impl {
         glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(InstanceData),
                               (void*)(base + offsetof(InstanceData, tint)));
         glVertexAttribDivisor(8, 1);
+        glEnableVertexAttribArray(9);
+        glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              (void*)(base + offsetof(InstanceData, colorMode)));
+        glVertexAttribDivisor(9, 1);
     }
 
-    void DrawBatch(const Batch& b) {
+    void DrawBatch(const Batch& b, GLuint buffer = 0) {
         const Mesh::GpuState& g = b.mesh->Gpu();
         if (b.submesh >= g.submeshCount.size() || g.submeshCount[b.submesh] == 0) return;
         glBindVertexArray(g.vao);
-        BindInstanceAttributes(b.first);
+        BindInstanceAttributes(b.first, buffer ? buffer : instanceVbo);
         glDrawElementsInstanced(GL_TRIANGLES, GLsizei(g.submeshCount[b.submesh]), GL_UNSIGNED_INT,
                                 (void*)(size_t(g.submeshFirst[b.submesh]) * 4), GLsizei(b.count));
         GpuContext::CountDrawCall();
@@ -406,7 +451,7 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
     // --- Shadow map
     ShadowCascade cascades[4];
     int cascadeCount = ComputeCascades(view, sun, shadows, cascades);
-    if (cascadeCount > 0 && frame.casters.empty()) cascadeCount = 0;
+    if (cascadeCount > 0 && frame.casters.empty() && frame.restingCasters.empty()) cascadeCount = 0;
     if (cascadeCount > 0) {
         int atlasW, atlasH, tile;
         AtlasLayout(cascadeCount, shadows.mapSize, atlasW, atlasH, tile);
@@ -435,16 +480,20 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
             Vector3 lo = inv.MultiplyPoint(Vector3(-1, -1, -1)), hi = inv.MultiplyPoint(Vector3(1, 1, 1));
             Vector3 lsMin = Vector3::Min(lo, hi), lsMax = Vector3::Max(lo, hi);
             im.cascadeCasters.clear();
+            im.cascadeGroups.clear();
             float nearZ = lsMin.z;
-            for (const DrawItem& it : frame.casters) {
-                Bounds wb = TransformBounds(it.model, it.mesh->GetBounds());
-                Bounds lb = TransformBounds(lightRot, wb);
-                Vector3 mn = lb.Min(), mx = lb.Max();
-                if (mx.x < lsMin.x || mn.x > lsMax.x || mx.y < lsMin.y || mn.y > lsMax.y || mn.z > lsMax.z) continue;
-                if (mx.z < lsMin.z - 200.0f) continue;
+            auto overlaps = [&](const Bounds& wb) {
+                const Bounds lb = TransformBounds(lightRot, wb);
+                const Vector3 mn = lb.Min(), mx = lb.Max();
+                if (mx.x < lsMin.x || mn.x > lsMax.x || mx.y < lsMin.y || mn.y > lsMax.y || mn.z > lsMax.z) return false;
+                if (mx.z < lsMin.z - 200.0f) return false;
                 nearZ = std::min(nearZ, mn.z);
-                im.cascadeCasters.push_back(it);
-            }
+                return true;
+            };
+            for (const DrawItem& it : frame.casters)
+                if (overlaps(TransformBounds(it.model, it.mesh->GetBounds()))) im.cascadeCasters.push_back(it);
+            for (ChunkGroup* g : frame.restingCasters)
+                if (overlaps(g->bounds)) im.cascadeGroups.push_back(g);
             if (nearZ < lsMin.z) {
                 lsMin.z = nearZ - 0.5f;
                 BuildCascadeMatrices(c, lightRot, lsMin, lsMax);
@@ -457,6 +506,10 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
             for (const Batch& b : im.batcher.Batches())
                 if (im.EnsureMesh(b.mesh)) im.DrawBatch(b);
             im.cascadeCasters.clear();
+            for (ChunkGroup* g : im.cascadeGroups) {
+                Batch b;
+                if (im.DrawGroup(*g, b)) im.DrawBatch(b, g->gpuBuffer);
+            }
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -576,8 +629,25 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
         }
     };
 
-    // Opaque.
+    // Opaque: resting groups from their own buffers (ordered by queue, shader and material), then
+    // the batches of this frame's moving renderers.
     glDisable(GL_BLEND);
+    im.restingOrder.assign(frame.resting.begin(), frame.resting.end());
+    std::sort(im.restingOrder.begin(), im.restingOrder.end(), [](const ChunkGroup* a, const ChunkGroup* b) {
+        const int qa = a->material->RenderQueue(), qb = b->material->RenderQueue();
+        if (qa != qb) return qa < qb;
+        if (a->material->Shader() != b->material->Shader()) return a->material->Shader() < b->material->Shader();
+        if (a->material != b->material) return std::less<const void*>()(a->material, b->material);
+        return std::less<const void*>()(a->mesh, b->mesh);
+    });
+    for (ChunkGroup* g : im.restingOrder) {
+        Batch b;
+        if (!im.DrawGroup(*g, b)) continue;
+        bindMaterial(b);
+        im.DrawBatch(b, g->gpuBuffer);
+        ++m_stats.opaqueBatches;
+        m_stats.instances += int(b.count);
+    }
     im.batcher.Build(frame.opaque, BatchMode::Opaque);
     im.UploadInstances(im.batcher.Instances());
     for (const Batch& b : im.batcher.Batches()) {

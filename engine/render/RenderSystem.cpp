@@ -15,6 +15,7 @@
 #include "engine/render/OverlayRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderChunks.h"
 #include "engine/render/RenderAnimatables.h"
 #include "engine/render/RenderContent.h"
 #include "engine/render/RenderDemo.h"
@@ -163,7 +164,11 @@ void RenderSystem::PollInput() {
     if (m_platform) m_platform->PumpEvents();
 }
 
-void RenderSystem::AfterLateUpdate() { ParticleSystem::SimulateAll(Time::DeltaTime()); }
+void RenderSystem::AfterLateUpdate() {
+    ParticleSystem::SimulateAll(Time::DeltaTime());
+    // Headless runs too: moved renderers leave the resting store and rested ones join it.
+    RenderChunks::Sync(Time::FrameCount());
+}
 
 SunState RenderSystem::CurrentSun() {
     Light* sun = RenderSettings::Sun();
@@ -190,6 +195,9 @@ void RenderSystem::BuildCameraFrame(const Camera& camera, int fbWidth, int fbHei
     out.opaque.clear();
     out.transparent.clear();
     out.casters.clear();
+    out.resting.clear();
+    out.restingCasters.clear();
+    RenderChunks::Sync(Time::FrameCount());
     RenderContext ctx;
     ctx.view = &out.view;
     ctx.frustum = Frustum::FromMatrix(out.view.viewProjection);
@@ -210,6 +218,18 @@ void RenderSystem::BuildCameraFrame(const Camera& camera, int fbWidth, int fbHei
     ctx.transparent = &out.transparent;
     ctx.casters = &out.casters;
     const uint32_t mask = camera.CullingMask();
+    // Resting renderers: one test per chunk and draw key.
+    const uint64_t rendered = Renderer::RenderedFrames();
+    const float shadowR2 = ctx.shadowRadius * ctx.shadowRadius;
+    for (ChunkGroup* g : RenderChunks::Groups()) {
+        if (g->instances.empty() || !(mask & (1u << (uint32_t(g->layer) & 31u)))) continue;
+        if (g->drawn && ctx.frustum.Intersects(g->bounds)) {
+            out.resting.push_back(g);
+            g->visibleFrame = rendered;
+        }
+        if (ctx.shadows && g->castShadows && g->bounds.SqrDistance(ctx.shadowCentre) <= shadowR2)
+            out.restingCasters.push_back(g);
+    }
     for (Renderer* r : Renderer::ActiveRenderers()) {
         const int layer = r->GetGameObject()->Layer();
         if (!(mask & (1u << (uint32_t(layer) & 31u)))) continue;
