@@ -49,7 +49,7 @@ struct ChunkGroup {
 
 class RenderChunks {
 public:
-    static constexpr float CHUNK_SIZE = 32.0f;
+    static constexpr float CHUNK_SIZE = 64.0f;
     static constexpr int REST_FRAMES = 30;
     /// The transform-watch channel the store listens on.
     static constexpr int WATCH_CHANNEL = 0;

@@ -98,7 +98,7 @@ TEST(OffscreenRender, TheSunCastsShadowsOnlyWhenShadowsAreOn) {
     QualitySettings::Reset();
 }
 
-// Resting renderers draw per chunk (32 m cells) and draw key: the scene keeps within one cell.
+// Resting renderers draw per chunk (64 m cells) and draw key: the scene keeps within one cell.
 TEST(OffscreenRender, DrawCallsDependOnMeshMaterialPairsNotOnObjects) {
     zdtest::OffscreenEngine e;
     ZD_REQUIRE_OFFSCREEN(e);
