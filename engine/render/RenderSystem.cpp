@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/base/Log.h"
 #include "engine/base/Mathf.h"
@@ -38,6 +39,21 @@ void RenderSystem::DefineFlags() {
     CommandLine::Define("screenshot", true, "write a PNG of a rendered frame to PATH (with --at-frame; repeatable)",
                         "PATH");
     CommandLine::Define("at-frame", true, "frame index (0 = first) of the --screenshot before it", "N");
+    CommandLine::Define("window", true, "window (and offscreen picture) size in points (default 540x960)", "WxH",
+                        [](const std::string& v) {
+                            int w = 0, h = 0;
+                            return ParseWindowSize(v, w, h) ? std::string() : std::string("needs WxH with whole numbers in 16..8192");
+                        });
+}
+
+bool RenderSystem::ParseWindowSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2) return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 RenderSystem::RenderSystem(const EngineConfig& config) {
@@ -97,6 +113,7 @@ void RenderSystem::StartGraphics(const EngineConfig& config) {
     m_platform = Platform::CreateDefault();
     PlatformConfig pc;
     pc.offscreen = config.offscreen;
+    if (auto v = CommandLine::Get("window")) ParseWindowSize(*v, pc.width, pc.height);
     pc.swapInterval = QualitySettings::VSyncCount() > 0 ? 1 : 0;
     PlatformCallbacks cb;
     cb.input = [](const InputEvent& e) { Input::QueueEvent(e); };
