@@ -100,10 +100,10 @@ void Batcher::BuildTransparent(const std::vector<DrawItem>& items) {
     for (uint32_t i = 0; i < m_order.size(); ++i) {
         const DrawItem& it = items[m_order[i]];
         WriteInstance(m_instances[i], it);
-        if (!m_batches.empty()) {
+        if (!m_batches.empty() && it.particleBatch < 0) {
             Batch& prev = m_batches.back();
-            if (prev.mesh == it.mesh && prev.material == it.material && prev.submesh == it.submesh &&
-                prev.receiveShadows == it.receiveShadows) {
+            if (prev.particleBatch < 0 && prev.mesh == it.mesh && prev.material == it.material &&
+                prev.submesh == it.submesh && prev.receiveShadows == it.receiveShadows) {
                 ++prev.count;
                 continue;
             }
@@ -115,6 +115,7 @@ void Batcher::BuildTransparent(const std::vector<DrawItem>& items) {
         b.receiveShadows = it.receiveShadows;
         b.first = i;
         b.count = 1;
+        b.particleBatch = it.particleBatch;
         m_batches.push_back(b);
     }
 }

@@ -23,6 +23,7 @@ struct Batch {
     bool receiveShadows = true;
     uint32_t first = 0;  ///< index of the first instance in Instances()
     uint32_t count = 0;
+    int particleBatch = -1;  ///< >= 0: a particle batch of the frame instead of mesh instances
 };
 
 enum class BatchMode : uint8_t {

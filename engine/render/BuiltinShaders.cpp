@@ -38,6 +38,36 @@ void main() {
 }
 )";
 
+// 0 the corner of a unit square, 2 its uv; per instance 4 centre and size, 5 rotation, 8 colour.
+const char* const PARTICLE_VS = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 4) in vec4 a_center;
+layout(location = 5) in float a_rotation;
+layout(location = 8) in vec4 a_tint;
+uniform mat4 u_viewProj;
+uniform vec4 u_mainTexST;
+uniform vec4 u_color;
+uniform vec3 u_cameraRight;
+uniform vec3 u_cameraUp;
+uniform vec3 u_cameraForward;
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    float c = cos(a_rotation), s = sin(a_rotation);
+    vec3 ax = u_cameraRight * c + u_cameraUp * s;
+    vec3 ay = u_cameraUp * c - u_cameraRight * s;
+    vec3 wp = a_center.xyz + (ax * a_position.x + ay * a_position.y) * a_center.w;
+    v_worldPos = wp;
+    v_normal = -u_cameraForward;
+    v_uv = a_uv * u_mainTexST.xy + u_mainTexST.zw;
+    v_color = a_tint * u_color;
+    gl_Position = u_viewProj * vec4(wp, 1.0);
+}
+)";
+
 const char* const MESH_FS = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;

@@ -79,6 +79,11 @@ void BuildCascadeMatrices(ShadowCascade& c, const Matrix4x4& lightRot, Vector3 l
 
 struct RenderPipeline::Impl {
     GlProgram programs[SHADER_COUNT];
+    GlProgram particlePrograms[SHADER_COUNT];
+    std::unique_ptr<Mesh> particleQuad;
+    GLuint particleVbo = 0;
+    size_t particleCapacity = 0;
+    uint32_t particleSerial[SHADER_COUNT] = {};
     GlProgram shadowProgram, skyProgram;
     uint32_t generation = 0;
     GLuint instanceVbo = 0;
@@ -104,6 +109,7 @@ struct RenderPipeline::Impl {
     ~Impl() {
         uint32_t g = generation;
         GpuContext::Release(GpuObjectKind::Buffer, g, instanceVbo);
+        GpuContext::Release(GpuObjectKind::Buffer, g, particleVbo);
         GpuContext::Release(GpuObjectKind::VertexArray, g, emptyVao);
         GpuContext::Release(GpuObjectKind::Framebuffer, g, msFbo);
         GpuContext::Release(GpuObjectKind::Renderbuffer, g, msColor);
@@ -237,6 +243,35 @@ struct RenderPipeline::Impl {
         if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), inst.data());
     }
 
+    void UploadParticles(const std::vector<ParticleInstance>& particles) {
+        if (!particleVbo) glGenBuffers(1, &particleVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        const size_t bytes = particles.size() * sizeof(ParticleInstance);
+        if (bytes > particleCapacity) particleCapacity = std::max(bytes, particleCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity), nullptr, GL_STREAM_DRAW);
+        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), particles.data());
+    }
+
+    void DrawParticles(const ParticleBatch& pb) {
+        if (!EnsureMesh(particleQuad.get())) return;
+        const Mesh::GpuState& g = particleQuad->Gpu();
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        const size_t base = size_t(pb.first) * sizeof(ParticleInstance);
+        const GLsizei stride = sizeof(ParticleInstance);
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(ParticleInstance, center)));
+        glVertexAttribDivisor(4, 1);
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(ParticleInstance, rotation)));
+        glVertexAttribDivisor(5, 1);
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)(base + offsetof(ParticleInstance, color)));
+        glVertexAttribDivisor(8, 1);
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, GLsizei(pb.count));
+        GpuContext::CountDrawCall();
+    }
+
     // Uploads a resting group's instances when they changed since the last upload.
     void EnsureGroupBuffer(ChunkGroup& g) {
         if (g.gpuGeneration != GpuContext::Generation()) {
@@ -326,6 +361,25 @@ bool RenderPipeline::Init(std::string& error) {
         p.Use();
         p.Set("u_mainTex", 0);
         p.Set("u_shadowMap", 1);
+    }
+    for (int i = 0; i < SHADER_COUNT; ++i) {
+        if (!m_impl->particlePrograms[i].Build(BuiltinShaders::PARTICLE_VS, BuiltinShaders::MESH_FS, DEFINES[i], error)) {
+            error = std::string(NAMES[i]) + " particle program: " + error;
+            return false;
+        }
+        GlProgram& p = m_impl->particlePrograms[i];
+        p.Use();
+        p.Set("u_mainTex", 0);
+        p.Set("u_shadowMap", 1);
+    }
+    {
+        // The unit square every particle is drawn from, facing the camera in the vertex shader.
+        MeshData quad;
+        quad.positions = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+        quad.normals.assign(4, Vector3(0, 0, -1));
+        quad.uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        quad.submeshes = {{0, 1, 2, 0, 2, 3}};
+        m_impl->particleQuad = std::make_unique<Mesh>(std::move(quad), "ParticleQuad");
     }
     if (!m_impl->shadowProgram.Build(BuiltinShaders::SHADOW_VS, BuiltinShaders::SHADOW_FS, "", error)) {
         error = "shadow program: " + error;
@@ -556,10 +610,15 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
                                  texel * (sun.shadowNormalBias + 0.5f * reach), texel * reach * std::fabs(depthScale), 0);
         cascadeFar[i] = cascades[i].farDepth;
     }
-    auto setFrameUniforms = [&](int shaderIndex) {
-        if (im.programSerial[shaderIndex] == im.cameraSerial) return;
-        im.programSerial[shaderIndex] = im.cameraSerial;
-        GlProgram& p = im.programs[shaderIndex];
+    auto setFrameUniforms = [&](int shaderIndex, bool particle = false) {
+        uint32_t& serial = particle ? im.particleSerial[shaderIndex] : im.programSerial[shaderIndex];
+        if (serial == im.cameraSerial) return;
+        serial = im.cameraSerial;
+        GlProgram& p = particle ? im.particlePrograms[shaderIndex] : im.programs[shaderIndex];
+        if (particle) {
+            p.Set("u_cameraRight", view.right);
+            p.Set("u_cameraUp", view.up);
+        }
         p.Set("u_viewProj", view.viewProjection);
         p.Set("u_cameraPos", view.position);
         p.Set("u_cameraForward", view.forward);
@@ -596,15 +655,18 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
     glCullFace(GL_BACK);
     auto bindMaterial = [&](const Batch& b) {
         const Material* m = b.material ? b.material : Material::Default();
+        const bool particle = b.particleBatch >= 0;
+        // Particle programs count as shaders of their own: indices past the mesh ones.
         int s = int(m->Shader());
-        if (s != boundShader) {
-            im.programs[s].Use();
-            setFrameUniforms(s);
-            boundShader = s;
+        const int key = particle ? s + SHADER_COUNT : s;
+        if (key != boundShader) {
+            (particle ? im.particlePrograms[s] : im.programs[s]).Use();
+            setFrameUniforms(s, particle);
+            boundShader = key;
             boundMaterial = nullptr;
             receive = -1;
         }
-        GlProgram& p = im.programs[s];
+        GlProgram& p = particle ? im.particlePrograms[s] : im.programs[s];
         if (m != boundMaterial) {
             Color c = m->GetColor();
             p.Set("u_color", Vector4(c.r, c.g, c.b, c.a));
@@ -684,9 +746,28 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
     if (!frame.transparent.empty()) {
         im.batcher.Build(frame.transparent, BatchMode::Transparent);
         im.UploadInstances(im.batcher.Instances());
+        if (!frame.particles.empty()) im.UploadParticles(frame.particles);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (const Batch& b : im.batcher.Batches()) {
+            if (b.particleBatch >= 0) {
+                if (size_t(b.particleBatch) >= frame.particleBatches.size()) continue;
+                const ParticleBatch& pb = frame.particleBatches[size_t(b.particleBatch)];
+                const Material* m = b.material ? b.material : Material::Default();
+                if (m->Shader() == MaterialShader::Additive)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                bindMaterial(b);
+                if (cullOn) {
+                    glDisable(GL_CULL_FACE);  // squares face the camera either way round
+                    cullOn = false;
+                }
+                im.DrawParticles(pb);
+                ++m_stats.transparentBatches;
+                m_stats.instances += int(pb.count);
+                continue;
+            }
             if (!im.EnsureMesh(b.mesh)) continue;
             const Material* m = b.material ? b.material : Material::Default();
             if (m->Shader() == MaterialShader::Additive)

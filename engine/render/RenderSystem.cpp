@@ -214,6 +214,13 @@ void RenderSystem::BuildCameraFrame(const Camera& camera, int fbWidth, int fbHei
     out.casters.clear();
     out.resting.clear();
     out.restingCasters.clear();
+    out.particles.clear();
+    out.particleBatches.clear();
+    for (ParticleBucket& b : out.particleBuckets) {
+        b.material = nullptr;
+        b.items.clear();
+        b.distances.clear();
+    }
     RenderChunks::Sync(Time::FrameCount());
     RenderContext ctx;
     ctx.view = &out.view;
@@ -234,6 +241,7 @@ void RenderSystem::BuildCameraFrame(const Camera& camera, int fbWidth, int fbHei
     ctx.opaque = &out.opaque;
     ctx.transparent = &out.transparent;
     ctx.casters = &out.casters;
+    ctx.particleBuckets = &out.particleBuckets;
     const uint32_t mask = camera.CullingMask();
     // Resting renderers: one test per chunk and draw key.
     const uint64_t rendered = Renderer::RenderedFrames();
@@ -251,6 +259,29 @@ void RenderSystem::BuildCameraFrame(const Camera& camera, int fbWidth, int fbHei
         const int layer = r->GetGameObject()->Layer();
         if (!(mask & (1u << (uint32_t(layer) & 31u)))) continue;
         r->Collect(ctx);
+    }
+    // The particles of all systems sharing a material become one transparent item, back to front.
+    std::vector<uint32_t> order;
+    for (ParticleBucket& b : out.particleBuckets) {
+        if (b.items.empty()) continue;
+        order.resize(b.items.size());
+        double sum = 0;
+        for (uint32_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+            sum += b.distances[i];
+        }
+        std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return b.distances[x] > b.distances[y]; });
+        ParticleBatch batch;
+        batch.material = b.material;
+        batch.first = uint32_t(out.particles.size());
+        batch.count = uint32_t(order.size());
+        for (uint32_t i : order) out.particles.push_back(b.items[i]);
+        DrawItem item;
+        item.material = b.material;
+        item.particleBatch = int(out.particleBatches.size());
+        item.sortDistance = float(sum / double(order.size()));
+        out.particleBatches.push_back(batch);
+        out.transparent.push_back(item);
     }
 }
 

@@ -8,6 +8,19 @@
 
 namespace eng {
 
+ParticleBucket& RenderContext::ParticlesOf(const Material* material) const {
+    for (ParticleBucket& b : *particleBuckets)
+        if (b.material == material) return b;
+    // Buckets are kept between frames (emptied, not freed); take an empty one before making one.
+    for (ParticleBucket& b : *particleBuckets)
+        if (b.items.empty() && !b.material) {
+            b.material = material;
+            return b;
+        }
+    particleBuckets->push_back(ParticleBucket{material, {}, {}});
+    return particleBuckets->back();
+}
+
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {

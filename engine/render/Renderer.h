@@ -32,6 +32,9 @@ struct RenderContext {
     std::vector<DrawItem>* opaque = nullptr;
     std::vector<DrawItem>* transparent = nullptr;
     std::vector<DrawItem>* casters = nullptr;
+    std::vector<ParticleBucket>* particleBuckets = nullptr;  ///< particles by material
+    /// The bucket of `material`'s particles (made on first use).
+    ParticleBucket& ParticlesOf(const Material* material) const;
 };
 
 class Renderer : public Component {
