@@ -85,6 +85,15 @@ public:
     bool IsWatched(int channel) const { return (m_watched >> (channel & 7)) & 1u; }
     /// Hands over the transforms queued on `channel` since the last drain (destroyed ones read null).
     static void DrainChanged(int channel, std::vector<Ref<Transform>>& out);
+    /// Watching (see SceneObserver): while the count is above zero, a change is reported to the
+    /// observer unless the transform is already queued in its moved list (MovedSlot() >= 0).
+    /// Counted so that several records can share a transform.
+    void Watch() { ++m_watchers; }
+    void Unwatch();
+    bool Watched() const { return m_watchers > 0; }
+    /// The position in the observer's moved list, -1 when not queued; the observer keeps it.
+    int32_t MovedSlot() const { return m_movedSlot; }
+    void SetMovedSlot(int32_t slot) { m_movedSlot = slot; }
 
     void Reflect(FieldVisitor& v) override;
 
@@ -109,6 +118,8 @@ private:
     uint32_t m_version = 1;
     uint8_t m_watched = 0;  ///< channels watching this transform
     uint8_t m_queued = 0;   ///< channels it is queued on
+    uint32_t m_watchers = 0;
+    int32_t m_movedSlot = -1;
 };
 
 }  // namespace eng
