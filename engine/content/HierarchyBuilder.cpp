@@ -255,7 +255,7 @@ private:
             for (size_t i = 1; i < m_r.roots.size(); ++i) {
                 for (auto& e : m_entries)
                     if (e.go && e.go->GetTransform()->Root() == m_r.roots[i]->GetTransform()) e.go = nullptr;
-                Engine::Current()->DestroyNow(m_r.roots[i]);
+                Object::DestroyImmediate(m_r.roots[i]);
             }
             m_r.roots.resize(1);
             // Ids of the dropped objects must not resolve.

@@ -190,7 +190,7 @@ void SceneSystem::DestroyScene(int handle) {
     for (GameObject* go : m_engine.Objects())
         if (!go->GetTransform()->Parent() && go->SceneId() == handle) roots.emplace_back(go);
     for (auto& r : roots)
-        if (GameObject* go = r.Get()) m_engine.DestroyNow(go);
+        if (GameObject* go = r.Get()) Object::DestroyImmediate(go);
 }
 
 void SceneSystem::Unload(int handle) {

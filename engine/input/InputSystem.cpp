@@ -3,7 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputInjector.h"
 #include "engine/runtime/Application.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "engine/object/Component.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 
 namespace eng {
 
@@ -51,7 +51,7 @@ public:
     }
 
 private:
-    friend class Engine;
+    friend class ObjectWorld;
     friend class GameObject;
     friend class TaskScheduler;
     int m_taskCount = 0;

@@ -1,8 +1,8 @@
 #include "engine/object/GameObject.h"
 
 #include "engine/base/Log.h"
-#include "engine/runtime/Engine.h"
-#include "engine/runtime/TaskScheduler.h"
+#include "engine/object/ObjectWorld.h"
+#include "engine/object/TaskScheduler.h"
 
 namespace eng {
 
@@ -16,7 +16,7 @@ GameObject::GameObject(const std::string& name) : Object(name) {
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(const std::string& name, Transform* parent) {
-    Engine* e = Engine::Current();
+    ObjectWorld* e = ObjectWorld::Current();
     if (!e) {
         Log::Error("GameObject::Create needs a running engine");
         return nullptr;
@@ -39,7 +39,7 @@ int GameObject::SceneId() const {
 
 const std::vector<GameObject*>& GameObject::All() {
     static const std::vector<GameObject*> none;
-    Engine* e = Engine::Current();
+    ObjectWorld* e = ObjectWorld::Current();
     return e ? e->Objects() : none;
 }
 
@@ -88,7 +88,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 
 void GameObject::ActivateComponent(Component* c) {
     if (!c || !m_activeInHierarchy || m_tearingDown) return;
-    Engine* e = Engine::Current();
+    ObjectWorld* e = ObjectWorld::Current();
     if (e && e->ActivationHeld()) {
         e->DeferActivation(c);
         return;
@@ -119,7 +119,7 @@ void GameObject::DeactivateComponent(Component* c) {
     if (c->m_callbacksEnabled) {
         c->m_callbacksEnabled = false;
         if (c->m_isBehaviour) {
-            if (Engine* e = Engine::Current()) e->RemoveFromPhases(static_cast<Behaviour*>(c));
+            if (ObjectWorld* e = ObjectWorld::Current()) e->RemoveFromPhases(static_cast<Behaviour*>(c));
         }
         c->OnDisable();
     }

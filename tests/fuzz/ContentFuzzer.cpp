@@ -26,11 +26,6 @@
 namespace fs = std::filesystem;
 using namespace eng;
 
-namespace eng {
-// The fuzzer's engine runs without the standard systems.
-void InstallEngineModules(Engine&) {}
-}  // namespace eng
-
 namespace {
 
 enum class Mode { OFF, ON = 4, AUTO };
@@ -158,7 +153,7 @@ void DestroyAll() {
         if (!go->GetTransform()->Parent() && go->SceneId() != GameObject::TEMPLATE_SCENE) roots.push_back(go);
     std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
     for (auto& r : refs)
-        if (GameObject* go = r.Get()) g_engine->DestroyNow(go);
+        if (GameObject* go = r.Get()) Object::DestroyImmediate(go);
 }
 
 }  // namespace
@@ -214,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             DestroyAll();
             for (auto& r : built)
-                if (GameObject* go = r.Get()) g_engine->DestroyNow(go);
+                if (GameObject* go = r.Get()) Object::DestroyImmediate(go);
         }
         auto asset = content::ReadConfigAsset(*doc, "input.json", "input", report, true);
         (void)asset;

@@ -6,7 +6,7 @@
 #include "ContentTestTypes.h"
 #include "engine/content/SceneManager.h"
 #include "engine/runtime/CodeScenes.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 #include "harness/TestEngine.h"
 
 using namespace eng;

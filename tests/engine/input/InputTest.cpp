@@ -7,7 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/InputInjector.h"
 #include "engine/runtime/Application.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "harness/TestEngine.h"
 
 namespace eng {

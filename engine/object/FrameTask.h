@@ -18,7 +18,7 @@
 #include <functional>
 #include <utility>
 
-#include "engine/runtime/Coroutine.h"
+#include "engine/base/Coroutine.h"
 
 namespace eng {
 

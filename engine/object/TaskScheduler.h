@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 
 namespace eng {
 
