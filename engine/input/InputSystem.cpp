@@ -22,6 +22,8 @@ void InputSystem::PollInput() {
     m_paused = paused;
     InputInjector::Deliver(Time::FrameCount());
     Input::Poll();
+    // The device's back action comes from the keys, whoever queued them (platform or injector).
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Back)) Application::SendBackAction();
 }
 
 void InputSystem::Shutdown() {

@@ -71,13 +71,15 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     m_activeInHierarchy = now;
     if (now) {
         // Index loops: callbacks may add components or children.
-        for (size_t i = 0; i < m_components.size();) {
+        for (size_t i = 0; i < m_components.size() && m_activeInHierarchy;) {
             Component* c = m_components[i].get();
             ActivateComponent(c);
             // A component that removed itself during Awake leaves the next one at index i.
             if (i < m_components.size() && m_components[i].get() == c) ++i;
         }
-        for (size_t i = 0; i < m_transform->m_children.size(); ++i)
+        // A callback may have deactivated the object (or its parent): the children follow what it is
+        // now, not what it was when this began.
+        for (size_t i = 0; i < m_transform->m_children.size() && m_activeInHierarchy; ++i)
             m_transform->m_children[i]->GetGameObject()->UpdateActiveInHierarchy(true);
     } else {
         for (size_t i = 0; i < m_components.size(); ++i) DeactivateComponent(m_components[i].get());

@@ -53,7 +53,8 @@ void ObjectWorld::MarkPersistent(Object* obj) {
 void ObjectWorld::QueueDestroy(Object* obj, float delaySeconds) {
     if (!obj || obj->m_destroyPending) return;
     if (delaySeconds > 0.0f) {
-        m_delayedDestroys.push_back({{obj->Slot(), obj->Generation()}, Time::GameTimeAsDouble() + delaySeconds});
+        m_delayedDestroys.push_back({{obj->Slot(), obj->Generation()}, Time::GameTimeAsDouble() + delaySeconds, m_delayedSequence++});
+        std::push_heap(m_delayedDestroys.begin(), m_delayedDestroys.end(), LaterDue);
         return;
     }
     obj->m_destroyPending = true;
@@ -141,17 +142,13 @@ void ObjectWorld::DestroyGameObjectNow(GameObject* go) {
 }
 
 void ObjectWorld::ProcessDestroys() {
-    if (!m_delayedDestroys.empty()) {
-        double now = Time::GameTimeAsDouble();
-        for (size_t i = 0; i < m_delayedDestroys.size();) {
-            if (m_delayedDestroys[i].due <= now + 1e-9) {
-                PendingRef r = m_delayedDestroys[i].ref;
-                m_delayedDestroys.erase(m_delayedDestroys.begin() + static_cast<std::ptrdiff_t>(i));
-                if (Object* o = Object::Resolve(r.slot, r.generation)) QueueDestroy(o, 0.0f);
-            } else {
-                ++i;
-            }
-        }
+    // Delayed destroys wait in a heap by due time (then by order of the calls).
+    const double now = Time::GameTimeAsDouble() + 1e-9;
+    while (!m_delayedDestroys.empty() && m_delayedDestroys.front().due <= now) {
+        std::pop_heap(m_delayedDestroys.begin(), m_delayedDestroys.end(), LaterDue);
+        PendingRef r = m_delayedDestroys.back().ref;
+        m_delayedDestroys.pop_back();
+        if (Object* o = Object::Resolve(r.slot, r.generation)) QueueDestroy(o, 0.0f);
     }
     // OnDestroy may destroy more; keep going until the queue is empty.
     for (size_t i = 0; i < m_destroyQueue.size(); ++i) {
@@ -172,6 +169,8 @@ void ObjectWorld::AddToPhases(Behaviour* b, unsigned mask) {
 }
 
 void ObjectWorld::RemoveFromPhases(Behaviour* b) {
+    // The slot is cleared now and the list compacted once, before the phase next runs: removing
+    // many behaviours costs each one O(1).
     for (int p = 0; p < 3; ++p) {
         int32_t i = b->m_phaseIndex[p];
         if (i < 0) continue;
@@ -179,8 +178,6 @@ void ObjectWorld::RemoveFromPhases(Behaviour* b) {
         b->m_phaseIndex[p] = -1;
         m_phaseDirty[p] = true;
     }
-    if (m_phaseRunning < 0)
-        for (int p = 0; p < 3; ++p) CompactPhase(p);
 }
 
 void ObjectWorld::CompactPhase(int p) {
@@ -219,7 +216,7 @@ void ObjectWorld::RunStarts() {
 
 void ObjectWorld::RunPhase(Phase phase) {
     const int p = static_cast<int>(phase);
-    m_phaseRunning = p;
+    CompactPhase(p);
     auto& v = m_phases[p];
     const size_t count = v.size();  // behaviours added during the phase wait for the next one
     for (size_t i = 0; i < count; ++i) {
@@ -231,8 +228,6 @@ void ObjectWorld::RunPhase(Phase phase) {
             default: b->LateUpdate(); break;
         }
     }
-    m_phaseRunning = -1;
-    for (int q = 0; q < 3; ++q) CompactPhase(q);
 }
 
 // ---- activation holds

@@ -77,7 +77,6 @@ private:
     std::vector<GameObject*> m_objects;
     std::vector<Behaviour*> m_phases[3];
     bool m_phaseDirty[3] = {false, false, false};
-    int m_phaseRunning = -1;
     struct PendingRef {
         uint32_t slot, generation;
     };
@@ -86,8 +85,14 @@ private:
     struct Delayed {
         PendingRef ref;
         double due;
+        uint64_t sequence;
     };
+    /// Heap order: the earliest due (then the earliest call) on top.
+    static bool LaterDue(const Delayed& a, const Delayed& b) {
+        return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
+    }
     std::vector<Delayed> m_delayedDestroys;
+    uint64_t m_delayedSequence = 0;
     std::vector<PendingRef> m_deferredActivation;
     int m_activationHolds = 0;
     int m_activeSceneId = 0;

@@ -105,7 +105,6 @@ void RenderSystem::StartGraphics(const EngineConfig& config) {
         if (paused) Input::ReleaseAll();
         Application::Pause(paused);
     };
-    cb.back = [] { Application::SendBackAction(); };
     cb.resize = [this](int w, int h) { Screen::Set(w, h, m_platform ? m_platform->Dpi() : Screen::Dpi()); };
     m_platform->SetCallbacks(std::move(cb));
     if (!m_platform->Open(pc, m_startError)) {

@@ -55,7 +55,15 @@ void Engine::Frame(float deltaSeconds) {
     // 2. fixed steps
     m_fixedAccumulator += Time::s_deltaTime;
     const double fixed = Time::s_fixedDeltaTime;
+    int steps = 0;
     while (m_fixedAccumulator + 1e-7 >= fixed) {
+        if (m_config.maximumFixedStepsPerFrame > 0 && steps >= m_config.maximumFixedStepsPerFrame) {
+            // One long frame must not make the next ones long too: the time past the cap is
+            // dropped (the simulation falls behind game time instead).
+            m_fixedAccumulator = 0.0;
+            break;
+        }
+        ++steps;
         m_fixedAccumulator -= fixed;
         Time::s_fixedTime += fixed;
         ++Time::s_fixedStepCount;

@@ -19,6 +19,8 @@ struct EngineConfig {
     bool installModules = true;  ///< create the standard systems (physics, render, audio, ...)
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;
+    /// Fixed steps one frame may run at most (0: no limit); the accumulated time past them is dropped.
+    int maximumFixedStepsPerFrame = 4;
     uint32_t seed = 0;
     std::string dataDir;  ///< preference store and saved files; empty: the user's data folder
 };

@@ -221,3 +221,29 @@ TEST(Input, EndlessPressesDoNotPileUp) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// Escape and the device's back key raise the back action once per press, whoever queued them.
+TEST(Input, EscapeAndTheBackKeyRaiseTheBackAction) {
+    for (KeyCode key : {KeyCode::Escape, KeyCode::Back}) {
+        TestEngine engine;
+        int backs = 0;
+        Application::BackAction() += Delegate<>([&] { ++backs; });
+        InputInjector::KeyDown(key);
+        engine.Step();
+        EXPECT_EQ(backs, 1);
+        engine.Step();  // held: no second action
+        InputInjector::KeyUp(key);
+        InputInjector::KeyDown(KeyCode::Space);
+        engine.Step(2);
+        EXPECT_EQ(backs, 1);
+        InputInjector::KeyDown(key);
+        engine.Step();
+        EXPECT_EQ(backs, 2);
+    }
+}
+
+}  // namespace
+}  // namespace eng
