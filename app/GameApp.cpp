@@ -19,7 +19,7 @@
 #include "engine/runtime/CommandLine.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/RunReport.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace zdapp {
 namespace {

@@ -172,8 +172,9 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 }
 
 void Transform::RemoveChild(Transform* child) {
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it != m_children.end()) m_children.erase(it);
+    // From the back: a parent being torn down drops its last child each time, so that stays O(1).
+    auto it = std::find(m_children.rbegin(), m_children.rend(), child);
+    if (it != m_children.rend()) m_children.erase(std::next(it).base());
 }
 
 void Transform::NotifyParentChanged() {

@@ -99,7 +99,7 @@ public:
 
 private:
     friend class GameObject;
-    friend class Engine;
+    friend class ObjectWorld;
     void MarkDirty();
     void UpdateWorld() const;
     void RemoveChild(Transform* child);
