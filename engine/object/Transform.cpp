@@ -5,16 +5,28 @@
 #include "engine/base/Log.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Reflect.h"
+#include "engine/object/SceneObserver.h"
 
 namespace eng {
 
 Transform::Transform() = default;
-Transform::~Transform() = default;
+Transform::~Transform() {
+    if (m_movedSlot >= 0)
+        if (SceneObserver* o = SceneObserver::Current()) o->TransformGone(this);
+}
+
+void Transform::Unwatch() {
+    if (m_watchers > 0) --m_watchers;
+    if (m_watchers == 0 && m_movedSlot >= 0)
+        if (SceneObserver* o = SceneObserver::Current()) o->TransformGone(this);
+}
 
 void Transform::MarkDirty() {
     ++m_version;
     m_hasChanged = true;
     m_dirty = true;
+    if (m_watchers > 0 && m_movedSlot < 0)
+        if (SceneObserver* o = SceneObserver::Current()) o->TransformMoved(this);
     for (Transform* c : m_children) c->MarkDirty();
 }
 
