@@ -130,6 +130,7 @@ int Run(int argc, char** argv) {
     }
 
     eng::DurationStats frameMs;
+    eng::MemoryTrack memory;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long long done = 0;
@@ -141,6 +142,7 @@ int Run(int argc, char** argv) {
         engine.Frame(static_cast<float>(dt));
         auto t1 = Clock::now();
         frameMs.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        memory.Sample(eng::Time::GameTimeAsDouble());
         ++done;
         int target = eng::Application::TargetFrameRate();
         if (!config.headless && !config.offscreen && target > 0) {
@@ -153,6 +155,8 @@ int Run(int argc, char** argv) {
     eng::RunReport::Set("frames", static_cast<int64_t>(done));
     eng::RunReport::Set("simulated_seconds", static_cast<double>(eng::Time::GameTimeAsDouble()));
     eng::RunReport::SetJson("frame_ms", frameMs.ToJson());
+    memory.Sample(eng::Time::GameTimeAsDouble(), true);  // the state at the end, always
+    eng::RunReport::SetJson("resident_memory", memory.ToJson());
     eng::RunReport::Set("objects", static_cast<int64_t>(engine.ObjectCount()));
     if (eng::Application::QuitSignalled()) eng::Log::Info("quit on a signal after " + std::to_string(done) + " frames");
     int rc = 0;

@@ -647,9 +647,13 @@ void PhysicsWorld::Impl::Retype(Body& b) {
                   (before & GROUP_LAYER_BITS) != (after & GROUP_LAYER_BITS);
     if (lost) pairsDirty = true;
     if (gained && !(after & GROUP_NO_PAIRS)) {
-        // A kinematic body only pairs with dynamic bodies (paired already) and triggers.
-        if (b.type == BodyType::Dynamic || triggerCount > 0 || (after & GROUP_LAYER_BITS) != (before & GROUP_LAYER_BITS))
-            AddPairs(rb);
+        // A kinematic body only pairs with dynamic bodies (paired already) and triggers. An awake
+        // dynamic body whose proxy rests in the broadphase's fixed tree is paired by the step itself,
+        // which moves the proxy to the moving tree and collides it there.
+        bool layerChanged = (after & GROUP_LAYER_BITS) != (before & GROUP_LAYER_BITS);
+        bool stepPairs = b.type == BodyType::Dynamic && rb->isActive() &&
+                         static_cast<btDbvtProxy*>(proxy)->stage == btDbvtBroadphase::STAGECOUNT;
+        if (!stepPairs && (b.type == BodyType::Dynamic || triggerCount > 0 || layerChanged)) AddPairs(rb);
         for (uint32_t ci : b.triggers) AddPairs(colliders[ci].triggerObject.get());
     }
 }

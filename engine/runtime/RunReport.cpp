@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -109,6 +110,53 @@ std::string DurationStats::ToJson() const {
     std::snprintf(buf, sizeof buf, "{\"median\": %.6f, \"p99\": %.6f, \"max\": %.6f, \"mean\": %.6f}", Quantile(0.5),
                   Quantile(0.99), Max(), Mean());
     return buf;
+}
+
+MemoryTrack::MemoryTrack(double interval, size_t maxSamples)
+    : m_interval(interval > 0.0 ? interval : 10.0), m_max(std::max<size_t>(maxSamples, 4)) {}
+
+int64_t MemoryTrack::ResidentKb() {
+    // The second figure of /proc/self/statm: resident pages.
+    std::ifstream in("/proc/self/statm");
+    long long size = 0, resident = 0;
+    if (!(in >> size >> resident)) return 0;
+    return static_cast<int64_t>(resident) * (static_cast<int64_t>(sysconf(_SC_PAGESIZE)) / 1024);
+}
+
+void MemoryTrack::Sample(double gameSeconds, bool force) {
+    if (gameSeconds < m_next && !force) return;
+    const int64_t kb = ResidentKb();
+    m_peak = std::max(m_peak, kb);
+    m_samples.push_back({gameSeconds, kb});
+    m_next = gameSeconds + m_interval;
+    if (m_samples.size() >= m_max) {
+        // Keep every other sample (the first always) and sample half as often from now on.
+        size_t w = 0;
+        for (size_t r = 0; r < m_samples.size(); r += 2) m_samples[w++] = m_samples[r];
+        m_samples.resize(w);
+        m_interval *= 2.0;
+        m_next = m_samples.back().seconds + m_interval;
+    }
+}
+
+std::string MemoryTrack::ToJson() const {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    nlohmann::ordered_json samples = nlohmann::ordered_json::array();
+    for (const Point& p : m_samples) samples.push_back({p.seconds, p.kb});
+    j["samples"] = std::move(samples);
+    j["peak_kb"] = m_peak;
+    const Point* base = nullptr;
+    int64_t later = 0;
+    for (const Point& p : m_samples) {
+        if (p.seconds < 60.0) continue;
+        if (!base) base = &p;
+        later = std::max(later, p.kb);
+    }
+    if (base && base->kb > 0) {
+        j["after_first_minute_kb"] = base->kb;
+        j["growth_after_first_minute"] = static_cast<double>(later - base->kb) / static_cast<double>(base->kb);
+    }
+    return j.dump();
 }
 
 }  // namespace eng

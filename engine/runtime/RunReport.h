@@ -55,4 +55,31 @@ private:
     double m_max = 0.0;
 };
 
+/// Resident memory of this process over a run, sampled by game time in fixed memory: every
+/// `interval` seconds to begin with, and half as often each time the samples fill up.
+class MemoryTrack {
+public:
+    explicit MemoryTrack(double interval = 10.0, size_t maxSamples = 512);
+    /// Takes a sample when `gameSeconds` has reached the next sample time (cheap otherwise), or
+    /// when forced (the end of a run).
+    void Sample(double gameSeconds, bool force = false);
+    /// Resident memory of this process now, in KiB (0 where the system does not say).
+    static int64_t ResidentKb();
+    /// {"samples": [[seconds, kib], ...], "peak_kb": .., "after_first_minute_kb": ..,
+    ///  "growth_after_first_minute": ratio} as JSON text; the growth compares the largest sample after
+    /// the first minute of game time with the first sample at or after it.
+    std::string ToJson() const;
+
+private:
+    struct Point {
+        double seconds;
+        int64_t kb;
+    };
+    std::vector<Point> m_samples;
+    double m_interval;
+    double m_next = 0.0;
+    size_t m_max;
+    int64_t m_peak = 0;
+};
+
 }  // namespace eng

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 namespace ZDCore::SaveData {
 
@@ -262,6 +263,10 @@ struct Reader {
         if (c == '{') {
             ++i;
             JsonValue d = JsonValue::MakeDictionary();
+            JsonValue::Dictionary& members = d.AsDictionary();
+            // A repeated key replaces the earlier value; found through an index, so a text of a
+            // million keys reads in linear time.
+            std::unordered_map<std::string, size_t> index;
             Skip();
             if (i < s.size() && s[i] == '}') {
                 ++i;
@@ -274,7 +279,9 @@ struct Reader {
                     if (i >= s.size() || s[i++] != ':') return false;
                     JsonValue v;
                     if (!Value(v)) return false;
-                    d.Set(key, std::move(v));
+                    auto [at, added] = index.emplace(key, members.size());
+                    if (added) members.emplace_back(std::move(key), std::move(v));
+                    else members[at->second].second = std::move(v);
                     Skip();
                     if (i >= s.size()) return false;
                     if (s[i] == ',') {

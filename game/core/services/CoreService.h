@@ -51,6 +51,10 @@ public:
     /// Whether a connection is available to play; this build always plays offline.
     bool CheckCanPlay() const { return true; }
     bool IsInAirplaneMode() const { return false; }
+    /// Whether the publishing services can be reached (purchases, feedback mail). This build has
+    /// none to reach: false unless set (tests).
+    bool HasInternetAccess() const { return m_internetAccess; }
+    void SetInternetAccess(bool on) { m_internetAccess = on; }
     std::string DeviceLanguage() const;
     /// The advertising-identifier prompt, shown when it is due. Only phones have one: here it is
     /// never due, and `answered` (when given) runs at once.
@@ -66,6 +70,7 @@ public:
 private:
     SaveData::SaveDataManager* m_store;
     eng::Ref<eng::Canvas> m_canvas;
+    bool m_internetAccess = false;
 };
 
 }  // namespace ZDCore
