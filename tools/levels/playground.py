@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the Playground stage (content/Scenes/Playground.json) and the stick's two sprites
-(content/Textures/UI/StickRing.png, StickKnob.png).
+"""Writes the Playground stage (content/Scenes/Playground.json), the stick's two sprites
+(content/Textures/UI/StickRing.png, StickKnob.png) and the shop rows' icons
+(content/Textures/UI/IconSpeed.png, IconSpikes.png, IconMass.png).
 
 The Playground is a small standalone scene for trying out and testing the creature: ground, the
 shop with its "Factory" zone and the shopkeeper, the skip with its "Skip" zone, a few small
@@ -56,6 +57,34 @@ def disc_alpha(size, inner):
     return a
 
 
+def icon_alpha(kind, size):
+    def inside(x, y):
+        u, v = x / size, 1.0 - y / size  # v up
+        if kind == "speed":  # two chevrons pointing right
+            for off in (0.0, 0.3):
+                cx = 0.3 + off
+                if abs(v - 0.5) < 0.34 and 0.0 <= (u - cx) + abs(v - 0.5) * 0.9 < 0.16:
+                    return True
+            return False
+        if kind == "spikes":  # three spikes on a base
+            if 0.12 < v < 0.24 and 0.1 < u < 0.9:
+                return True
+            for cx, h in ((0.28, 0.55), (0.5, 0.75), (0.72, 0.55)):
+                if 0.24 <= v < 0.24 + h and abs(u - cx) < 0.13 * (1.0 - (v - 0.24) / h):
+                    return True
+            return False
+        # mass: a weight with a handle
+        if 0.12 < v < 0.62 and abs(u - 0.5) < 0.28 + 0.12 * (0.62 - v) / 0.5:
+            return True
+        r = math.hypot(u - 0.5, v - 0.72)
+        return 0.08 < r < 0.16
+
+    def a(x, y):
+        n = sum(inside(x + dx / 4.0, y + dy / 4.0) for dx in range(4) for dy in range(4))
+        return int(round(255 * n / 16.0))
+    return a
+
+
 def rect(size, anchor_min=(0.5, 0.5), anchor_max=(0.5, 0.5), pos=(0, 0), pivot=(0.5, 0.5)):
     return {"type": "RectTransform", "fields": {"m_AnchorMin": list(anchor_min), "m_AnchorMax": list(anchor_max),
                                                 "m_Pivot": list(pivot), "m_SizeDelta": list(size),
@@ -102,7 +131,25 @@ def rubble_pile(objs, pid, centre, count, seed):
                         layer="DeadBrick", components=comps))
 
 
-def playground():
+def rubble_road(objs, start_z, length, width=6, layers=3, spacing=0.42):
+    """A long straight strip of rubble for the creature to eat its way along (the feast)."""
+    mats = ["RubbleBrick", "RubbleStone", "RubbleSand"]
+    rows = int(length / spacing)
+    k = 0
+    for row in range(rows):
+        for col in range(width):
+            for lay in range(layers):
+                p = ((col - (width - 1) / 2.0) * spacing, 0.19 + lay * 0.4, start_z + row * spacing)
+                comps = mesh_parts("Props/Cube", mats[k % 3])
+                comps += [{"type": "BoxCollider"}, {"type": "Rigidbody", "fields": {"m_mass": 2, "m_drag": 0.5}},
+                          {"type": "LooseRubble"}]
+                objs.append(obj("road_%d" % k, "Rubble", "env", pos=p, scale=(0.36, 0.36, 0.36), layer="DeadBrick",
+                                components=comps))
+                k += 1
+    return k
+
+
+def playground(feast=False):
     objs = []
     # --- UI: the HUD canvas (the game screen goes in here) and, under it, the touch controls
     objs.append(obj("canvas", "Canvas", layer="UI", components=[
@@ -130,6 +177,9 @@ def playground():
     objs.append(obj("resources", "ResourcesManager", "managers", components=[{"type": "ResourcesManager"}]))
     objs.append(obj("game", "GameManager", "managers", components=[{"type": "GameManager",
                                                                     "fields": {"m_canvas": "canvas"}}]))
+    # enough cash that a few swallowed pieces pay for the first speed upgrade (250)
+    objs.append(obj("startingCash", "StartingCash", "managers", components=[
+        {"type": "StartingResource", "fields": {"m_resource": "PLAYER_CASH", "m_minimum": 240}}]))
     # --- cameras
     walk_eye = [CREATURE_START[i] + WALK_OFFSET[i] for i in range(3)]
     walk_rot = look_euler(walk_eye, (CREATURE_START[0], 0.6, CREATURE_START[2] + 1.2))
@@ -142,9 +192,11 @@ def playground():
     skip_eye = (SKIP[0] + 5.5, 8.5, SKIP[2] - 8.0)
     objs.append(obj("skipCam", "SkipCamera", pos=skip_eye, rot=look_euler(skip_eye, (SKIP[0] + 1.8, 0.8, SKIP[2] - 1.2)),
                     components=[{"type": "VirtualCamera", "fields": {"m_priority": 0}}]))
-    shop_eye = (SHOP_SPOT[0] - 3.5, 5.2, SHOP_SPOT[2] - 7.5)
-    objs.append(obj("shopCam", "ShopCamera", pos=shop_eye,
-                    rot=look_euler(shop_eye, (SHOP_SPOT[0] + 0.3, 1.3, SHOP_SPOT[2] + 1.2)),
+    # The shop panel covers the lower two thirds of the screen: this camera keeps the creature and
+    # the shopkeeper in the top third.
+    shop_eye = (SHOP_SPOT[0] - 2.5, 6.0, SHOP_SPOT[2] - 10.0)
+    pitch, yaw, _ = look_euler(shop_eye, (SHOP_SPOT[0], 1.0, SHOP_SPOT[2]))
+    objs.append(obj("shopCam", "ShopCamera", pos=shop_eye, rot=(pitch + 12.5, yaw, 0),
                     components=[{"type": "VirtualCamera", "fields": {"m_priority": 0}}]))
     objs.append(obj("sun", "Directional Light", rot=(50, -30, 0), components=[
         {"type": "Light", "fields": {"m_color": "#FFF4E0", "m_intensity": 1.1, "m_shadows": "Soft"}}]))
@@ -185,9 +237,12 @@ def playground():
     house(objs, "houseA", (-11.0, 0, 14.0), (4.0, 3.0, 3.5), "HouseBlue", "RoofSlate")
     house(objs, "houseB", (0.5, 0, 16.0), (4.5, 3.5, 3.5), "HousePink", "RoofBrown")
     house(objs, "houseC", (-15.0, 0, 1.0), (3.5, 2.8, 3.5), "HouseYellow", "RoofBrown", yaw=90)
-    rubble_pile(objs, "pileA", (-2.0, 0, 3.0), 12, 7)
-    rubble_pile(objs, "pileB", (3.0, 0, 8.5), 10, 11)
-    rubble_pile(objs, "pileC", (-6.0, 0, 11.0), 8, 13)
+    if feast:
+        rubble_road(objs, -1.5, 16.0)
+    else:
+        rubble_pile(objs, "pileA", (-2.0, 0, 3.0), 12, 7)
+        rubble_pile(objs, "pileB", (3.0, 0, 8.5), 10, 11)
+        rubble_pile(objs, "pileC", (-6.0, 0, 11.0), 8, 13)
     # --- the creature
     objs.append({"id": "creature", "template": "Prefabs/Creature",
                  "transform": {"m_localPosition": list(CREATURE_START)},
@@ -201,13 +256,18 @@ def playground():
 
 
 def main(content):
-    with open(os.path.join(content, "Scenes", "Playground.json"), "w") as f:
-        json.dump(playground(), f, indent=1)
-        f.write("\n")
+    # The Playground, and its feast: the same place with a long road of 684 rubble pieces in
+    # front of the creature, enough to fatten it to the belly's limit (and a load for benchmarks).
+    for name, feast in (("Playground", False), ("PlaygroundFeast", True)):
+        with open(os.path.join(content, "Scenes", name + ".json"), "w") as f:
+            json.dump(playground(feast), f, indent=1)
+            f.write("\n")
     ui = os.path.join(content, "Textures", "UI")
     os.makedirs(ui, exist_ok=True)
     png(os.path.join(ui, "StickRing.png"), 128, disc_alpha(128, 52))
     png(os.path.join(ui, "StickKnob.png"), 128, disc_alpha(128, 0))
+    for kind, name in (("speed", "IconSpeed"), ("spikes", "IconSpikes"), ("mass", "IconMass")):
+        png(os.path.join(ui, name + ".png"), 96, icon_alpha(kind, 96))
 
 
 if __name__ == "__main__":

@@ -30,10 +30,10 @@ def creature_body():
     belly, puff = [], []
     for p, n in zip(m.positions, m.normals):
         front = max(0.0, sum(n[i] * belly_dir[i] for i in range(3)))
-        # All round fatter, much more in front and below; the top stays where the spikes sit.
-        push = 0.32 + 0.75 * front ** 1.6
-        if n[1] > 0.3:
-            push *= 1.0 - 0.6 * (n[1] - 0.3) / 0.7
+        # Fatter all round below the spikes, much more in front and at the sides (the view from
+        # behind); the top, where the spikes sit, hardly moves.
+        push = 0.1 + 0.75 * front ** 1.6 + 0.38 * abs(n[0]) ** 2
+        push *= 1.0 - 0.85 * max(0.0, n[1])
         belly.append(tuple(n[i] * push for i in range(3)))
         puff.append((p[0] * 0.16, -p[1] * 0.12 + 0.05, p[2] * 0.16))
     m.targets = [("Belly", belly), ("Puff", puff)]
@@ -235,15 +235,15 @@ def spike_layout():
     """Directions on the body's top and back (engine axes, +z forward), shown first, then hidden."""
     shown, hidden = [], []
     rows = [(0.95, [0.0]), (0.72, [-55.0, 0.0, 55.0]), (0.42, [-120.0, -70.0, 70.0, 120.0]),
-            (0.2, [-160.0, 160.0])]
+            (0.3, [-100.0, 100.0])]
     for elevation_sin, yaws in rows:
         for yaw in yaws:
             # yaw measured from the back (-z) so the face stays clear
             a = math.radians(180.0 + yaw)
             h = math.sqrt(max(0.0, 1.0 - elevation_sin ** 2))
             shown.append((h * math.sin(a), elevation_sin, h * math.cos(a)))
-    for elevation_sin, yaw in ((0.82, -30.0), (0.82, 30.0), (0.55, -95.0), (0.55, 95.0), (0.3, 180.0),
-                               (0.58, 180.0)):
+    for elevation_sin, yaw in ((0.82, -30.0), (0.82, 30.0), (0.55, -95.0), (0.55, 95.0), (0.25, 0.0),
+                               (0.3, -135.0)):
         a = math.radians(180.0 + yaw)
         h = math.sqrt(max(0.0, 1.0 - elevation_sin ** 2))
         hidden.append((h * math.sin(a), elevation_sin, h * math.cos(a)))
@@ -258,7 +258,7 @@ def creature_prefab():
         {"type": "SphereCollider", "fields": {"m_radius": 0.98, "m_center": [0, 1.0, 0]}},
         {"type": "ImpulseSource", "fields": {"m_amplitude": 0.18, "m_rotationAmplitude": 0.8,
                                              "m_frequency": 16, "m_duration": 0.3}},
-        {"type": "VirtualJoystick", "id": "joystick"},
+        {"type": "VirtualJoystick", "id": "joystick", "fields": {"m_factor": 3.3}},
         {"type": "PlayerMovement", "id": "movement", "fields": {
             "m_movementSpeed": 6.5, "m_rotationSpeed": 720,
             "m_model": "model", "m_growthColour": "#FFF6B0", "m_baseColor": "#7A4FD6",
