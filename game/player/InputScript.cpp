@@ -12,7 +12,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/runtime/RunReport.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 

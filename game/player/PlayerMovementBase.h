@@ -10,7 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/ShopUpgradeType.h"
 

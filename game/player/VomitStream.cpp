@@ -9,7 +9,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/player/PlayerMovementBase.h"
 
 void VomitStream::Start() {
