@@ -258,4 +258,37 @@ TEST_F(GameFlowTest, TheScreenStackPushesBehindReplacesLevelsAndPops) {
     EXPECT_EQ(Stack(), std::vector<std::string>{"GameOverScreen"});
 }
 
+TEST_F(GameFlowTest, BackOnTheOnlyScreenGoesToPlayInsteadOfEmptyingTheStack) {
+    ColdStart();
+    Screen* select = ScreenManager::Instance()->ReplaceAllScreens(GameScreenManager::GetScreenDir(ID::LEVEL_SELECT));
+    ASSERT_NE(select, nullptr);
+    select->OnBackPressed();
+    EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"});
+    Top()->OnBackPressed();
+    EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"}) << "the game screen alone stays";
+    GameScreenManager::PushScreen(ID::LEVEL_SELECT);
+    Top()->OnBlackClicked();
+    EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"}) << "with a screen under it, back pops as before";
+}
+
+TEST_F(GameFlowTest, ATownCardOfTheLevelSelectStartsThatLevelFromItsFirstStage) {
+    ColdStart();
+    Screen* select = GameScreenManager::PushScreen(ID::LEVEL_SELECT);
+    ASSERT_NE(select, nullptr);
+    std::vector<eng::Button*> buttons;
+    select->GetGameObject()->GetComponentsInChildren<eng::Button>(buttons);
+    eng::Button* town2 = nullptr;
+    for (eng::Button* b : buttons)
+        if (b->GetGameObject()->Name() == "Town2") town2 = b;
+    ASSERT_NE(town2, nullptr) << "the card is a button";
+    town2->Press();
+    ASSERT_TRUE(StepUntil([] { return StageLoaded("Town2_Stage1"); }));
+    EXPECT_FALSE(StageLoaded("Town1_Stage1"));
+    EXPECT_EQ(Progress().GetCurrentLevel(), 1);
+    EXPECT_EQ(Progress().GetCurrentStage(), 0);
+    engine.Step(2);
+    EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"}) << "one screen: the select screen and the one under it went";
+    EXPECT_EQ(Sent("RestartedGame"), 1);
+}
+
 }  // namespace
