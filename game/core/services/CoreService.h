@@ -33,7 +33,13 @@ public:
     }
     void SetString(const std::string& key, const std::string& v, const std::string& sub) { if (m_store) m_store->SetString(key, sub, v); }
     void DeleteKey(const std::string& key, const std::string& sub) { if (m_store) m_store->DeleteKey(key, sub); }
-    void SaveBucketData() { if (m_store) m_store->Save(); }
+    /// Saves now, or, within SaveDataManager::MIN_SAVE_INTERVAL of the last save, a little later.
+    void SaveBucketData();
+    /// Writes a save that SaveBucketData put off once its time has come (the boot component calls
+    /// this every frame).
+    void Tick();
+    /// Seconds on the steady clock the saves are throttled by.
+    static double SteadyNow();
 
     /// Counts a boot and a session (called once by the boot component); first boot: install time and
     /// versions, and a persisted random vendor id.
