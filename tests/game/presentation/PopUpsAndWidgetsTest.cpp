@@ -18,6 +18,10 @@
 #include "game/presentation/InGameRVOfferedAnalyticsButton.h"
 #include "game/presentation/FadeWidget.h"
 #include "game/presentation/FakeSplashScreen.h"
+#include "game/presentation/GameScreenMarkers.h"
+#include "game/player/PlayerManager.h"
+#include "game/economy/ResourcesManager.h"
+#include "game/core/flow/GameManager.h"
 #include "game/presentation/OnScreenIndicators.h"
 #include "game/presentation/PopUpFullScreenFade.h"
 #include "game/presentation/PopUpSettings.h"
@@ -362,6 +366,58 @@ TEST_F(IndicatorsTest, AWorldLabelSitsOverItsTargetPlusItsOffset) {
     const Vector2 expected = UIFollowWorldSpaceObject::CanvasPosition(canvas, {2, 0, 10}) + Vector2(0, 40);
     EXPECT_GT(expected.x, 10.0f);
     EXPECT_NEAR(label->GetTransform()->LocalPosition().x, expected.x, 0.5f);
+}
+
+TEST_F(IndicatorsTest, TheSkipIsMarkedWhileTheCreatureCarriesRubbleAndPaymentsRiseOverIt) {
+    PlayerManager::ResetForTests();
+    ZDGameplay::ResourcesManager::ResetForTests();
+    ZDGameplay::ResourcesManager::Instance()->RegisterResource(GameManager::PLAYER_CASH);
+    Transform* creature = Target({0, 0, 10});
+    PlayerManager::Instance()->SetPlayerTransform(creature);
+    Transform* skip = Target({300, 0, 10});  // off to the right
+    skip->GetGameObject()->SetTag("Skip");
+    GameObject* go = GameObject::Create("Markers", layer->GetTransform());
+    go->AddComponent<RectTransform>()->Stretch();
+    auto* markers = go->AddComponent<GameScreenMarkers>();
+    GameObject* label = GameObject::Create("Carried", go->GetTransform());
+    label->AddComponent<RectTransform>();
+    label->AddComponent<UIFollowWorldSpaceObject>()->SetCanvas(canvas);
+    markers->m_carriedText = label->AddComponent<Text>();
+    markers->m_carriedLabel = label;
+    GameObject* cash = GameObject::Create("Cash", go->GetTransform());
+    cash->AddComponent<RectTransform>();
+    cash->AddComponent<Text>();
+    cash->AddComponent<UIFollowWorldSpaceObject>()->SetCanvas(canvas);
+    markers->m_cashLabelModel = cash;
+
+    engine.Step(2);
+    EXPECT_EQ(markers->Skip(), skip);
+    EXPECT_FALSE(OnScreenIndicators::HasTarget(skip)) << "nothing carried yet";
+    EXPECT_FALSE(label->ActiveSelf());
+    for (int i = 0; i < 3; ++i) GameplayEvents::SendBlockCollectedEvent();
+    engine.Step();
+    EXPECT_TRUE(OnScreenIndicators::HasTarget(skip));
+    EXPECT_TRUE(label->ActiveSelf());
+    EXPECT_EQ(markers->m_carriedText->GetText(), "3");
+
+    GameplayEvents::SendBeginVomitingEvent();
+    ZDGameplay::ResourcesManager::Instance()->Add(GameManager::PLAYER_CASH, 3);
+    engine.Step();
+    EXPECT_FALSE(OnScreenIndicators::HasTarget(skip));
+    EXPECT_FALSE(label->ActiveSelf());
+    std::vector<Text*> texts;
+    go->GetComponentsInChildren<Text>(texts);
+    bool risen = false;
+    for (Text* t : texts) risen |= t->GetText() == "+3" && t->GetGameObject()->ActiveInHierarchy();
+    EXPECT_TRUE(risen) << "a +3 over the skip";
+    ZDGameplay::ResourcesManager::Instance()->Purchase(GameManager::PLAYER_CASH, 2);
+    engine.Step(100);
+    texts.clear();
+    go->GetComponentsInChildren<Text>(texts, true);
+    for (Text* t : texts) EXPECT_NE(t->GetText(), "-2") << "spending shows nothing";
+    EXPECT_EQ(texts.size(), 2u) << "the +3 went once it had risen";
+    PlayerManager::ResetForTests();
+    ZDGameplay::ResourcesManager::ResetForTests();
 }
 
 // ---- typewriter
