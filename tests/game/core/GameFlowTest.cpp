@@ -213,7 +213,7 @@ TEST_F(GameFlowTest, TheShopOpensOnTheScreenInPlayAndClosesWithItsButton) {
     order.clear();
     GameplayEvents::SendShopOpenedEvent();
     EXPECT_TRUE(game->ShopOpen());
-    EXPECT_EQ(GameplayEvents::ShopOpenedEvent.Count(), 1u) << "only the live game screen listens";
+    EXPECT_EQ(GameplayEvents::ShopOpenedEvent.Count(), 2u) << "only the live game screen listens (its shop and its shopkeeper's greeting)";
     game->m_closeShopButton->Press();
     EXPECT_FALSE(game->ShopOpen());
     EXPECT_EQ(order, std::vector<std::string>{"ShopClosed"});
