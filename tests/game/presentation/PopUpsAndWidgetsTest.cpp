@@ -16,7 +16,13 @@
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
 #include "game/presentation/InGameRVOfferedAnalyticsButton.h"
+#include "game/presentation/AudioAutoButton.h"
 #include "game/presentation/FadeWidget.h"
+#include "game/presentation/audio/AudioSoundList.h"
+#include "engine/input/InputInjector.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "game/presentation/FakeSplashScreen.h"
 #include "game/presentation/GameScreenMarkers.h"
 #include "game/player/PlayerManager.h"
@@ -40,6 +46,8 @@ namespace {
 struct FakeAudio : ZDCore::IAudioService {
     bool music = true, sfx = true;
     std::vector<std::string> played;
+    ZDAudio::AudioSoundList* list = nullptr;
+    ZDAudio::AudioSoundList* GetSoundList() const override { return list; }
     void PlaySFX(const std::string& clip, float, bool, bool, std::function<void()>, int, float) override {
         played.push_back(clip);
     }
@@ -184,6 +192,50 @@ TEST_F(WidgetsTest, EscapedLinksWriteSpacesAndPlusesAsPercentTwenty) {
     EXPECT_EQ(PopUpSettings::MyEscapeURL("a b"), "a%20b");
     EXPECT_EQ(PopUpSettings::MyEscapeURL("a+b"), "a%2Bb") << "a literal plus stays a plus";
     EXPECT_EQ(PopUpSettings::MyEscapeURL("safe-_.~09AZaz"), "safe-_.~09AZaz");
+}
+
+TEST_F(WidgetsTest, EveryPressedControlSoundsUnlessTaggedOrEffectsAreOff) {
+    ZDAudio::AudioSoundList sounds;
+    sounds.AutoButton.audioClip = "Audio/AutoButton";
+    audio.list = &sounds;
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    canvas->GetGameObject()->AddComponent<GraphicRaycaster>();
+    canvas->GetGameObject()->AddComponent<AudioAutoButton>();
+    auto makeButton = [&](const std::string& name, Vector2 at, const std::string& tag) {
+        GameObject* go = GameObject::Create(name, canvas->GetTransform());
+        auto* rect = go->AddComponent<RectTransform>();
+        rect->SetSizeDelta({120, 120});
+        rect->SetAnchoredPosition(at);
+        go->AddComponent<UIImage>();
+        go->AddComponent<Button>();
+        if (!tag.empty()) go->SetTag(tag);
+        return go;
+    };
+    GameObject* plain = makeButton("Plain", {-150, 0}, "");
+    GameObject* quiet = makeButton("Quiet", {150, 0}, AudioAutoButton::DONT_TRIGGER_AUTO_SOUND_TAG);
+    engine.Step();
+    auto tap = [&](GameObject* go) {
+        Vector3 c[4];
+        go->GetComponent<RectTransform>()->GetWorldCorners(c);
+        const Vector2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+        InputInjector::Press(0, at);
+        engine.Step();
+        InputInjector::Release(0, at);
+        engine.Step();
+    };
+    struct Case {
+        GameObject* button;
+        bool sfx;
+        int sounds;
+    };
+    for (const Case c : {Case{plain, true, 1}, Case{quiet, true, 0}, Case{plain, false, 0}}) {
+        SCOPED_TRACE(c.button->Name() + (c.sfx ? " with effects" : " muted"));
+        audio.sfx = c.sfx;
+        audio.played.clear();
+        tap(c.button);
+        EXPECT_EQ(Count("Audio/AutoButton"), c.sounds);
+    }
+    audio.list = nullptr;
 }
 
 // ---- fades
