@@ -20,6 +20,7 @@
 #include "game/core/levels/SceneHandler.h"
 #include "game/core/savedata/SaveDataInterface.h"
 #include "game/core/screens/GameScreen.h"
+#include "game/core/screens/LevelCompleteScreen.h"
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
 #include "game/economy/ResourcesManager.h"
@@ -289,6 +290,34 @@ TEST_F(GameFlowTest, ATownCardOfTheLevelSelectStartsThatLevelFromItsFirstStage) 
     engine.Step(2);
     EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"}) << "one screen: the select screen and the one under it went";
     EXPECT_EQ(Sent("RestartedGame"), 1);
+}
+
+TEST_F(GameFlowTest, TheLevelCompleteOfferDoublesTheCashAndReportsTheOffer) {
+    ColdStart();
+    ZDGameplay::ResourcesManager::Instance()->Add(GameManager::PLAYER_CASH, 40);
+    std::vector<std::string> reported;
+    auto record = [&](const std::string& name, const std::string& params) {
+        if (name == "in_game_rv_offered") reported.push_back(params);
+    };
+    ZDCore::Umbrella::Analytics()->EventSent += record;
+    GameScreenManager::ReplaceScreen(ID::LEVEL_COMPLETE);
+    engine.Step();
+    auto* screen = dynamic_cast<LevelCompleteScreen*>(Top());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->m_rewardOffer->ActiveSelf());
+    EXPECT_EQ(screen->m_rewardText->GetText(), "DOUBLE CASH  +$40");
+    screen->m_rewardOffer->GetComponent<eng::Button>()->Press();
+    EXPECT_EQ(ZDGameplay::ResourcesManager::Instance()->GetResource(GameManager::PLAYER_CASH), 80)
+        << "the video counts as watched at once";
+    screen->m_rewardOffer->GetComponent<eng::Button>()->Press();
+    EXPECT_EQ(ZDGameplay::ResourcesManager::Instance()->GetResource(GameManager::PLAYER_CASH), 80) << "once";
+    EXPECT_TRUE(reported.empty()) << "reported when the offer goes";
+    GameScreenManager::ReplaceScreen(ID::GAME_SCREEN);
+    engine.Step();
+    ZDCore::Umbrella::Analytics()->EventSent -= record;
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("\"bool_0\":true"), std::string::npos) << reported[0];
+    EXPECT_NE(reported[0].find("double_cash_40"), std::string::npos) << reported[0];
 }
 
 }  // namespace

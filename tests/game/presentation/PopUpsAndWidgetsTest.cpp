@@ -30,6 +30,7 @@
 #include "game/core/flow/GameManager.h"
 #include "game/presentation/OnScreenIndicators.h"
 #include "game/presentation/PopUpFullScreenFade.h"
+#include "game/presentation/PopUpInfo.h"
 #include "game/presentation/PopUpSettings.h"
 #include "game/presentation/SoundToggleWidget.h"
 #include "game/presentation/TextWriter.h"
@@ -183,6 +184,16 @@ TEST_F(WidgetsTest, WithoutInternetTheNoAdsAndMailButtonsShowTheInformationPopUp
     popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true)->OnNoAdsPurchasePress();
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(audio.played, std::vector<std::string>{"Audio/ButtonPositive"});
+
+    // As installed in the game: the facade opens the information pop-up with its message.
+    PopUpInfo::Install();
+    ZDCore::Umbrella::Core()->SetInternetAccess(false);
+    popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true)->OnNoAdsPurchasePress();
+    std::vector<PopUpInfo*> infos;
+    GameObject::FindObjectsOfType<PopUpInfo>(infos);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0]->m_bodyText->GetText(), PopUpInfo::DEFAULT_BODY);
+    EXPECT_EQ(PopUpBase::NumPopupsActive(), 2);
     Zandro::s_popUpInfoHandler = nullptr;
 }
 
