@@ -301,6 +301,7 @@ TEST_F(WidgetsTest, DoFadeTwiceRunsOneFadeThatCoversTheChangeThenCloses) {
     EXPECT_EQ(finished, 1);
     EXPECT_NEAR(alphaWhenCovered, 1.0f, 1e-4f) << "the change happens behind a dark screen";
     EXPECT_FALSE(fade) << "closed once faded out";
+    EXPECT_EQ(Count("Audio/ButtonNegative"), 0) << "a fade closes without the closing click";
     EXPECT_FALSE(PopUpFullScreenFade::IsAnyFadeRunning());
 }
 
