@@ -12,7 +12,9 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/flow/GameManager.h"
+#include "game/economy/ConfigParams.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopUpgradeComponent.h"
 #include "game/player/PlayerManager.h"
 #include "game/presentation/FrameTaskUtils.h"
 #include "game/presentation/OnScreenIndicators.h"
@@ -20,9 +22,8 @@
 #include "game/presentation/UIFollowWorldSpaceObject.h"
 
 namespace ZDCore::UI {
-namespace {
 
-eng::Transform* FindTagged(const std::string& tag) {
+eng::Transform* GameScreenMarkers::FindTagged(const std::string& tag) {
     std::vector<eng::Transform*> all;
     eng::GameObject::FindObjectsOfType<eng::Transform>(all);
     for (eng::Transform* t : all)
@@ -30,7 +31,32 @@ eng::Transform* FindTagged(const std::string& tag) {
     return nullptr;
 }
 
-}  // namespace
+bool GameScreenMarkers::UpgradeAffordable() const {
+    if (s_upgradeAffordable) return s_upgradeAffordable();
+    if (!ZDGameplay::ResourcesManager::Exist()) return false;
+    const auto* resources = ZDGameplay::ResourcesManager::Instance();
+    if (!resources->IsRegistered(GameManager::PLAYER_CASH)) return false;
+    const int64_t cash = resources->GetResource(GameManager::PLAYER_CASH);
+    const ConfigParams* config = ConfigParams::Instance();
+    for (const auto& ref : m_upgradeRows) {
+        const ShopUpgradeComponent* row = ref.Get();
+        if (!row) continue;
+        // A row of a panel never opened has not read its costs yet: the configuration has them.
+        float progress = row->Progress();
+        int64_t cost = row->CurrentCost();
+        if (row->m_costs.empty() && config) {
+            const auto& costs = config->CostsOf(row->m_upgradeType);
+            progress = config->ProgressOf(row->m_upgradeType);
+            if (costs.empty()) continue;
+            const auto level = static_cast<size_t>(std::max(0, static_cast<int>(progress * ShopUpgradeComponent::MULTIPLIER_OFFSET)));
+            cost = costs[std::min(level, costs.size() - 1)];
+        } else if (row->m_costs.empty()) {
+            continue;
+        }
+        if (progress < ShopUpgradeComponent::MAX_UPGRADE_AMOUNT && cost <= cash) return true;
+    }
+    return false;
+}
 
 void GameScreenMarkers::Start() {
     GameplayEvents::BlockCollectedEvent += eng::Bind(this, &GameScreenMarkers::OnCollected);
@@ -44,6 +70,11 @@ void GameScreenMarkers::Start() {
         auto* resources = ZDGameplay::ResourcesManager::Instance();
         if (resources->IsRegistered(GameManager::PLAYER_CASH)) m_lastCash = resources->GetResource(GameManager::PLAYER_CASH);
     }
+    // The shop panel's rows, under the screen this object belongs to.
+    eng::Transform* screen = GetTransform()->Parent();
+    std::vector<ShopUpgradeComponent*> rows;
+    (screen ? screen->GetGameObject() : GetGameObject())->GetComponentsInChildren<ShopUpgradeComponent>(rows, true);
+    for (ShopUpgradeComponent* row : rows) m_upgradeRows.emplace_back(row);
     if (eng::GameObject* label = m_carriedLabel.Get()) label->SetActive(false);
     if (eng::GameObject* model = m_cashLabelModel.Get()) model->SetActive(false);
 }
@@ -79,7 +110,7 @@ void GameScreenMarkers::ShowTarget(eng::Transform* target, bool show) {
 void GameScreenMarkers::Update() {
     FindTargets();
     ShowTarget(m_skip.Get(), m_carried > 0);
-    ShowTarget(m_shop.Get(), s_upgradeAffordable && s_upgradeAffordable());
+    ShowTarget(m_shop.Get(), UpgradeAffordable());
 
     eng::GameObject* label = m_carriedLabel.Get();
     eng::Transform* creature = PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;

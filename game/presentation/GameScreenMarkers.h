@@ -17,13 +17,18 @@
 namespace eng {
 class Text;
 }
+class ShopUpgradeComponent;
 
 namespace ZDCore::UI {
 
 class GameScreenMarkers : public eng::Behaviour {
 public:
-    /// Whether the player can afford an upgrade now; the shop sets it. None: never.
+    /// Overrides how the markers tell whether an upgrade is affordable (tests, other shops). None: a
+    /// row of the screen's shop panel that is not at its cap costs no more than PLAYER_CASH.
     static inline std::function<bool()> s_upgradeAffordable;
+    /// The first object with that tag in the loaded scenes, or null. Scans every object.
+    static eng::Transform* FindTagged(const std::string& tag);
+    bool UpgradeAffordable() const;
 
     void Start() override;
     void Update() override;
@@ -58,6 +63,7 @@ private:
     void ShowTarget(eng::Transform* target, bool show);
     void ShowCashLabel(int64_t amount);
 
+    std::vector<eng::Ref<ShopUpgradeComponent>> m_upgradeRows;
     eng::Ref<eng::Transform> m_skip;
     eng::Ref<eng::Transform> m_shop;
     int m_carried = 0;

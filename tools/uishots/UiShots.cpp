@@ -17,6 +17,7 @@
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/presentation/GameScreenMarkers.h"
 #include "game/presentation/PopUpBase.h"
 #include "game/presentation/PopUpSettings.h"
 
@@ -40,14 +41,6 @@ bool InPlay() {
     auto* top = screens ? screens->GetCurrentScreen() : nullptr;
     if (!top || top->TemplateName() != "GameScreen") return false;
     return eng::GameObject::Find("FakeSplashScreen") == nullptr;
-}
-
-eng::Transform* Tagged(const std::string& tag) {
-    std::vector<eng::Transform*> all;
-    eng::GameObject::FindObjectsOfType<eng::Transform>(all);
-    for (eng::Transform* t : all)
-        if (t->GetGameObject()->CompareTag(tag)) return t;
-    return nullptr;
 }
 
 }  // namespace
@@ -93,7 +86,7 @@ int main(int argc, char** argv) {
 
     // The skip off screen while the creature carries rubble. Without a skip in the stage, one
     // stands in far to the side.
-    eng::Transform* skip = Tagged("Skip");
+    eng::Transform* skip = ZDCore::UI::GameScreenMarkers::FindTagged("Skip");
     if (!skip) {
         eng::GameObject* stand = eng::GameObject::Create("SkipStandIn");
         stand->SetTag("Skip");

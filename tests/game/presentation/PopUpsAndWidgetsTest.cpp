@@ -26,7 +26,9 @@
 #include "game/presentation/FakeSplashScreen.h"
 #include "game/presentation/GameScreenMarkers.h"
 #include "game/player/PlayerManager.h"
+#include "game/economy/ConfigParams.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopUpgradeComponent.h"
 #include "game/core/flow/GameManager.h"
 #include "game/presentation/OnScreenIndicators.h"
 #include "game/presentation/PopUpFullScreenFade.h"
@@ -481,6 +483,36 @@ TEST_F(IndicatorsTest, TheSkipIsMarkedWhileTheCreatureCarriesRubbleAndPaymentsRi
     for (Text* t : texts) EXPECT_NE(t->GetText(), "-2") << "spending shows nothing";
     EXPECT_EQ(texts.size(), 2u) << "the +3 went once it had risen";
     PlayerManager::ResetForTests();
+    ZDGameplay::ResourcesManager::ResetForTests();
+}
+
+TEST_F(IndicatorsTest, TheShopIsMarkedWhileAnUpgradeIsAffordable) {
+    ZDGameplay::ResourcesManager::ResetForTests();
+    ZDGameplay::ResourcesManager::Instance()->RegisterResource(GameManager::PLAYER_CASH);
+    Transform* shop = Target({-300, 0, 10});
+    shop->GetGameObject()->SetTag("Factory");
+    GameObject* screen = GameObject::Create("Screen", layer->GetTransform());
+    screen->AddComponent<RectTransform>()->Stretch();
+    GameObject* panel = GameObject::Create("ShopPanel", screen->GetTransform());
+    panel->SetActive(false);  // never opened: its row has not read its costs
+    auto* row = GameObject::Create("SpeedRow", panel->GetTransform())->AddComponent<ShopUpgradeComponent>();
+    GameObject* go = GameObject::Create("Markers", screen->GetTransform());
+    go->AddComponent<RectTransform>()->Stretch();
+    auto* markers = go->AddComponent<GameScreenMarkers>();
+    engine.Step(2);
+    EXPECT_EQ(markers->Shop(), shop);
+    EXPECT_FALSE(OnScreenIndicators::HasTarget(shop)) << "no cash";
+    const ConfigParams* config = ConfigParams::Instance();
+    ASSERT_NE(config, nullptr);
+    const auto& costs = config->CostsOf(row->m_upgradeType);
+    const auto level = static_cast<size_t>(config->ProgressOf(row->m_upgradeType) * ShopUpgradeComponent::MULTIPLIER_OFFSET);
+    const int64_t price = costs[std::min(level, costs.size() - 1)];
+    ZDGameplay::ResourcesManager::Instance()->Add(GameManager::PLAYER_CASH, price - 1);
+    engine.Step();
+    EXPECT_FALSE(OnScreenIndicators::HasTarget(shop)) << "one short";
+    ZDGameplay::ResourcesManager::Instance()->Add(GameManager::PLAYER_CASH, 1);
+    engine.Step();
+    EXPECT_TRUE(OnScreenIndicators::HasTarget(shop)) << "the price in hand";
     ZDGameplay::ResourcesManager::ResetForTests();
 }
 
