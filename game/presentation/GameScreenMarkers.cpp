@@ -15,6 +15,7 @@
 #include "game/economy/ConfigParams.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopUpgradeComponent.h"
+#include "game/economy/Shopkeeper.h"
 #include "game/player/PlayerManager.h"
 #include "game/presentation/FrameTaskUtils.h"
 #include "game/presentation/OnScreenIndicators.h"
@@ -128,7 +129,7 @@ void GameScreenMarkers::OnShopOpened() {
     if (GetGameObject()->IsDestroyPending()) return;
     eng::GameObject* bubble = m_shopBubble.Get();
     if (!bubble || m_greetings.empty()) return;
-    eng::GameObject* keeper = eng::GameObject::Find(m_shopkeeperName);
+    Shopkeeper* keeper = eng::GameObject::FindObjectOfType<Shopkeeper>();
     eng::Transform* speaker = keeper ? keeper->GetTransform() : m_shop.Get();
     if (!speaker) speaker = PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;
     if (!speaker) return;
@@ -194,7 +195,6 @@ void GameScreenMarkers::Reflect(eng::FieldVisitor& v) {
     v.Field("m_cashLabelModel", m_cashLabelModel);
     v.Field("m_shopBubble", m_shopBubble);
     v.Field("m_greetings", m_greetings);
-    v.Field("m_shopkeeperName", m_shopkeeperName);
     v.Field("m_greetingTypeSpeed", m_greetingTypeSpeed);
     v.Field("m_greetingHoldSeconds", m_greetingHoldSeconds);
     v.Field("m_skipTag", m_skipTag);

@@ -45,7 +45,6 @@ public:
     eng::Ref<eng::GameObject> m_cashLabelModel;  ///< copied for each "+N", under this object
     eng::Ref<eng::GameObject> m_shopBubble;  ///< a UIFollowWorldSpaceObject with a TextWriter under it
     std::vector<std::string> m_greetings;    ///< one picked at random each time the shop opens
-    std::string m_shopkeeperName = "Shopkeeper";
     float m_greetingTypeSpeed = 0.04f;
     float m_greetingHoldSeconds = 2.5f;
     std::string m_skipTag = "Skip";

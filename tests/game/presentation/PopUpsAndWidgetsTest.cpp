@@ -516,6 +516,36 @@ TEST_F(IndicatorsTest, TheShopIsMarkedWhileAnUpgradeIsAffordable) {
     ZDGameplay::ResourcesManager::ResetForTests();
 }
 
+TEST_F(IndicatorsTest, TheShopkeeperGreetsInATypedBubbleWhenTheShopOpens) {
+    Transform* shop = Target({0, 0, 10});
+    shop->GetGameObject()->SetTag("Factory");
+    GameObject* go = GameObject::Create("Markers", layer->GetTransform());
+    go->AddComponent<RectTransform>()->Stretch();
+    auto* markers = go->AddComponent<GameScreenMarkers>();
+    GameObject* bubble = GameObject::Create("Bubble", go->GetTransform());
+    bubble->AddComponent<RectTransform>();
+    bubble->AddComponent<UIFollowWorldSpaceObject>()->SetCanvas(canvas);
+    GameObject* line = GameObject::Create("Line", bubble->GetTransform());
+    auto* text = line->AddComponent<Text>();
+    line->AddComponent<ZDGameplay::TextWriter>();
+    markers->m_shopBubble = bubble;
+    markers->m_greetings = {"Hi!"};
+    markers->m_greetingHoldSeconds = 0.5f;
+    engine.Step(2);
+    EXPECT_FALSE(bubble->ActiveSelf());
+    GameplayEvents::SendShopOpenedEvent();
+    EXPECT_TRUE(bubble->ActiveSelf());
+    EXPECT_EQ(text->GetText(), "H") << "typed a letter a step";
+    engine.Step(10);
+    EXPECT_EQ(text->GetText(), "Hi!");
+    EXPECT_EQ(Count("Audio/Talk"), 2);
+    engine.Step(30);
+    EXPECT_FALSE(bubble->ActiveSelf()) << "gone a while after the line";
+    GameplayEvents::SendShopOpenedEvent();
+    GameplayEvents::SendShopClosedEvent();
+    EXPECT_FALSE(bubble->ActiveSelf()) << "and when the shop closes";
+}
+
 // ---- typewriter
 
 TEST_F(WidgetsTest, TheTypewriterTypesATaggedPairInOneStepAndTalksEveryOtherLetter) {
