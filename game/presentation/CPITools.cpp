@@ -4,7 +4,7 @@
 #include "engine/base/Mathf.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/presentation/UIAnimator.h"
 
 void CPICompletedEvent::SendLevelCompleteEvent() {

@@ -12,7 +12,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Ref.h"
 #include "engine/object/Transform.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 
 namespace eng {
 class Text;

@@ -13,7 +13,7 @@
 #include "engine/input/InputInjector.h"
 #include "engine/object/GameObject.h"
 #include "engine/runtime/Application.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/Umbrella.h"
 #include "game/core/flow/GameManager.h"
