@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/runtime/RunReport.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/flow/GameManager.h"
 #include "game/core/levels/LevelManager.h"
