@@ -36,11 +36,11 @@ BUILDINGS = {
 
 TOWNS = [
     # name, city blocks (x, z), mix of sizes (weights), plaza block, park block, palette, seed
-    dict(name="Town1", blocks=(3, 3), mix={"SMALL": 6, "MEDIUM": 4, "LARGE": 1}, plaza=(1, 0), park=(2, 2),
+    dict(name="Town1", blocks=(4, 3), mix={"SMALL": 5, "MEDIUM": 5, "LARGE": 1}, plaza=(1, 0), park=(3, 2),
          grass="#7CC35A", road="#5B6473", pavement="#D8D2C4", mark="#F4F1E8", plazaFloor="#E8DCC4", seed=11),
-    dict(name="Town2", blocks=(4, 3), mix={"SMALL": 4, "MEDIUM": 5, "LARGE": 2}, plaza=(1, 0), park=(3, 2),
+    dict(name="Town2", blocks=(4, 4), mix={"SMALL": 3, "MEDIUM": 5, "LARGE": 2}, plaza=(1, 0), park=(3, 3),
          grass="#9BCB5E", road="#646A78", pavement="#E3D3BC", mark="#FFD866", plazaFloor="#F0D9B5", seed=23),
-    dict(name="Town3", blocks=(4, 4), mix={"SMALL": 2, "MEDIUM": 5, "LARGE": 3}, plaza=(1, 0), park=(0, 3),
+    dict(name="Town3", blocks=(5, 4), mix={"SMALL": 2, "MEDIUM": 5, "LARGE": 3}, plaza=(2, 0), park=(0, 3),
          grass="#86BF6A", road="#585F6E", pavement="#D9D4CC", mark="#F4F1E8", plazaFloor="#E5D7C9", seed=37),
 ]
 
