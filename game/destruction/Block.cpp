@@ -12,6 +12,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Time.h"
+#include "engine/slicing/Slicer.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/Zandro.h"
 #include "game/destruction/BlockManager.h"
@@ -212,6 +213,9 @@ void Block::RandomlyAttach() {
     eng::Collider* hitCollider = hit.collider;
     if (!hitCollider) return;
     eng::GameObject* hitObject = hitCollider->GetGameObject();
+    // Never hang on a cube that is still whole (it carries the slicer): it is replaced by a copy
+    // soon, and whatever hangs on it would go with it.
+    if (hitObject->IsDestroyPending() || hitObject->GetComponent<eng::Slicer>()) return;
     Block* other = hitObject->GetComponent<Block>();
     if (!other || other->parent || hitObject == GetGameObject()) return;
     eng::Transform* target = hitObject->GetTransform();
