@@ -73,20 +73,21 @@ Block* MakeBlock(eng::Vector3 at, eng::Transform* parent) {
     return go->AddComponent<Block>();
 }
 
-// An 8 x 8 x 4 wall cube of the kind "Bench" under `parent`, cut to 256 one-metre blocks.
-CubeSlicer* MakeCube(eng::Transform* parent, eng::Vector3 at) {
+// A wall cube of the kind "Bench" under `parent`: 8 x 8 x 4 m cut to 256 one-metre blocks, or with
+// `thin` the largest shipped kind, 8 x 8 x 2 m cut to 128.
+CubeSlicer* MakeCube(eng::Transform* parent, eng::Vector3 at, bool thin = false) {
     eng::GameObject* root = eng::GameObject::Create("WallCube", parent);
     root->SetActive(false);
     root->GetTransform()->SetPosition(at);
     auto* cs = root->AddComponent<CubeSlicer>();
     Block* cube = MakeBlock(at, root->GetTransform());
-    cube->GetTransform()->SetLocalScale({8, 8, 4});
+    cube->GetTransform()->SetLocalScale({8, 8, thin ? 2.0f : 4.0f});
     cube->GetGameObject()->AddComponent<eng::MeshFilter>()->SetSharedMesh(
         eng::Primitives::SharedMesh(eng::PrimitiveType::Cube));
     cube->GetGameObject()->AddComponent<eng::MeshRenderer>();
     cs->m_object = cube->GetGameObject()->AddComponent<eng::Slicer>();
     cs->m_identifier = "Bench";
-    cs->m_maxSubdivisions = {3, 3, 2};
+    cs->m_maxSubdivisions = {3, 3, thin ? 1 : 2};
     root->SetActive(true);
     return cs;
 }
@@ -96,11 +97,11 @@ struct Town {
     std::vector<eng::Ref<CubeSlicer>> placed;
 };
 
-Town MakeTown(int cubes) {
+Town MakeTown(int cubes, bool thin = false) {
     Town t;
     t.building = eng::GameObject::Create("Building")->AddComponent<Building>();
     for (int i = 0; i < cubes; ++i)
-        t.placed.emplace_back(MakeCube(t.building->GetTransform(), {float(i % 10) * 12.0f, 4, float(i / 10) * 12.0f}));
+        t.placed.emplace_back(MakeCube(t.building->GetTransform(), {float(i % 10) * 12.0f, 4, float(i / 10) * 12.0f}, thin));
     return t;
 }
 
@@ -132,11 +133,12 @@ BENCHMARK(BM_CutMaster256)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PlaceCopies(benchmark::State& state) {
     const int copies = 40;
+    const int blocksPerCopy = int(state.range(0));
     double meanMs = 0, maxMs = 0;
     for (auto _ : state) {
         Reset();
         zdtest::TestEngine engine(1.0f / 60.0f);
-        Town town = MakeTown(copies);
+        Town town = MakeTown(copies, blocksPerCopy == 128);
         SliceableManager* manager = SliceableManager::Instance();
         while (!manager->IsSlicerFinished("Bench")) engine.Step();
         std::vector<double> ms;
@@ -153,11 +155,11 @@ void BM_PlaceCopies(benchmark::State& state) {
         Reset();
     }
     state.counters["copies"] = copies;
-    state.counters["blocks_per_copy"] = 256;
+    state.counters["blocks_per_copy"] = blocksPerCopy;
     state.counters["ms_per_copy_frame"] = meanMs;
     state.counters["max_ms_per_copy_frame"] = maxMs;
 }
-BENCHMARK(BM_PlaceCopies)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlaceCopies)->Arg(256)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Release500(benchmark::State& state) {
     double releaseMs = 0, cascadeMs = 0, released = 0;

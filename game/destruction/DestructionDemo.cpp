@@ -307,8 +307,15 @@ void DestructionDemoDriver::LateUpdate() {
     Rigidbody* rb = m_body.Get();
     if (camera && rb) {
         Vector3 at = rb->Position();
-        camera->GetTransform()->SetPosition(at + Vector3(-16.0f, 15.0f, -22.0f));
-        camera->GetTransform()->LookAt(at + Vector3(6.0f, 0.0f, 0.0f));
+        if (!m_finished) {
+            // Chasing the ball along the street, a little to the side and above.
+            camera->GetTransform()->SetPosition(Vector3(at.x - 15.0f, 10.0f, -9.0f));
+            camera->GetTransform()->LookAt(Vector3(at.x + 6.0f, 2.0f, 0.0f));
+        } else {
+            // At the end of the street: looking back over what is left.
+            camera->GetTransform()->SetPosition(Vector3(at.x + 10.0f, 30.0f, -26.0f));
+            camera->GetTransform()->LookAt(Vector3(at.x - 40.0f, 0.0f, 0.0f));
+        }
     }
 }
 

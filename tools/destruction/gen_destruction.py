@@ -163,11 +163,16 @@ def prop(oid, parent, name, mat, pos, scale):
             ]}
 
 def decoration_mesh(oid, parent, name, mesh, mat, pos, scale):
-    return {"id": oid, "name": name, "parent": parent,
+    """A roof or chimney: it stands on the walls, and a wall destroyer reaching it knocks it down."""
+    collider = {"type": "BoxCollider", "fields": {"m_size": [1, 1, 1], "m_center": [0, 0.5, 0]}} if mesh == "Roof" \
+        else {"type": "BoxCollider", "fields": {"m_size": [1, 1, 1]}}
+    return {"id": oid, "name": name, "parent": parent, "layer": "Walls",
             "transform": {"m_localPosition": list(pos), "m_localScale": list(scale)},
             "components": [
                 {"type": "MeshFilter", "fields": {"m_mesh": "Models/" + mesh}},
                 {"type": "MeshRenderer", "fields": {"m_materials": ["Materials/" + mat]}},
+                collider,
+                {"type": "Rigidbody", "fields": {"m_mass": 5.0, "m_isKinematic": True}},
             ]}
 
 def cube_at(oid, ident, pos, yaw=0):
