@@ -46,17 +46,33 @@ int Usage(const char* program, const std::string& error) {
     return 2;
 }
 
-double Percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(std::min<double>(v.size() - 1, std::max(0.0, q * (v.size() - 1) + 0.5)));
-    return v[i];
+// "--check-content=DIR" is "--check-content DIR": the flag takes its folder as a positional
+// argument, which the parser does not join to it.
+std::vector<char*> SplitCheckContent(int argc, char** argv, std::vector<std::string>& storage) {
+    static const std::string PREFIX = "--check-content=";
+    storage.reserve(static_cast<size_t>(argc) * 2);
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i > 0 && a.rfind(PREFIX, 0) == 0) {
+            storage.push_back("--check-content");
+            storage.push_back(a.substr(PREFIX.size()));
+        } else {
+            storage.push_back(a);
+        }
+    }
+    std::vector<char*> out;
+    for (auto& a : storage) out.push_back(a.data());
+    return out;
 }
 
 }  // namespace
 
 int Run(int argc, char** argv) {
     DefineFlags();
+    std::vector<std::string> storage;
+    std::vector<char*> args = SplitCheckContent(argc, argv, storage);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     std::string error;
     if (!CommandLine::Parse(argc, argv, error)) return Usage(argv[0], error);
     if (CommandLine::Has("help")) {
@@ -76,6 +92,8 @@ int Run(int argc, char** argv) {
     config.headless = CommandLine::Has("headless");
     config.offscreen = CommandLine::Has("offscreen");
     if (config.headless && config.offscreen) return Usage(argv[0], "--headless and --offscreen exclude each other");
+    if (config.headless && CommandLine::Has("screenshot"))
+        return Usage(argv[0], "--screenshot needs --offscreen or a window; --headless draws nothing");
     long long frames = -1;
     if (auto v = CommandLine::Get("frames")) {
         if (!CommandLine::ToInt(*v, frames) || frames < 0) return Usage(argv[0], "--frames needs a whole number >= 0");
@@ -97,7 +115,10 @@ int Run(int argc, char** argv) {
     // given frame should show the same moment on every machine.
     if (fixedDt < 0.0 && (config.headless || config.offscreen)) fixedDt = 1.0 / 60.0;
 
+    // A phone or a shell ending the app (SIGTERM, SIGINT) is a quit: the loop ends, values are saved.
+    eng::Application::HandleQuitSignals();
     eng::Engine engine(config);
+    eng::RenderSystem* render = engine.GetSystem<eng::RenderSystem>();
     std::string sceneName = CommandLine::Get("scene").value_or("Boot");
     if (eng::SceneManager::CanLoad(sceneName)) {
         if (!eng::SceneManager::LoadSceneNow(sceneName)) return 1;
@@ -108,8 +129,8 @@ int Run(int argc, char** argv) {
                                   ".json; scenes built in code:" + names + ")");
     }
 
-    std::vector<double> frameMs;
-    frameMs.reserve(frames > 0 ? static_cast<size_t>(frames) : 1024);
+    eng::DurationStats frameMs;
+    eng::MemoryTrack memory;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     long long done = 0;
@@ -120,7 +141,8 @@ int Run(int argc, char** argv) {
         auto t0 = Clock::now();
         engine.Frame(static_cast<float>(dt));
         auto t1 = Clock::now();
-        frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        frameMs.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        memory.Sample(eng::Time::GameTimeAsDouble());
         ++done;
         int target = eng::Application::TargetFrameRate();
         if (!config.headless && !config.offscreen && target > 0) {
@@ -132,11 +154,18 @@ int Run(int argc, char** argv) {
 
     eng::RunReport::Set("frames", static_cast<int64_t>(done));
     eng::RunReport::Set("simulated_seconds", static_cast<double>(eng::Time::GameTimeAsDouble()));
-    eng::RunReport::SetJson("frame_ms", "{\"median\": " + std::to_string(Percentile(frameMs, 0.5)) +
-                                            ", \"p99\": " + std::to_string(Percentile(frameMs, 0.99)) +
-                                            ", \"max\": " + std::to_string(Percentile(frameMs, 1.0)) + "}");
+    eng::RunReport::SetJson("frame_ms", frameMs.ToJson());
+    memory.Sample(eng::Time::GameTimeAsDouble(), true);  // the state at the end, always
+    eng::RunReport::SetJson("resident_memory", memory.ToJson());
     eng::RunReport::Set("objects", static_cast<int64_t>(engine.ObjectCount()));
+    if (eng::Application::QuitSignalled()) eng::Log::Info("quit on a signal after " + std::to_string(done) + " frames");
     int rc = 0;
+    // A screenshot asked for and not written (the file could not be written, the frame was never
+    // reached, nothing was rendered) fails the run.
+    if (render && (render->FailedScreenshots() > 0 || render->PendingScreenshots() > 0)) {
+        eng::RunReport::Set("screenshots_failed", render->FailedScreenshots() + render->PendingScreenshots());
+        rc = 1;
+    }
     if (auto path = CommandLine::Get("report")) {
         if (!eng::RunReport::Write(*path)) rc = 1;
     }

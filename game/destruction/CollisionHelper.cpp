@@ -22,7 +22,7 @@ bool CollisionHelper::DoesIntersectWithOtherSpawnedObjects(eng::GameObject* targ
         eng::Collider* theirs = other->GetComponent<eng::Collider>();
         if (!theirs) continue;
         if (auto* mesh = dynamic_cast<eng::MeshCollider*>(theirs); mesh && !mesh->Convex()) {
-            eng::Log::Info("Overlapping will happen. " + other->Name() + " needs a convex mesh collider", other);
+            eng::Log::Info("Overlapping will happen. " + other->Name() + " needs a convex mesh collider", other->Name());
             continue;
         }
         eng::Vector3 direction;

@@ -22,7 +22,7 @@ void WallDestroyer::TakeBody() {
     for (const std::string& name : m_collisionLayers) {
         int layer = eng::LayerMask::NameToLayer(name);
         if (layer >= 0) m_collisionsMask = m_collisionsMask.With(layer);
-        else eng::Log::Warning("WallDestroyer: no layer named '" + name + "'", this);
+        else eng::Log::Warning("WallDestroyer: no layer named '" + name + "'", Name());
     }
     m_maskBuilt = true;
 }
