@@ -57,12 +57,6 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-double Percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[size_t(std::min<double>(double(v.size() - 1), q * double(v.size() - 1) + 0.5))];
-}
-
 Block* MakeBlock(eng::Vector3 at, eng::Transform* parent) {
     eng::GameObject* go = eng::GameObject::Create("Block", parent);
     go->SetLayer(eng::LayerMask::NameToLayer(TagsAndLayers::LAYER_BLOCK));
@@ -82,6 +76,7 @@ CubeSlicer* MakeCube(eng::Transform* parent, eng::Vector3 at, bool thin = false)
     auto* cs = root->AddComponent<CubeSlicer>();
     Block* cube = MakeBlock(at, root->GetTransform());
     cube->GetTransform()->SetLocalScale({8, 8, thin ? 2.0f : 4.0f});
+    cube->GetComponent<eng::Rigidbody>()->SetMass(thin ? 128.0f : 256.0f);  // 1 kg a block
     cube->GetGameObject()->AddComponent<eng::MeshFilter>()->SetSharedMesh(
         eng::Primitives::SharedMesh(eng::PrimitiveType::Cube));
     cube->GetGameObject()->AddComponent<eng::MeshRenderer>();

@@ -308,9 +308,9 @@ void DestructionDemoDriver::LateUpdate() {
     if (camera && rb) {
         Vector3 at = rb->Position();
         if (!m_finished) {
-            // Chasing the ball along the street, a little to the side and above.
-            camera->GetTransform()->SetPosition(Vector3(at.x - 15.0f, 10.0f, -9.0f));
-            camera->GetTransform()->LookAt(Vector3(at.x + 6.0f, 2.0f, 0.0f));
+            // Following the ball from the street's front side, above the walls it breaks.
+            camera->GetTransform()->SetPosition(Vector3(at.x - 12.0f, 18.0f, -24.0f));
+            camera->GetTransform()->LookAt(Vector3(at.x + 5.0f, 2.0f, 0.0f));
         } else {
             // At the end of the street: looking back over what is left.
             camera->GetTransform()->SetPosition(Vector3(at.x + 10.0f, 30.0f, -26.0f));

@@ -142,7 +142,8 @@ def wall_cube(ident, size, subdivisions, mat):
              {"type": "MeshFilter", "fields": {"m_mesh": "Models/WallCube"}},
              {"type": "MeshRenderer", "fields": {"m_materials": ["Materials/" + mat]}},
              {"type": "BoxCollider", "fields": {"m_size": [1, 1, 1]}},
-             {"type": "Rigidbody", "fields": {"m_mass": 1.0, "m_isKinematic": True, "m_drag": 0.05,
+             # pieces weigh their share of the cube: 1 kg a block
+             {"type": "Rigidbody", "fields": {"m_mass": float(size[0] * size[1] * size[2]), "m_isKinematic": True, "m_drag": 0.05,
                                               "m_angularDrag": 0.2}},
              {"type": "Block"},
              {"type": "Slicer", "fields": {"m_capMaterial": "Materials/" + mat}},
