@@ -95,7 +95,9 @@ class Town:
     def ground(self):
         s = self.spec
         gx, gz = self.half_x + MARGIN, self.half_z + MARGIN
-        self.quads.append((-gx, gx, -gz, gz, 0.0, linear(s["grass"])))
+        # The ground is drawn in the order of its quads (later over earlier): grass, then the
+        # plaza and the park already listed, then pavements, roads and marks.
+        self.quads.insert(0, (-gx, gx, -gz, gz, 0.0, linear(s["grass"])))
         road, pave, mark = linear(s["road"]), linear(s["pavement"]), linear(s["mark"])
         for i in range(self.nx + 1):
             x = self.street_x(i)
