@@ -327,7 +327,7 @@ class Town:
     # -------------------------------------------------------------- the rest of a stage scene
     def rig(self):
         """The touch controls, the creature and its three virtual cameras, the managers."""
-        walk_offset = (0.0, 13.0, -10.5)
+        walk_offset = (0.0, 17.0, -13.5)
         self.objs.append(obj("controls", "Controls", layer="UI", components=[
             {"type": "RectTransform"}, {"type": "Canvas", "fields": {"m_SortingOrder": -1}},
             {"type": "CanvasScaler", "fields": {"m_UiScaleMode": "ScaleWithScreenSize",
@@ -368,7 +368,7 @@ class Town:
                               {"target": "movement", "fields": {
                                   "m_camera": "walkCam", "m_skipCamera": "skipCam", "m_shopCamera": "shopCam",
                                   "m_chunderTarget": "chunder", "m_shopPosition": "shopSpot",
-                                  "m_shopLookTarget": "shopLook"}}]})
+                                  "m_shopLookTarget": "shopLook", "m_camFollowOffset": list(walk_offset)}}]})
         self.objs.append({"id": "destruction", "template": "Prefabs/Destruction/DestructionManagers",
                           "parent": "root"})
         self.objs.append(obj("goal", "LevelGoal", "root", components=[{"type": "UpgradesLevelGoal"}]))
@@ -399,7 +399,8 @@ def main(content):
         scene = town.build()
         write_json(os.path.join(content, "Scenes", spec["name"] + ".json"), scene)
         with open(os.path.join(content, "Models", "Ground_%s.gltf" % spec["name"]), "w") as f:
-            json.dump(gltf(town.quads), f, indent=1)
+            # glTF is right-handed: the engine mirrors z when it reads a model
+            json.dump(gltf([(x0, x1, -z1, -z0, y, c) for x0, x1, z0, z1, y, c in town.quads]), f, indent=1)
             f.write("\n")
         print("%s: %d buildings (%s), %d blocks, %d objects" % (
             spec["name"], sum(town.buildings.values()),
