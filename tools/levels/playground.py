@@ -13,6 +13,7 @@ and the game screen's HUD.
 Standard library only; the output is the same on every run."""
 import json, math, os, struct, sys, zlib
 
+sys.dont_write_bytecode = True  # leave no caches in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "models"))
 from characters import mesh_parts, obj  # noqa: E402
 
@@ -258,6 +259,7 @@ def playground(feast=False):
 def main(content):
     # The Playground, and its feast: the same place with a long road of 684 rubble pieces in
     # front of the creature, enough to fatten it to the belly's limit (and a load for benchmarks).
+    os.makedirs(os.path.join(content, "Scenes"), exist_ok=True)
     for name, feast in (("Playground", False), ("PlaygroundFeast", True)):
         with open(os.path.join(content, "Scenes", name + ".json"), "w") as f:
             json.dump(playground(feast), f, indent=1)
