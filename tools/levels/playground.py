@@ -132,6 +132,21 @@ def rubble_pile(objs, pid, centre, count, seed):
                         layer="DeadBrick", components=comps))
 
 
+def block_wall(objs, wid, centre, columns, rows, size, materials):
+    """A free-standing wall of loose-held blocks (kinematic until the creature smashes them)."""
+    objs.append(obj(wid, "BlockWall", "env", pos=centre))
+    k = 0
+    for row in range(rows):
+        for col in range(columns):
+            p = ((col - (columns - 1) / 2.0) * size, size / 2 + row * size, 0.0)
+            comps = mesh_parts("Props/Cube", materials[(row + col) % len(materials)])
+            comps += [{"type": "BoxCollider"}, {"type": "Rigidbody", "fields": {"m_mass": 2, "m_isKinematic": True}},
+                      {"type": "Block"}]
+            objs.append(obj("%s_%d" % (wid, k), "Block", wid, pos=p, scale=(size * 0.98, size * 0.98, size * 0.98),
+                            layer="Block", tag="Wall", components=comps))
+            k += 1
+
+
 def rubble_road(objs, start_z, length, width=6, layers=3, spacing=0.42):
     """A long straight strip of rubble for the creature to eat its way along (the feast)."""
     mats = ["RubbleBrick", "RubbleStone", "RubbleSand"]
@@ -241,6 +256,8 @@ def playground(feast=False):
     if feast:
         rubble_road(objs, -1.5, 16.0)
     else:
+        # a garden wall of blocks across the creature's first walk
+        block_wall(objs, "gardenWall", (-0.6, 0, -0.6), 6, 4, 0.5, ["HousePink", "RubbleBrick", "HouseYellow"])
         rubble_pile(objs, "pileA", (-2.0, 0, 3.0), 12, 7)
         rubble_pile(objs, "pileB", (3.0, 0, 8.5), 10, 11)
         rubble_pile(objs, "pileC", (-6.0, 0, 11.0), 8, 13)

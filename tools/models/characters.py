@@ -267,6 +267,8 @@ def creature_prefab():
             "m_upgradeParticle": "sparks", "m_animator": "model", "m_renderer": "body", "m_rigidbody": "root",
             "m_source": "root", "m_camFollowOffset": [0, 10.5, -8.2], "m_cameraFowardOffset": 1.2,
             "m_cameraCatchSpeed": 0.2}},
+        # the smasher: blocks the creature walks into, or that come into its mouth's reach, break loose
+        {"type": "WallDestroyer", "fields": {"m_minimumVelocityMagnitude": 4.0, "m_wallImpactSlowdown": 6.0}},
         {"type": "VomitStream", "fields": {
             "m_mouth": "mouthPoint", "m_chunkMaterials": ["Materials/RubbleBrick", "Materials/RubbleStone",
                                                           "Materials/RubbleSand"]}},
