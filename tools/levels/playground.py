@@ -265,7 +265,8 @@ def playground(feast=False):
     objs.append({"id": "creature", "template": "Prefabs/Creature",
                  "transform": {"m_localPosition": list(CREATURE_START)},
                  "overrides": [
-                     {"target": "joystick", "fields": {"m_canvas": "controls", "m_uiVisuals": "stick"}},
+                     {"target": "joystick", "fields": {"m_canvas": "controls", "m_uiVisuals": "stick",
+                                                       "m_uiKnob": "knob"}},
                      {"target": "movement", "fields": {
                          "m_camera": "walkCam", "m_skipCamera": "skipCam", "m_shopCamera": "shopCam",
                          "m_chunderTarget": "chunder", "m_shopPosition": "shopSpot",
