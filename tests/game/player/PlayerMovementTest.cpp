@@ -24,6 +24,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/player/PlayerMovement.h"
 #include "game/player/SpikeGrowth.h"
+#include "game/player/VomitStream.h"
 #include "game/presentation/FrameTaskHelper.h"
 #include "harness/TestEngine.h"
 
@@ -127,6 +128,22 @@ TEST_F(PlayerMovementTest, TheFirstStickMovementFromIdleOnlySwitchesToWalking) {
     EXPECT_EQ(player->State(), States::IDLE);
     EXPECT_EQ(body->Velocity(), eng::Vector3::zero());
     EXPECT_FALSE(player->InputDown());
+}
+
+TEST_F(PlayerMovementTest, TheWalkingCameraCatchesUpWithTheCreatureAndLeadsItsWalk) {
+    walkCam->SetFollow(creature->GetTransform());
+    engine.Step();
+    EXPECT_EQ(walkCam->Follow(), nullptr) << "a follow target of the creature itself is cleared";
+    const eng::Vector3 rest = creature->GetTransform()->Position() + player->m_camFollowOffset;
+    engine.StepSeconds(2.0f);
+    EXPECT_LT(eng::Vector3::Distance(walkCam->GetTransform()->Position(), rest), 0.01f);
+    Walk({0.0f, 0.5f});  // walk along +z
+    engine.StepSeconds(1.0f);
+    const eng::Vector3 at = creature->GetTransform()->Position();
+    const eng::Vector3 target = player->CameraTarget();
+    EXPECT_GT(target.z, at.z + player->m_camFollowOffset.z + 0.5f * player->m_cameraFowardOffset)
+        << "while the finger is down the camera aims ahead of the walk";
+    EXPECT_LT(eng::Vector3::Distance(walkCam->GetTransform()->Position(), target), 2.0f) << "and follows it";
 }
 
 TEST_F(PlayerMovementTest, BlockReleasesShakeAndHitOnlyWhileMoving) {
@@ -295,6 +312,24 @@ TEST_F(PlayerMovementTest, SpikePurchasesLengthenTheSpikesAndBringOutHiddenOnes)
     EXPECT_GT(growth->LengthFactor(), 1.0f);
     EXPECT_TRUE(hidden->GetGameObject()->ActiveSelf());
     EXPECT_NEAR(hidden->LocalScale().y, growth->LengthFactor(), 2e-3f);
+}
+
+TEST_F(PlayerMovementTest, TheVomitStreamFlowsOnlyWhileVomiting) {
+    eng::GameObject* mouth = eng::GameObject::Create("Mouth", creature->GetTransform());
+    eng::GameObject* target = eng::GameObject::Create("Chunder");
+    target->GetTransform()->SetPosition({20, 1, 0});
+    player->m_chunderTarget = target->GetTransform();
+    auto* stream = creature->AddComponent<VomitStream>();
+    stream->m_mouth = mouth->GetTransform();
+    engine.Step(5);
+    EXPECT_EQ(stream->ActiveChunks(), 0);
+    Swallow(5);
+    player->OnTriggerEnter(skip);
+    engine.StepSeconds(0.3f);
+    EXPECT_GT(stream->ActiveChunks(), 5);
+    player->OnTriggerExit(skip);
+    engine.StepSeconds(1.0f);
+    EXPECT_EQ(stream->ActiveChunks(), 0) << "the last chunks land and nothing follows";
 }
 
 TEST_F(PlayerMovementTest, TheThirdMaxedUpgradeShowsTheLevelCompleteScreen) {
