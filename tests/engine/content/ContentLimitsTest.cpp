@@ -110,7 +110,7 @@ TEST_F(ContentLimitsTest, CodeCannotChainParentsBeyondTheLimit) {
     EXPECT_EQ(a->GetTransform()->Parent(), nullptr) << "A and B would reach depth " << Transform::MAX_DEPTH + 1;
     b->GetTransform()->SetParent(nearTip->GetTransform(), false);
     EXPECT_EQ(b->GetTransform()->Depth(), Transform::MAX_DEPTH);
-    Object::DestroyImmediate(root);
+    eng::Object::DestroyImmediate(root);
 }
 
 TEST_F(ContentLimitsTest, MessagesSayWhatIsWrongOnce) {
