@@ -4,9 +4,9 @@
 (content/Textures/UI/IconSpeed.png, IconSpikes.png, IconMass.png).
 
 The Playground is a small standalone scene for trying out and testing the creature: ground, the
-shop with its "Factory" zone and the shopkeeper, the skip with its "Skip" zone, a few small
-houses with loose rubble beside them, the creature with its joystick, the three virtual cameras
-and the game screen's HUD.
+shop with its "Factory" zone and the shopkeeper, the skip with its "Skip" zone, two small houses,
+a building of wall cubes, a garden wall of blocks, loose rubble, the creature with its joystick,
+the three virtual cameras and the game screen's HUD.
 
     python3 tools/levels/playground.py content
 
@@ -251,7 +251,10 @@ def playground(feast=False):
     objs.append(obj("shopLook", "ShopLookTarget", "env", pos=(SHOP_SPOT[0], 0, SHOP_SPOT[2] - 6)))
     # houses with loose rubble in front of them
     house(objs, "houseA", (-11.0, 0, 14.0), (4.0, 3.0, 3.5), "HouseBlue", "RoofSlate")
-    house(objs, "houseB", (0.5, 0, 16.0), (4.5, 3.5, 3.5), "HousePink", "RoofBrown")
+    # a real building of wall cubes at the end of the street, to smash
+    objs.append({"id": "destruction", "template": "Prefabs/Destruction/DestructionManagers"})
+    objs.append({"id": "building", "template": "Prefabs/Destruction/Building_Small", "parent": "env",
+                 "transform": {"m_localPosition": [0.5, 0, 18.0]}})
     house(objs, "houseC", (-15.0, 0, 1.0), (3.5, 2.8, 3.5), "HouseYellow", "RoofBrown", yaw=90)
     if feast:
         rubble_road(objs, -1.5, 16.0)
