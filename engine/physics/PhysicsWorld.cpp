@@ -650,9 +650,12 @@ void PhysicsWorld::Impl::Retype(Body& b) {
     if (!proxy) return;
     int after = GroupOf(b);
     proxy->m_collisionFilterGroup = after;
+    broadphase.GroupChanged(proxy);
     for (uint32_t ci : b.triggers)
-        if (btBroadphaseProxy* p = colliders[ci].triggerObject->getBroadphaseHandle())
+        if (btBroadphaseProxy* p = colliders[ci].triggerObject->getBroadphaseHandle()) {
             p->m_collisionFilterGroup = TriggerGroup(b, colliders[ci]);
+            broadphase.GroupChanged(p);
+        }
     // Fewer possible pairs: the filter drops them at the next step. More: they are added now, since
     // the broadphase looks for new pairs only when bounds move beyond their margin.
     constexpr int LIMITS = GROUP_STATIC | GROUP_NO_PAIRS;
@@ -665,10 +668,13 @@ void PhysicsWorld::Impl::Retype(Body& b) {
         // A kinematic body only pairs with dynamic bodies (paired already) and triggers. An awake
         // dynamic body whose proxy rests in the broadphase's fixed tree is paired by the step itself,
         // which moves the proxy to the moving tree and collides it there.
-        bool layerChanged = (after & GROUP_LAYER_BITS) != (before & GROUP_LAYER_BITS);
         bool stepPairs = b.type == BodyType::Dynamic && rb->isActive() &&
                          static_cast<btDbvtProxy*>(proxy)->stage == btDbvtBroadphase::STAGECOUNT;
-        if (!stepPairs && (b.type == BodyType::Dynamic || triggerCount > 0 || layerChanged)) AddPairs(rb);
+        if (after & GROUP_ACTIVE) {
+            if (!stepPairs) AddPairs(rb);
+        } else {
+            broadphase.PairWithActive(proxy);
+        }
         for (uint32_t ci : b.triggers) AddPairs(colliders[ci].triggerObject.get());
     }
 }

@@ -81,6 +81,87 @@ public:
     }
 };
 
+// The DBVT broadphase with a second, small tree of the proxies that a pair needs on one side (dynamic
+// bodies and triggers: GROUP_ACTIVE). A proxy of neither kind pairs with those alone, so when it is
+// created or leaves its bounds it is checked against that tree only: building or moving a town of
+// kinematic blocks searches no pairs among the blocks.
+class ActivePairBroadphase : public btDbvtBroadphase {
+public:
+    explicit ActivePairBroadphase(btOverlappingPairCache* cache) : btDbvtBroadphase(cache) {}
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int group, int mask, btDispatcher* dispatcher) override {
+        bool quiet = !(group & GROUP_ACTIVE);
+        m_deferedcollide = quiet;
+        btBroadphaseProxy* p =
+            btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+        m_deferedcollide = false;
+        if (quiet)
+            PairWithActive(p);
+        else
+            GroupChanged(p);
+        return p;
+    }
+    void destroyProxy(btBroadphaseProxy* p, btDispatcher* dispatcher) override {
+        Leave(p);
+        btDbvtBroadphase::destroyProxy(p, dispatcher);
+    }
+    void setAabb(btBroadphaseProxy* p, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override {
+        if (p->m_collisionFilterGroup & GROUP_ACTIVE) {
+            btDbvtBroadphase::setAabb(p, aabbMin, aabbMax, dispatcher);
+            auto it = nodes.find(p);
+            if (it != nodes.end()) {
+                ATTRIBUTE_ALIGNED16(btDbvtVolume) v = btDbvtVolume::FromMM(aabbMin, aabbMax);
+                active.update(it->second, v, gDbvtMargin);
+            }
+            return;
+        }
+        auto* dp = static_cast<btDbvtProxy*>(p);
+        bool fixed = dp->stage == STAGECOUNT;
+        btVector3 mn = dp->leaf->volume.Mins(), mx = dp->leaf->volume.Maxs();
+        m_deferedcollide = true;  // the base moves the leaf without searching the world for pairs
+        btDbvtBroadphase::setAabb(p, aabbMin, aabbMax, dispatcher);
+        m_deferedcollide = false;
+        if (fixed || dp->leaf->volume.Mins() != mn || dp->leaf->volume.Maxs() != mx) PairWithActive(p);
+    }
+
+    /// After the proxy's group changed: joins or leaves the small tree.
+    void GroupChanged(btBroadphaseProxy* p) {
+        bool wants = (p->m_collisionFilterGroup & GROUP_ACTIVE) != 0;
+        if (wants && !nodes.count(p))
+            nodes[p] = active.insert(static_cast<btDbvtProxy*>(p)->leaf->volume, p);
+        else if (!wants)
+            Leave(p);
+    }
+    /// Adds the pairs the filter allows between a proxy and the dynamic bodies and triggers it meets.
+    void PairWithActive(btBroadphaseProxy* p) {
+        if (!active.m_root) return;
+        struct Pairer : btDbvt::ICollide {
+            btDbvtProxy* self;
+            btOverlappingPairCache* cache;
+            void Process(const btDbvtNode* n) override {
+                auto* other = static_cast<btDbvtProxy*>(n->data);
+                if (other != self && Intersect(self->leaf->volume, other->leaf->volume))
+                    cache->addOverlappingPair(self, other);
+            }
+        } pairer;
+        pairer.self = static_cast<btDbvtProxy*>(p);
+        pairer.cache = m_paircache;
+        active.collideTV(active.m_root, pairer.self->leaf->volume, pairer);
+    }
+
+private:
+    void Leave(btBroadphaseProxy* p) {
+        auto it = nodes.find(p);
+        if (it == nodes.end()) return;
+        active.remove(it->second);
+        nodes.erase(it);
+    }
+    btDbvt active;
+    std::unordered_map<const btBroadphaseProxy*, btDbvtNode*> nodes;
+};
+
 // Island building over the moving bodies only: objects at rest keep island tag -1 from when they
 // came to rest, so a town of resting blocks adds nothing to the per-step walk.
 class RestAwareIslandManager : public btSimulationIslandManager {
@@ -300,7 +381,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     BatchedPairCache pairCache;
-    btDbvtBroadphase broadphase{&pairCache};
+    ActivePairBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<RestAwareWorld> world;
     LayerPairFilter filter;
