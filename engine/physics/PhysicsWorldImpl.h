@@ -118,12 +118,28 @@ public:
             return;
         }
         auto* dp = static_cast<btDbvtProxy*>(p);
-        bool fixed = dp->stage == STAGECOUNT;
+        if (dp->stage == STAGECOUNT) {
+            // It moves within the fixed tree: leaving it would cost a transfer now and another when
+            // the body rests again, for no pairs among the blocks.
+            ATTRIBUTE_ALIGNED16(btDbvtVolume) aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
+            bool moved = true;
+            if (Intersect(dp->leaf->volume, aabb))
+                moved = m_sets[1].update(dp->leaf, aabb, btVector3(0, 0, 0), gDbvtMargin);
+            else
+                m_sets[1].update(dp->leaf, aabb);
+            dp->m_aabbMin = aabbMin;
+            dp->m_aabbMax = aabbMax;
+            if (moved) {
+                m_needcleanup = true;
+                PairWithActive(p);
+            }
+            return;
+        }
         btVector3 mn = dp->leaf->volume.Mins(), mx = dp->leaf->volume.Maxs();
         m_deferedcollide = true;  // the base moves the leaf without searching the world for pairs
         btDbvtBroadphase::setAabb(p, aabbMin, aabbMax, dispatcher);
         m_deferedcollide = false;
-        if (fixed || dp->leaf->volume.Mins() != mn || dp->leaf->volume.Maxs() != mx) PairWithActive(p);
+        if (dp->leaf->volume.Mins() != mn || dp->leaf->volume.Maxs() != mx) PairWithActive(p);
     }
 
     /// After the proxy's group changed: joins or leaves the small tree.
