@@ -84,7 +84,8 @@ public:
 // The DBVT broadphase with a second, small tree of the proxies that a pair needs on one side (dynamic
 // bodies and triggers: GROUP_ACTIVE). A proxy of neither kind pairs with those alone, so when it is
 // created or leaves its bounds it is checked against that tree only: building or moving a town of
-// kinematic blocks searches no pairs among the blocks.
+// kinematic blocks searches no pairs among the blocks. A proxy's leaf in the small tree is kept as
+// its collision object's user pointer (the world's objects use their user indices only).
 class ActivePairBroadphase : public btDbvtBroadphase {
 public:
     explicit ActivePairBroadphase(btOverlappingPairCache* cache) : btDbvtBroadphase(cache) {}
@@ -110,10 +111,9 @@ public:
                  btDispatcher* dispatcher) override {
         if (p->m_collisionFilterGroup & GROUP_ACTIVE) {
             btDbvtBroadphase::setAabb(p, aabbMin, aabbMax, dispatcher);
-            auto it = nodes.find(p);
-            if (it != nodes.end()) {
+            if (btDbvtNode* node = NodeOf(p)) {
                 ATTRIBUTE_ALIGNED16(btDbvtVolume) v = btDbvtVolume::FromMM(aabbMin, aabbMax);
-                active.update(it->second, v, gDbvtMargin);
+                active.update(node, v, gDbvtMargin);
             }
             return;
         }
@@ -145,8 +145,9 @@ public:
     /// After the proxy's group changed: joins or leaves the small tree.
     void GroupChanged(btBroadphaseProxy* p) {
         bool wants = (p->m_collisionFilterGroup & GROUP_ACTIVE) != 0;
-        if (wants && !nodes.count(p))
-            nodes[p] = active.insert(static_cast<btDbvtProxy*>(p)->leaf->volume, p);
+        if (wants && !NodeOf(p))
+            static_cast<btCollisionObject*>(p->m_clientObject)
+                ->setUserPointer(active.insert(static_cast<btDbvtProxy*>(p)->leaf->volume, p));
         else if (!wants)
             Leave(p);
     }
@@ -168,14 +169,16 @@ public:
     }
 
 private:
+    static btDbvtNode* NodeOf(const btBroadphaseProxy* p) {
+        return static_cast<btDbvtNode*>(static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
+    }
     void Leave(btBroadphaseProxy* p) {
-        auto it = nodes.find(p);
-        if (it == nodes.end()) return;
-        active.remove(it->second);
-        nodes.erase(it);
+        btDbvtNode* node = NodeOf(p);
+        if (!node) return;
+        active.remove(node);
+        static_cast<btCollisionObject*>(p->m_clientObject)->setUserPointer(nullptr);
     }
     btDbvt active;
-    std::unordered_map<const btBroadphaseProxy*, btDbvtNode*> nodes;
 };
 
 // Island building over the moving bodies only: objects at rest keep island tag -1 from when they
