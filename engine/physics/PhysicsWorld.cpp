@@ -25,6 +25,7 @@ PhysicsBodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     b.triggers.clear();
     b.compound.reset();
     b.boundsDirty = false;
+    b.awake = false;
     b.com.setIdentity();
     b.hasCom = false;
     b.shapeDirty = false;
@@ -611,7 +612,14 @@ void PhysicsWorld::Step(float dt) {
         uint32_t slot = uint32_t(rb->getUserIndex());
         Impl::Body& b = I.bodies[slot];
         if (b.type == BodyType::Dynamic) {
-            if (!rb->isActive()) continue;
+            if (!rb->isActive()) {
+                // Fallen asleep: it leaves the moving tree in a while, so its leaf in the tree of
+                // dynamic bodies and triggers must say where it rests.
+                if (b.awake && rb->getBroadphaseHandle()) I.broadphase.Rest(rb->getBroadphaseHandle());
+                b.awake = false;
+                continue;
+            }
+            b.awake = true;
             I.movedBodies.push_back({slot, b.generation});
             I.UpdateTriggers(b);
         } else {

@@ -83,9 +83,11 @@ public:
 
 // The DBVT broadphase with a second, small tree of the proxies that a pair needs on one side (dynamic
 // bodies and triggers: GROUP_ACTIVE). A proxy of neither kind pairs with those alone, so when it is
-// created or leaves its bounds it is checked against that tree only: building or moving a town of
-// kinematic blocks searches no pairs among the blocks. A proxy's leaf in the small tree is kept as
-// its collision object's user pointer (the world's objects use their user indices only).
+// created or leaves its bounds it is checked against the moving tree (where every awake body is)
+// and that small tree (of triggers, and of dynamic bodies that fell asleep) only: building or moving
+// a town of kinematic blocks searches no pairs among the blocks. Leaves of bodies awake again are not
+// kept up to date (the moving tree has those bodies); the world calls Rest when a body falls asleep.
+// A leaf is kept as its collision object's user pointer (the world uses user indices only).
 class ActivePairBroadphase : public btDbvtBroadphase {
 public:
     explicit ActivePairBroadphase(btOverlappingPairCache* cache) : btDbvtBroadphase(cache) {}
@@ -111,10 +113,8 @@ public:
                  btDispatcher* dispatcher) override {
         if (p->m_collisionFilterGroup & GROUP_ACTIVE) {
             btDbvtBroadphase::setAabb(p, aabbMin, aabbMax, dispatcher);
-            if (btDbvtNode* node = NodeOf(p)) {
-                ATTRIBUTE_ALIGNED16(btDbvtVolume) v = btDbvtVolume::FromMM(aabbMin, aabbMax);
-                active.update(node, v, gDbvtMargin);
-            }
+            // Triggers follow their bodies without waking or sleeping: their leaves follow them.
+            if (IsTrigger(p)) Rest(p);
             return;
         }
         auto* dp = static_cast<btDbvtProxy*>(p);
@@ -142,18 +142,24 @@ public:
         if (dp->leaf->volume.Mins() != mn || dp->leaf->volume.Maxs() != mx) PairWithActive(p);
     }
 
-    /// After the proxy's group changed: joins or leaves the small tree.
+    /// After the proxy's group changed: a trigger joins the small tree, anything that is neither a
+    /// trigger nor a dynamic body leaves it.
     void GroupChanged(btBroadphaseProxy* p) {
-        bool wants = (p->m_collisionFilterGroup & GROUP_ACTIVE) != 0;
-        if (wants && !NodeOf(p))
-            static_cast<btCollisionObject*>(p->m_clientObject)
-                ->setUserPointer(active.insert(static_cast<btDbvtProxy*>(p)->leaf->volume, p));
-        else if (!wants)
+        if (!(p->m_collisionFilterGroup & GROUP_ACTIVE))
             Leave(p);
+        else if (IsTrigger(p))
+            Rest(p);
+    }
+    /// The proxy's body fell asleep (or it is a trigger that moved): its leaf goes where it is now.
+    void Rest(btBroadphaseProxy* p) {
+        ATTRIBUTE_ALIGNED16(btDbvtVolume) v = static_cast<btDbvtProxy*>(p)->leaf->volume;
+        if (btDbvtNode* node = NodeOf(p))
+            active.update(node, v);
+        else
+            static_cast<btCollisionObject*>(p->m_clientObject)->setUserPointer(active.insert(v, p));
     }
     /// Adds the pairs the filter allows between a proxy and the dynamic bodies and triggers it meets.
     void PairWithActive(btBroadphaseProxy* p) {
-        if (!active.m_root) return;
         struct Pairer : btDbvt::ICollide {
             btDbvtProxy* self;
             btOverlappingPairCache* cache;
@@ -165,10 +171,14 @@ public:
         } pairer;
         pairer.self = static_cast<btDbvtProxy*>(p);
         pairer.cache = m_paircache;
-        active.collideTV(active.m_root, pairer.self->leaf->volume, pairer);
+        if (m_sets[0].m_root) m_sets[0].collideTV(m_sets[0].m_root, pairer.self->leaf->volume, pairer);
+        if (active.m_root) active.collideTV(active.m_root, pairer.self->leaf->volume, pairer);
     }
 
 private:
+    static bool IsTrigger(const btBroadphaseProxy* p) {
+        return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex2() & OBJ_TRIGGER;
+    }
     static btDbvtNode* NodeOf(const btBroadphaseProxy* p) {
         return static_cast<btDbvtNode*>(static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
     }
@@ -383,6 +393,7 @@ struct PhysicsWorld::Impl {
         int layer = 0;
         bool detect = true, report = false, reportStay = false, useGravity = true;
         bool continuous = false;
+        bool awake = false;  // dynamic: awake after the last step
         bool reshaped = false;  // its shape changed: the algorithms of its pairs are stale
         bool boundsDirty = false;  // compound children moved in place
         float linearDamping = 0, angularDamping = 0.05f;
