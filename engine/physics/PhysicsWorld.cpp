@@ -25,7 +25,7 @@ PhysicsBodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     b.triggers.clear();
     b.compound.reset();
     b.boundsDirty = false;
-    b.awake = false;
+    b.restKnown = false;
     b.com.setIdentity();
     b.hasCom = false;
     b.shapeDirty = false;
@@ -613,13 +613,13 @@ void PhysicsWorld::Step(float dt) {
         Impl::Body& b = I.bodies[slot];
         if (b.type == BodyType::Dynamic) {
             if (!rb->isActive()) {
-                // Fallen asleep: it leaves the moving tree in a while, so its leaf in the tree of
-                // dynamic bodies and triggers must say where it rests.
-                if (b.awake && rb->getBroadphaseHandle()) I.broadphase.Rest(rb->getBroadphaseHandle());
-                b.awake = false;
+                // Asleep: it leaves the moving tree in a while, so its leaf in the tree of dynamic
+                // bodies and triggers must say where it rests.
+                if (!b.restKnown && rb->getBroadphaseHandle()) I.broadphase.Rest(rb->getBroadphaseHandle());
+                b.restKnown = true;
                 continue;
             }
-            b.awake = true;
+            b.restKnown = false;
             I.movedBodies.push_back({slot, b.generation});
             I.UpdateTriggers(b);
         } else {
@@ -647,6 +647,7 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::Impl::Retype(Body& b) {
     btRigidBody* rb = b.rb.get();
+    b.restKnown = false;
     btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
     int before = proxy ? proxy->m_collisionFilterGroup : 0;
     ApplyType(b);

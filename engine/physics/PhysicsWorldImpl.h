@@ -393,7 +393,7 @@ struct PhysicsWorld::Impl {
         int layer = 0;
         bool detect = true, report = false, reportStay = false, useGravity = true;
         bool continuous = false;
-        bool awake = false;  // dynamic: awake after the last step
+        bool restKnown = false;  // dynamic and asleep: the broadphase's small tree has its leaf
         bool reshaped = false;  // its shape changed: the algorithms of its pairs are stale
         bool boundsDirty = false;  // compound children moved in place
         float linearDamping = 0, angularDamping = 0.05f;
