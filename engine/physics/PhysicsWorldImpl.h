@@ -408,7 +408,14 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    btDefaultCollisionConfiguration config;
+    // Pools for a smash: thousands of freed blocks make their pairs in one step. 16,384 manifolds
+    // (880 bytes) and algorithms (192 bytes): 17.6 MB, against 4.4 MB at Bullet's default.
+    btDefaultCollisionConfiguration config{[] {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 16384;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+        return info;
+    }()};
     btCollisionDispatcher dispatcher{&config};
     BatchedPairCache pairCache;
     ActivePairBroadphase broadphase{&pairCache};
