@@ -1,6 +1,7 @@
 #include "engine/content/SceneSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -146,6 +147,7 @@ std::shared_ptr<AsyncOperation> SceneSystem::QueueUnload(int handle) {
 }
 
 void SceneSystem::AfterUpdate() {
+    m_lastBuildSeconds = 0.0;
     if (m_pending.empty()) return;
     // Operations queued while these complete (from Awake or the loaded event) wait for the next frame.
     std::vector<Pending> now;
@@ -295,7 +297,9 @@ bool SceneSystem::StepBuild(Pending& p) {
     }
     content::HierarchyBuild& b = *p.build->build;
     if (!b.Done()) {
+        const auto t0 = std::chrono::steady_clock::now();
         b.Step(m_buildBudget);
+        m_lastBuildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (b.Done())
             for (GameObject* root : p.build->result.roots) p.build->roots.emplace_back(root);
     }
