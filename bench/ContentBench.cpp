@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -209,6 +210,12 @@ void BM_LoadScene20000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene20000Objects)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The same scene loaded in the background with the default build budget (4 ms a frame): the most
 // building one frame did, the frame in which its objects wake, and how many frames it takes.
 void BM_LoadSceneAsync20000Objects(benchmark::State& state) {
@@ -216,7 +223,7 @@ void BM_LoadSceneAsync20000Objects(benchmark::State& state) {
     s.Write("Scenes/Big.json", SceneJson());
     SceneSystem::Current()->SetBuildBudget(0.004);
     LogCapture problems;
-    double worstBuild = 0.0, wake = 0.0, frames = 0.0;
+    double worstBuild = 0.0, worstCpu = 0.0, wake = 0.0, frames = 0.0;
     for (auto _ : state) {
         auto op = SceneManager::LoadSceneAsync("Big", LoadSceneMode::Additive);
         double total = 0.0;
@@ -224,8 +231,10 @@ void BM_LoadSceneAsync20000Objects(benchmark::State& state) {
         while (!op->IsDone()) {
             const bool reading = op->Progress() == 0.0f;
             auto t0 = std::chrono::steady_clock::now();
+            const double cpu0 = ThreadCpuMs();
             s.engine->Frame(0.02f);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            const double cpuMs = ThreadCpuMs() - cpu0;
             if (reading && op->Progress() == 0.0f) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));  // the file is read on a worker
                 continue;
@@ -234,10 +243,12 @@ void BM_LoadSceneAsync20000Objects(benchmark::State& state) {
             // Headless engines wait for the reader in the first frame; only building counts here.
             const double buildMs = SceneSystem::Current()->LastFrameBuildSeconds() * 1000.0;
             worstBuild = std::max(worstBuild, buildMs);
-            if (op->IsDone())
+            if (op->IsDone()) {
                 wake = std::max(wake, ms - buildMs);
-            else
+            } else {
                 ++building;
+                worstCpu = std::max(worstCpu, cpuMs);
+            }
         }
         state.SetIterationTime(total / 1000.0);
         frames = std::max(frames, double(building + 1));
@@ -246,12 +257,16 @@ void BM_LoadSceneAsync20000Objects(benchmark::State& state) {
             break;
         }
         SceneManager::UnloadSceneAsync("Big");
-        s.engine->Frame(0.02f);
+        // The unload, and the frames that free the document a slice at a time, before the next load.
+        for (int i = 0; i < 500; ++i) s.engine->Frame(0.02f);
     }
     state.counters["objects"] = SCENE_OBJECTS;
     state.counters["frames"] = frames;
     state.counters["worst_build_frame_ms"] = worstBuild;
     state.counters["wake_frame_ms"] = wake;
+    // The main thread's own time in the worst frame of building: on a busy machine the wall clock
+    // also counts the time the thread waited for a core.
+    state.counters["worst_build_frame_cpu_ms"] = worstCpu;
 }
 BENCHMARK(BM_LoadSceneAsync20000Objects)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

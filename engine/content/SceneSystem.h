@@ -78,6 +78,9 @@ private:
     int m_nextHandle = 1;
     double m_buildBudget = 0.004;
     double m_lastBuildSeconds = 0.0;
+    /// Parsed documents of finished loads, freed a slice per frame (a big tree takes a while).
+    std::vector<std::shared_ptr<Parsed>> m_disposals;
+    void FreeSomeDisposals();
 };
 
 }  // namespace eng
