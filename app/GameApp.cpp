@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include "app/PhysicsDemoView.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -122,6 +124,8 @@ int Run(int argc, char** argv) {
     std::string sceneName = CommandLine::Get("scene").value_or("Boot");
     if (eng::SceneManager::CanLoad(sceneName)) {
         if (!eng::SceneManager::LoadSceneNow(sceneName)) return 1;
+        // The physics benchmark scene has colliders only; runs that draw get something to look at.
+        if (sceneName == "PhysicsDemo" && !config.headless) AddPhysicsDemoView();
     } else if (CommandLine::Has("scene")) {
         std::string names;
         for (const auto& n : eng::CodeScenes::Names()) names += " " + n;

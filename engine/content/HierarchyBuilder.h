@@ -32,7 +32,7 @@ namespace eng::content {
 
 /// Deepest chain of parents one content file may build, and deepest nesting of templates in
 /// templates; deeper content is a content error.
-constexpr int MAX_PARENT_DEPTH = 1000;
+constexpr int MAX_PARENT_DEPTH = 1000;  // Transform::MAX_DEPTH
 constexpr int MAX_TEMPLATE_NESTING = 32;
 
 struct BuildOptions {

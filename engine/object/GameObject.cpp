@@ -62,6 +62,7 @@ Component* GameObject::AddComponentRaw(std::unique_ptr<Component> component, uns
 void GameObject::SetLayer(int layer) {
     if (layer == m_layer) return;
     m_layer = layer;
+    for (size_t i = 0; i < m_components.size(); ++i) m_components[i]->OnLayerChanged();
     if (SceneObserver* o = SceneObserver::Current()) o->LayerChanged(this);
 }
 
