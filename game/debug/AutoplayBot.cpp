@@ -1,6 +1,9 @@
 #include "game/debug/AutoplayBot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -15,16 +18,20 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/flow/GameManager.h"
+#include "game/destruction/Block.h"
 #include "game/destruction/Building.h"
+#include "game/destruction/CubeSlicer.h"
 #include "game/destruction/Rubble.h"
+#include "game/economy/ConfigParams.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopUpgradeComponent.h"
 #include "game/player/PlayerMovementBase.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/util/TagsAndLayers.h"
 
 namespace {
-
+eng::Ref<Block> g_dbgBlock;
 constexpr int FINGER = 0;
 using States = PlayerMovementBase::States;
 
@@ -39,16 +46,36 @@ int64_t Cash() {
     return resources->IsRegistered(GameManager::PLAYER_CASH) ? resources->GetResource(GameManager::PLAYER_CASH) : 0;
 }
 
+/// The next cost and progress of a shop row. A row of a panel never opened has not read its
+/// costs yet: the configuration has them. False when there is no price.
+bool RowPrice(const ShopUpgradeComponent* row, int64_t& cost, float& progress) {
+    progress = row->Progress();
+    cost = row->CurrentCost();
+    if (!row->m_costs.empty()) return true;
+    const ConfigParams* config = ConfigParams::Instance();
+    if (!config) return false;
+    const auto& costs = config->CostsOf(row->m_upgradeType);
+    if (costs.empty()) return false;
+    progress = config->ProgressOf(row->m_upgradeType);
+    const int level = std::max(0, static_cast<int>(progress * ShopUpgradeComponent::MULTIPLIER_OFFSET));
+    cost = costs[std::min(static_cast<size_t>(level), costs.size() - 1)];
+    return true;
+}
+
+bool Maxed(float progress) { return progress >= ShopUpgradeComponent::MAX_UPGRADE_AMOUNT - 1e-4f; }
+
 /// The cheapest next purchase over the rows that are not at their cap; false when all are.
-bool CheapestUpgrade(int64_t& cost) {
+bool CheapestUpgrade(int64_t& cheapest) {
     std::vector<ShopUpgradeComponent*> rows;
     eng::GameObject::FindObjectsOfType(rows, true);
     bool any = false;
-    cost = std::numeric_limits<int64_t>::max();
-    for (ShopUpgradeComponent* row : rows) {
-        if (row->Progress() >= ShopUpgradeComponent::MAX_UPGRADE_AMOUNT - 1e-4f) continue;
+    cheapest = std::numeric_limits<int64_t>::max();
+    for (const ShopUpgradeComponent* row : rows) {
+        int64_t cost = 0;
+        float progress = 0.0f;
+        if (!RowPrice(row, cost, progress) || Maxed(progress)) continue;
         any = true;
-        if (row->CurrentCost() < cost) cost = row->CurrentCost();
+        cheapest = std::min(cheapest, cost);
     }
     return any;
 }
@@ -135,6 +162,28 @@ void AutoplayBot::Update() {
     if (m_thinkTimer <= 0.0f) {
         m_thinkTimer = THINK_INTERVAL;
         Think(player);
+        static int n = 0;
+        if (++n % 20 == 0) {
+            eng::Vector3 p = player->GetTransform()->Position();
+            std::vector<Block*> allBlocks;
+            eng::GameObject::FindObjectsOfType(allBlocks);
+            std::vector<CubeSlicer*> cubes;
+            eng::GameObject::FindObjectsOfType(cubes);
+            if (Block* b = g_dbgBlock.Get()) {
+                std::string chain;
+                for (eng::Transform* t = b->GetTransform(); t; t = t->Parent()) chain += t->GetGameObject()->Name() + "<";
+                const eng::Collider* c = b->GetGameObject()->GetComponent<eng::Collider>();
+                std::fprintf(stderr, "BOT target %s layer=%d active=%d colEnabled=%d trigger=%d kin=%d bounds=(%.1f,%.1f,%.1f) size=(%.1f,%.1f,%.1f)\n", chain.c_str(), b->GetGameObject()->Layer(),
+                    b->GetGameObject()->ActiveInHierarchy(), c ? int(c->Enabled()) : -1, c ? c->IsTrigger() : -1,
+                    c && c->AttachedRigidbody() ? c->AttachedRigidbody()->IsKinematic() : -1,
+                    c->GetBounds().center.x, c->GetBounds().center.y, c->GetBounds().center.z, c->GetBounds().Size().x, c->GetBounds().Size().y, c->GetBounds().Size().z);
+            }
+            std::fprintf(stderr, "BOT blocks=%zu cubes=%zu vel=%.1f\n", allBlocks.size(), cubes.size(),
+                         player->GetGameObject()->GetComponent<eng::Rigidbody>()->Velocity().Magnitude());
+            std::fprintf(stderr, "BOT t=%.0f goal=%d target=(%.1f,%.1f) at=(%.1f,%.1f) state=%d carried=%d cash=%lld\n",
+                         eng::Time::GameTimeAsDouble(), int(m_goal), m_target.x, m_target.z, p.x, p.z, int(player->State()),
+                         player->CollectedGarbage(), (long long)Cash());
+        }
     }
     const eng::Vector3 at = player->GetTransform()->Position();
     if (!m_hasTarget) {
@@ -196,11 +245,37 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     eng::Vector3 buildingAt;
     std::vector<Building*> buildings;
     eng::GameObject::FindObjectsOfType(buildings);
+    Building* nearest = nullptr;
     for (Building* b : buildings) {
         if (b->HasBeenDestroyed() || b->cubeSlicers().empty()) continue;
-        const eng::Vector3 p = b->GetTransform()->Position();
-        const float d = Flat(p, at);
-        if (d < bestBuilding) bestBuilding = d, buildingAt = p;
+        const float d = Flat(b->GetTransform()->Position(), at);
+        if (d < bestBuilding) bestBuilding = d, nearest = b;
+    }
+    // Walk at the nearest block still standing in that building, not at its middle: once through
+    // the front wall the creature would stand in an empty room.
+    if (nearest) {
+        buildingAt = nearest->GetTransform()->Position();
+        float bestBlock = std::numeric_limits<float>::max();
+        for (const eng::Ref<CubeSlicer>& ref : nearest->cubeSlicers()) {
+            const CubeSlicer* cube = ref.Get();
+            if (!cube) continue;
+            static std::vector<Block*> blocks;
+            blocks.clear();
+            cube->GetGameObject()->GetComponentsInChildren(blocks);
+            for (const Block* block : blocks) {
+                if (block->Released()) continue;
+                // A piece keeps its cube's pivot: where it is is where its collider is.
+                const eng::Collider* collider = block->GetGameObject()->GetComponent<eng::Collider>();
+                if (!collider) continue;
+                // A block glued under one that was knocked loose goes with it: only blocks still
+                // held by a kinematic body stand in the wall.
+                const eng::Rigidbody* body = collider->AttachedRigidbody();
+                if (!body || !body->IsKinematic()) continue;
+                const eng::Vector3 p = collider->GetBounds().center;
+                const float d = Flat(p, at);
+                if (d < bestBlock && p.y < 3.0f) bestBlock = d, buildingAt = p, g_dbgBlock = const_cast<Block*>(block);
+            }
+        }
     }
     const bool rubbleNear = bestRubble < RUBBLE_REACH || (bestRubble < 1e30f && bestBuilding > 1e30f);
     const int64_t needed = cheapest - cash;
@@ -271,10 +346,12 @@ void AutoplayBot::HandleShop() {
     eng::GameObject::FindObjectsOfType(rows);
     const int64_t cash = Cash();
     ShopUpgradeComponent* best = nullptr;
+    int64_t bestCost = 0;
     for (ShopUpgradeComponent* row : rows) {
-        if (row->Progress() >= ShopUpgradeComponent::MAX_UPGRADE_AMOUNT - 1e-4f) continue;
-        if (row->CurrentCost() > cash) continue;
-        if (!best || row->CurrentCost() < best->CurrentCost()) best = row;
+        int64_t cost = 0;
+        float progress = 0.0f;
+        if (!RowPrice(row, cost, progress) || Maxed(progress) || cost > cash) continue;
+        if (!best || cost < bestCost) best = row, bestCost = cost;
     }
     if (best && TapButton(best->m_buyButton.Get())) return;
     TapVisibleButtonNamed("CloseButton");
