@@ -64,7 +64,6 @@ MESHES = {
 }
 
 # ---------------------------------------------------------------- materials
-# (the houses' doors and windows use the destruction content's "Door" and "Window")
 
 MATERIALS = {
     "CreatureBody": ("Lit", "#7A4FD6", 0.35),
@@ -88,6 +87,8 @@ MATERIALS = {
     "HouseYellow": ("Lit", "#F1D37A", 0.05),
     "RoofBrown": ("Lit", "#8C4A32", 0.1),
     "RoofSlate": ("Lit", "#4E5A70", 0.1),
+    "HouseDoor": ("Lit", "#6B3E26", 0.1),
+    "HouseWindow": ("Lit", "#CFE8F7", 0.7),
     "RubbleBrick": ("Lit", "#C0603E", 0.05),
     "RubbleStone": ("Lit", "#A9A39A", 0.05),
     "RubbleSand": ("Lit", "#D9B77E", 0.05),
