@@ -184,18 +184,17 @@ void GameScreenMarkers::ShowCashLabel(int64_t amount) {
     eng::Ref<UIFollowWorldSpaceObject> followRef(follow);
     eng::Ref<eng::CanvasGroup> group(label->GetComponent<eng::CanvasGroup>());
     const float rise = m_cashLabelRise;
-    // The label rises and fades, then goes.
+    // The label rises, slowing down, and fades over the last third of its time, then goes.
     StartTask(ZDGameplay::FrameTaskUtils::LerpFloat(
         0.0f, 1.0f, m_cashLabelSeconds,
         [followRef, group, start, rise](float t) {
-            if (UIFollowWorldSpaceObject* f = followRef.Get())
-                f->m_offset = start + eng::Vector2(0, rise * t);
-            if (eng::CanvasGroup* g = group.Get()) g->SetAlpha(t < 0.6f ? 1.0f : (1.0f - t) / 0.4f);
+            const float eased = 1.0f - (1.0f - t) * (1.0f - t);
+            if (UIFollowWorldSpaceObject* f = followRef.Get()) f->m_offset = start + eng::Vector2(0, rise * eased);
+            if (eng::CanvasGroup* g = group.Get()) g->SetAlpha(t < 0.66f ? 1.0f : (1.0f - t) / 0.34f);
         },
         [labelRef = eng::Ref<eng::GameObject>(label)] {
             if (eng::GameObject* l = labelRef.Get()) eng::Object::Destroy(l);
-        },
-        ZDGameplay::ZDEase::Type::OUT_QUAD));
+        }));
 }
 
 void GameScreenMarkers::Reflect(eng::FieldVisitor& v) {

@@ -438,6 +438,15 @@ TEST_F(IndicatorsTest, AWorldLabelSitsOverItsTargetPlusItsOffset) {
     const Vector2 expected = UIFollowWorldSpaceObject::CanvasPosition(canvas, {2, 0, 10}) + Vector2(0, 40);
     EXPECT_GT(expected.x, 10.0f);
     EXPECT_NEAR(label->GetTransform()->LocalPosition().x, expected.x, 0.5f);
+
+    // Kept on screen: a target far off to the right leaves the label at the right edge.
+    follow->m_keepOnScreen = true;
+    follow->m_screenInsets = {10, 10, 10, 10};
+    label->GetComponent<RectTransform>()->SetSizeDelta({100, 50});
+    target->SetPosition({500, 0, 10});
+    engine.Step();
+    const float half = canvas->GetComponent<RectTransform>()->Size().x / 2;
+    EXPECT_NEAR(label->GetTransform()->LocalPosition().x, half - 10 - 50, 0.5f);
 }
 
 TEST_F(IndicatorsTest, TheSkipIsMarkedWhileTheCreatureCarriesRubbleAndPaymentsRiseOverIt) {
