@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include "app/PhysicsDemoView.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +19,7 @@
 #include "engine/runtime/CommandLine.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/RunReport.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace zdapp {
 namespace {
@@ -122,6 +124,8 @@ int Run(int argc, char** argv) {
     std::string sceneName = CommandLine::Get("scene").value_or("Boot");
     if (eng::SceneManager::CanLoad(sceneName)) {
         if (!eng::SceneManager::LoadSceneNow(sceneName)) return 1;
+        // The physics benchmark scene has colliders only; runs that draw get something to look at.
+        if (sceneName == "PhysicsDemo" && !config.headless) AddPhysicsDemoView();
     } else if (CommandLine::Has("scene")) {
         std::string names;
         for (const auto& n : eng::CodeScenes::Names()) names += " " + n;

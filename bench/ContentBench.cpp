@@ -146,7 +146,7 @@ void BM_InstantiateTemplate512x3(benchmark::State& state) {
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         benchmark::DoNotOptimize(copy);
-        s.engine->DestroyNow(copy);
+        eng::Object::DestroyImmediate(copy);
     }
     state.counters["objects"] = CHILDREN + 1;
     state.counters["us_per_object"] =
@@ -180,7 +180,7 @@ void BM_BuildSameHierarchyInCode(benchmark::State& state) {
         }
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        s.engine->DestroyNow(root);
+        eng::Object::DestroyImmediate(root);
     }
     state.counters["us_per_object"] =
         benchmark::Counter(CHILDREN + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -9,7 +9,7 @@
 #include "engine/content/AssetRef.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/ShopUpgradeType.h"
 

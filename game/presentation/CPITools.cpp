@@ -5,7 +5,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/input/Input.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/presentation/UIAnimator.h"
 
 void CPICompletedEvent::SendLevelCompleteEvent() {

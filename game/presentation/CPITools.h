@@ -8,7 +8,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Ref.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 
 namespace eng {
 class Animator;

@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/core/GameplayEvents.h"
 #include "game/presentation/UIAnimator.h"
 
