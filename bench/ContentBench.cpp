@@ -254,7 +254,7 @@ void BM_TemplateWithManyRoots(benchmark::State& state) {
             state.SkipWithError("expected one root kept and one error");
             break;
         }
-        s.engine->DestroyNow(result.roots.front());
+        Object::DestroyImmediate(result.roots.front());
     }
     state.counters["us_per_root"] =
         benchmark::Counter(roots, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -283,8 +283,8 @@ void BM_ParentChainInCode(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         state.counters["depth"] = last->Depth();
         for (GameObject* go : all)
-            if (!go->GetTransform()->Parent()) s.engine->DestroyNow(go);
-        s.engine->DestroyNow(root);
+            if (!go->GetTransform()->Parent()) Object::DestroyImmediate(go);
+        Object::DestroyImmediate(root);
     }
     state.counters["us_per_object"] =
         benchmark::Counter(length, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -90,7 +90,7 @@ TEST_F(ContentLimitsTest, NestingAndParentChainsAreBoundedWithAClearError) {
         int deepest = 0;
         for (GameObject* go : engine.Get().Objects()) deepest = std::max(deepest, go->GetTransform()->Depth());
         EXPECT_LE(deepest, content::MAX_PARENT_DEPTH);
-        for (GameObject* root : result.roots) engine.Get().DestroyNow(root);
+        for (GameObject* root : result.roots) Object::DestroyImmediate(root);
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(ContentLimitsTest, CodeCannotChainParentsBeyondTheLimit) {
     EXPECT_EQ(a->GetTransform()->Parent(), nullptr) << "A and B would reach depth " << Transform::MAX_DEPTH + 1;
     b->GetTransform()->SetParent(nearTip->GetTransform(), false);
     EXPECT_EQ(b->GetTransform()->Depth(), Transform::MAX_DEPTH);
-    engine.Get().DestroyNow(root);
+    Object::DestroyImmediate(root);
 }
 
 TEST_F(ContentLimitsTest, MessagesSayWhatIsWrongOnce) {
