@@ -49,6 +49,9 @@ Material* Material::Default() {
 }
 
 Material* Material::DefaultParticle() {
+    // Kept for the life of the process; the texture's pointer is kept too, as the material refers
+    // to it by handle only (so leak checks see it reachable).
+    static Texture* texture = nullptr;
     static Material* m = [] {
         // A soft round dot: alpha falls off smoothly from the centre.
         const int n = 64;
@@ -69,6 +72,7 @@ Material* Material::DefaultParticle() {
         auto* mat = new Material(MaterialShader::TransparentUnlit, Color::white(), "Default-Particle");
         mat->SetMainTexture(tex);
         mat->SetDoubleSided(true);
+        texture = tex;
         return mat;
     }();
     return m;
