@@ -7,6 +7,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Vector3.h"
 #include "engine/content/AssetRef.h"
+#include "engine/render/Material.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
 #include "engine/object/FrameTask.h"
@@ -15,7 +16,6 @@
 
 namespace eng {
 class ImpulseSource;
-class Material;
 class ParticleSystem;
 class Rigidbody;
 class SkinnedMeshRenderer;

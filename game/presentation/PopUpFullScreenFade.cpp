@@ -54,6 +54,7 @@ eng::FrameTask PopUpFullScreenFade::FadeOutWhenGenerated() {
 
 void PopUpFullScreenFade::Awake() {
     if (!m_animator) m_animator = GetComponent<UIAnimator>();
+    m_closeSound = false;  // a fade is not a dialog: it closes without the closing click
 }
 
 void PopUpFullScreenFade::SetFading(bool on) {
