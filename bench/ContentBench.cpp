@@ -5,17 +5,22 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#include "engine/content/HierarchyBuilder.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
+#include "engine/content/SceneSystem.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/runtime/Application.h"
@@ -144,7 +149,7 @@ void BM_InstantiateTemplate512x3(benchmark::State& state) {
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         benchmark::DoNotOptimize(copy);
-        s.engine->DestroyNow(copy);
+        eng::Object::DestroyImmediate(copy);
     }
     state.counters["objects"] = CHILDREN + 1;
     state.counters["us_per_object"] =
@@ -178,7 +183,7 @@ void BM_BuildSameHierarchyInCode(benchmark::State& state) {
         }
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        s.engine->DestroyNow(root);
+        eng::Object::DestroyImmediate(root);
     }
     state.counters["us_per_object"] =
         benchmark::Counter(CHILDREN + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -207,6 +212,66 @@ void BM_LoadScene20000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene20000Objects)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The same scene loaded in the background with the default build budget (4 ms a frame): the most
+// building one frame did, the frame in which its objects wake, and how many frames it takes.
+void BM_LoadSceneAsync20000Objects(benchmark::State& state) {
+    Setup s;
+    s.Write("Scenes/Big.json", SceneJson());
+    SceneSystem::Current()->SetBuildBudget(0.004);
+    LogCapture problems;
+    double worstBuild = 0.0, worstCpu = 0.0, wake = 0.0, frames = 0.0;
+    for (auto _ : state) {
+        auto op = SceneManager::LoadSceneAsync("Big", LoadSceneMode::Additive);
+        double total = 0.0;
+        int building = 0;
+        while (!op->IsDone()) {
+            const bool reading = op->Progress() == 0.0f;
+            auto t0 = std::chrono::steady_clock::now();
+            const double cpu0 = ThreadCpuMs();
+            s.engine->Frame(0.02f);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            const double cpuMs = ThreadCpuMs() - cpu0;
+            if (reading && op->Progress() == 0.0f) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));  // the file is read on a worker
+                continue;
+            }
+            total += ms;
+            // Headless engines wait for the reader in the first frame; only building counts here.
+            const double buildMs = SceneSystem::Current()->LastFrameBuildSeconds() * 1000.0;
+            worstBuild = std::max(worstBuild, buildMs);
+            if (op->IsDone()) {
+                wake = std::max(wake, ms - buildMs);
+            } else {
+                ++building;
+                worstCpu = std::max(worstCpu, cpuMs);
+            }
+        }
+        state.SetIterationTime(total / 1000.0);
+        frames = std::max(frames, double(building + 1));
+        if (!op->Succeeded() || problems.Count(LogType::Error) > 0) {
+            state.SkipWithError("the scene did not load cleanly");
+            break;
+        }
+        SceneManager::UnloadSceneAsync("Big");
+        // The unload, and the frames that free the document a slice at a time, before the next load.
+        for (int i = 0; i < 500; ++i) s.engine->Frame(0.02f);
+    }
+    state.counters["objects"] = SCENE_OBJECTS;
+    state.counters["frames"] = frames;
+    state.counters["worst_build_frame_ms"] = worstBuild;
+    state.counters["wake_frame_ms"] = wake;
+    // The main thread's own time in the worst frame of building: on a busy machine the wall clock
+    // also counts the time the thread waited for a core.
+    state.counters["worst_build_frame_cpu_ms"] = worstCpu;
+}
+BENCHMARK(BM_LoadSceneAsync20000Objects)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Baseline: reading and parsing the same file, no objects.
 void BM_ParseScene20000ObjectsJsonOnly(benchmark::State& state) {
     Setup s;
@@ -222,5 +287,71 @@ void BM_ParseScene20000ObjectsJsonOnly(benchmark::State& state) {
         benchmark::Counter(SCENE_OBJECTS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParseScene20000ObjectsJsonOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A template file of N root objects: all but the first are dropped with an error. The cost per
+// root stays flat from 10,000 to 300,000 roots.
+void BM_TemplateWithManyRoots(benchmark::State& state) {
+    Setup s;
+    const int roots = static_cast<int>(state.range(0));
+    nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+    for (int i = 1; i <= roots; ++i) objects.push_back({{"id", i}});
+    const nlohmann::ordered_json doc = {{"objects", objects}};
+    for (auto _ : state) {
+        ContentReport report;
+        content::BuildOptions options;
+        options.file = "Many.json";
+        options.report = &report;
+        options.templateFile = true;
+        options.dormant = true;
+        options.sceneId = GameObject::TEMPLATE_SCENE;
+        content::BuildResult result;
+        auto t0 = std::chrono::steady_clock::now();
+        content::BuildHierarchy(doc, options, result);
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        if (result.roots.size() != 1 || report.Count() != 1) {
+            state.SkipWithError("expected one root kept and one error");
+            break;
+        }
+        eng::Object::DestroyImmediate(result.roots.front());
+    }
+    state.counters["us_per_root"] =
+        benchmark::Counter(roots, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TemplateWithManyRoots)->Arg(10000)->Arg(40000)->Arg(300000)->Iterations(1)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A parent chain built in code, each object created under the last: linear up to the depth limit,
+// then each further attach is refused at the cost of one walk to the top.
+void BM_ParentChainInCode(benchmark::State& state) {
+    Setup s;
+    const int length = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        LogCapture refused;  // past the limit every attach logs an error
+        auto t0 = std::chrono::steady_clock::now();
+        GameObject* root = GameObject::Create("Root");
+        Transform* last = root->GetTransform();
+        std::vector<GameObject*> all;
+        all.reserve(static_cast<size_t>(length));
+        for (int i = 0; i < length; ++i) {
+            GameObject* go = GameObject::Create("Link", last);
+            all.push_back(go);
+            if (go->GetTransform()->Parent() == last) last = go->GetTransform();
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        state.counters["depth"] = last->Depth();
+        for (GameObject* go : all)
+            if (!go->GetTransform()->Parent()) eng::Object::DestroyImmediate(go);
+        eng::Object::DestroyImmediate(root);
+    }
+    state.counters["us_per_object"] =
+        benchmark::Counter(length, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ParentChainInCode)->Arg(1000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
