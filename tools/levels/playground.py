@@ -106,11 +106,11 @@ def house(objs, hid, at, size, wall, roof, yaw=0.0):
     objs.append(static_box(hid + "Walls", "Walls", hid, (0, h / 2, 0), (w, h, d), wall, layer="Walls"))
     objs.append(obj(hid + "Roof", "Roof", hid, pos=(0, h, 0), scale=(w * 1.12, h * 0.55, d * 1.1),
                     components=mesh_parts("Props/Roof", roof)))
-    objs.append(static_box(hid + "Door", "Door", hid, (0, 0.7, -d / 2 - 0.02), (0.8, 1.4, 0.06), "Door",
+    objs.append(static_box(hid + "Door", "Door", hid, (0, 0.7, -d / 2 - 0.02), (0.8, 1.4, 0.06), "HouseDoor",
                            collide=False))
     for k, x in enumerate((-w / 3, w / 3)):
         objs.append(static_box(hid + "Win%d" % k, "Window", hid, (x, h * 0.6, -d / 2 - 0.02), (0.7, 0.7, 0.06),
-                               "Window", collide=False))
+                               "HouseWindow", collide=False))
 
 
 def rubble_pile(objs, pid, centre, count, seed):
