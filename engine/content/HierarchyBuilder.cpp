@@ -306,7 +306,11 @@ private:
                 ++m_parentDepth;
                 GameObject* pgo = Create(it->second);
                 --m_parentDepth;
-                if (pgo) {
+                if (pgo && pgo->GetTransform()->Depth() >= MAX_PARENT_DEPTH) {
+                    // Listed parent first, the chain grows here rather than in the recursion above.
+                    Error(e.pointer + "/parent", "the chain of parents is deeper than " +
+                                                     std::to_string(MAX_PARENT_DEPTH) + " objects; the object is left at the top");
+                } else if (pgo) {
                     parent = pgo->GetTransform();
                     isRoot = false;
                 }
