@@ -1,8 +1,9 @@
 // Destruction at town scale.
 //  - BM_CutMaster256: one master of 256 blocks (subdivisions 3, 3, 2) cut to finished: frames taken
 //    and main-thread milliseconds per frame (mean and the worst frame).
-//  - BM_PlaceCopies: copies of a finished 256-block master replacing placed cubes, one a frame (the
-//    copy and its gluing pass): milliseconds per copy, mean and worst.
+//  - BM_PlaceCopies: copies of a finished master (256 blocks, and 128 as the largest shipped kind)
+//    replacing placed cubes: a frame makes a copy, the next glues it. Milliseconds per copy (both
+//    frames) and the worst frame.
 //  - BM_Release500: one frame in which 500 blocks of a 4,096-block wall field are released, each with
 //    its cascade, and the worst frame of the cascades 0.2 s later.
 //  - BM_DemoSmash: the demo street at about 20,000 blocks while the body smashes through it: frame
@@ -145,14 +146,14 @@ void BM_PlaceCopies(benchmark::State& state) {
         }
         engine.Step(2);  // the last gluing pass
         if (int(ms.size()) < copies) state.SkipWithError("fewer frames than copies");
-        meanMs = std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size());
+        meanMs = std::accumulate(ms.begin(), ms.end(), 0.0) / double(copies);
         maxMs = *std::max_element(ms.begin(), ms.end());
         Reset();
     }
     state.counters["copies"] = copies;
     state.counters["blocks_per_copy"] = blocksPerCopy;
-    state.counters["ms_per_copy_frame"] = meanMs;
-    state.counters["max_ms_per_copy_frame"] = maxMs;
+    state.counters["ms_per_copy"] = meanMs;  // the copy's frame and its gluing frame together
+    state.counters["max_frame_ms"] = maxMs;
 }
 BENCHMARK(BM_PlaceCopies)->Arg(256)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(3);
 
