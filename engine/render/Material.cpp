@@ -49,10 +49,12 @@ Material* Material::Default() {
 }
 
 Material* Material::DefaultParticle() {
+    // Kept for the process, as the material is: the material refers to it by handle only.
+    static Texture* tex = nullptr;
     static Material* m = [] {
         // A soft round dot: alpha falls off smoothly from the centre.
         const int n = 64;
-        auto* tex = new Texture(n, n, TextureFormat::RGBA32, true);
+        tex = new Texture(n, n, TextureFormat::RGBA32, true);
         std::vector<uint8_t> px(size_t(n) * n * 4);
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
