@@ -25,14 +25,23 @@
 
 namespace {
 
-int LayerOf(const char* name) {
-    int layer = eng::LayerMask::NameToLayer(name);
-    return layer;
-}
+int LayerOf(const char* name) { return eng::LayerMask::NameToLayer(name); }
 
 uint32_t BlockMask() {
     int layer = LayerOf(TagsAndLayers::LAYER_BLOCK);
     return layer >= 0 ? (1u << layer) : 0u;
+}
+
+// Contacts arrive by the hundred while rubble falls: the layers they are checked against are looked
+// up once.
+struct ContactLayers {
+    int ground = LayerOf(TagsAndLayers::LAYER_GROUND);
+    int water = LayerOf(TagsAndLayers::LAYER_WATER);
+    int dead = LayerOf(TagsAndLayers::LAYER_DEADBLOCK);
+};
+const ContactLayers& Layers() {
+    static const ContactLayers layers;
+    return layers;
 }
 
 // Neighbour counts asked in this frame, by collider.
@@ -180,11 +189,10 @@ void Block::Activate(eng::Collider* around) {
 void Block::OnCollisionEnter(const eng::Collision& collision) {
     if (!m_released || !collision.gameObject) return;
     int layer = collision.gameObject->Layer();
-    if (layer == LayerOf(TagsAndLayers::LAYER_GROUND)) {
-        int dead = LayerOf(TagsAndLayers::LAYER_DEADBLOCK);
-        if (dead >= 0) GetGameObject()->SetLayer(dead);
-    }
-    if (layer == LayerOf(TagsAndLayers::LAYER_WATER)) {
+    const ContactLayers& layers = Layers();
+    if (layer == layers.ground && layers.dead >= 0 && GetGameObject()->Layer() != layers.dead)
+        GetGameObject()->SetLayer(layers.dead);
+    if (layer == layers.water) {
         eng::Rigidbody* rb = m_rigidbody.Get();
         eng::Vector3 at = rb ? rb->WorldCenterOfMass() : GetTransform()->Position();
         ImpactPool::PlayWaterImpact(at + eng::Vector3(0, WATER_PARTICLE_OFFSET, 0));
