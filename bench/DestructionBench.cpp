@@ -44,19 +44,13 @@
 #include "game/player/PlayerManager.h"
 #include "game/presentation/FrameTaskHelper.h"
 #include "game/util/TagsAndLayers.h"
+#include "game/destruction/DestructionTestSupport.h"
 #include "harness/TestEngine.h"
 
 namespace {
 
-void Reset() {
-    Block::ResetForTests();
-    CubeSlicer::ResetForTests();
-    SliceableManager::ResetForTests();
-    BlockManager::ResetForTests();
-    ImpactPool::ResetForTests();
-    PlayerManager::ResetForTests();
-    FrameTaskHelper::ResetForTests();
-}
+using destructiontest::MakeBlock;
+void Reset() { destructiontest::ResetDestruction(); }
 
 // Main-thread CPU time in milliseconds: the frame's own work, without the time the shared machine
 // gives to other processes (wall-clock figures are kept beside it).
@@ -70,16 +64,6 @@ double Percentile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[size_t(std::min<double>(double(v.size() - 1), q * double(v.size() - 1) + 0.5))];
-}
-
-Block* MakeBlock(eng::Vector3 at, eng::Transform* parent) {
-    eng::GameObject* go = eng::GameObject::Create("Block", parent);
-    go->SetLayer(eng::LayerMask::NameToLayer(TagsAndLayers::LAYER_BLOCK));
-    go->SetTag(TagsAndLayers::TAG_WALL);
-    go->GetTransform()->SetPosition(at);
-    go->AddComponent<eng::BoxCollider>();
-    go->AddComponent<eng::Rigidbody>()->SetIsKinematic(true);
-    return go->AddComponent<Block>();
 }
 
 // A wall cube of the kind "Bench" under `parent`: 8 x 8 x 4 m cut to 256 one-metre blocks, or with
