@@ -47,7 +47,7 @@ const ContactLayers& Layers() {
 // Neighbour counts asked in this frame, by collider.
 struct NeighbourMemo {
     int64_t frame = -1;
-    std::unordered_map<const eng::Collider*, int> counts;
+    std::unordered_map<int, int> counts;  ///< by the collider's instance id
 };
 NeighbourMemo& Memo() {
     static NeighbourMemo memo;
@@ -170,10 +170,10 @@ int Block::NeighbourCount(eng::Collider* around, eng::Vector3 center) {
         memo.frame = frame;
         memo.counts.clear();
     }
-    auto it = memo.counts.find(around);
+    auto it = memo.counts.find(around->GetInstanceID());
     if (it != memo.counts.end()) return it->second;
     int n = eng::Physics::OverlapSphere(center, NEIGHBOUR_CHECK, Scratch(), BlockMask());
-    memo.counts.emplace(around, n);
+    memo.counts.emplace(around->GetInstanceID(), n);
     return n;
 }
 
