@@ -190,8 +190,12 @@ void Block::OnCollisionEnter(const eng::Collision& collision) {
     if (!m_released || !collision.gameObject) return;
     int layer = collision.gameObject->Layer();
     const ContactLayers& layers = Layers();
-    if (layer == layers.ground && layers.dead >= 0 && GetGameObject()->Layer() != layers.dead)
-        GetGameObject()->SetLayer(layers.dead);
+    if (layer == layers.ground && layers.dead >= 0 && GetGameObject()->Layer() != layers.dead) {
+        // The blocks glued to this one are the same piece of rubble.
+        std::vector<Block*> pieces;
+        GetComponentsInChildren(pieces, true);
+        for (Block* piece : pieces) piece->GetGameObject()->SetLayer(layers.dead);
+    }
     if (layer == layers.water) {
         eng::Rigidbody* rb = m_rigidbody.Get();
         eng::Vector3 at = rb ? rb->WorldCenterOfMass() : GetTransform()->Position();
