@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <cstdint>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "engine/base/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameplayEvents.h"
 #include "game/core/flow/GameManager.h"
 #include "game/destruction/Block.h"
 #include "game/destruction/Building.h"
@@ -31,7 +33,6 @@
 #include "game/util/TagsAndLayers.h"
 
 namespace {
-eng::Ref<Block> g_dbgBlock;
 constexpr int FINGER = 0;
 using States = PlayerMovementBase::States;
 
@@ -97,7 +98,22 @@ AutoplayBot* AutoplayBot::Install() {
     return go->AddComponent<AutoplayBot>();
 }
 
-void AutoplayBot::OnDestroy() { LiftFinger(); }
+void AutoplayBot::Start() {
+    GameplayEvents::BlockReleasedEvent += eng::Bind(this, &AutoplayBot::OnBlockReleased);
+    m_subscribed = true;
+}
+
+void AutoplayBot::OnDestroy() {
+    LiftFinger();
+    if (m_subscribed) GameplayEvents::BlockReleasedEvent -= eng::Bind(this, &AutoplayBot::OnBlockReleased);
+    m_subscribed = false;
+}
+
+bool AutoplayBot::Ignored(eng::Vector3 p) const {
+    for (const IgnoredSpot& spot : m_ignored)
+        if (Flat(spot.at, p) < IGNORE_RADIUS) return true;
+    return false;
+}
 
 PlayerMovementBase* AutoplayBot::Player() {
     if (!m_player) m_player = eng::GameObject::FindObjectOfType<PlayerMovementBase>();
@@ -131,6 +147,10 @@ bool AutoplayBot::TapVisibleButtonNamed(const char* name) {
 void AutoplayBot::Update() {
     const float dt = eng::Time::DeltaTime();
     m_tapTimer -= dt;
+    for (IgnoredSpot& spot : m_ignored) spot.timeLeft -= dt;
+    m_ignored.erase(std::remove_if(m_ignored.begin(), m_ignored.end(),
+                                   [](const IgnoredSpot& spot) { return spot.timeLeft <= 0.0f; }),
+                    m_ignored.end());
     if (m_releaseNext) {  // the second half of a tap
         LiftFinger();
         m_releaseNext = false;
@@ -162,27 +182,11 @@ void AutoplayBot::Update() {
     if (m_thinkTimer <= 0.0f) {
         m_thinkTimer = THINK_INTERVAL;
         Think(player);
-        static int n = 0;
-        if (++n % 20 == 0) {
-            eng::Vector3 p = player->GetTransform()->Position();
-            std::vector<Block*> allBlocks;
-            eng::GameObject::FindObjectsOfType(allBlocks);
-            std::vector<CubeSlicer*> cubes;
-            eng::GameObject::FindObjectsOfType(cubes);
-            if (Block* b = g_dbgBlock.Get()) {
-                std::string chain;
-                for (eng::Transform* t = b->GetTransform(); t; t = t->Parent()) chain += t->GetGameObject()->Name() + "<";
-                const eng::Collider* c = b->GetGameObject()->GetComponent<eng::Collider>();
-                std::fprintf(stderr, "BOT target %s layer=%d active=%d colEnabled=%d trigger=%d kin=%d bounds=(%.1f,%.1f,%.1f) size=(%.1f,%.1f,%.1f)\n", chain.c_str(), b->GetGameObject()->Layer(),
-                    b->GetGameObject()->ActiveInHierarchy(), c ? int(c->Enabled()) : -1, c ? c->IsTrigger() : -1,
-                    c && c->AttachedRigidbody() ? c->AttachedRigidbody()->IsKinematic() : -1,
-                    c->GetBounds().center.x, c->GetBounds().center.y, c->GetBounds().center.z, c->GetBounds().Size().x, c->GetBounds().Size().y, c->GetBounds().Size().z);
-            }
-            std::fprintf(stderr, "BOT blocks=%zu cubes=%zu vel=%.1f\n", allBlocks.size(), cubes.size(),
-                         player->GetGameObject()->GetComponent<eng::Rigidbody>()->Velocity().Magnitude());
-            std::fprintf(stderr, "BOT t=%.0f goal=%d target=(%.1f,%.1f) at=(%.1f,%.1f) state=%d carried=%d cash=%lld\n",
-                         eng::Time::GameTimeAsDouble(), int(m_goal), m_target.x, m_target.z, p.x, p.z, int(player->State()),
-                         player->CollectedGarbage(), (long long)Cash());
+        if (std::getenv("ZD_AUTOPLAY_TRACE")) {
+            const eng::Vector3 p = player->GetTransform()->Position();
+            std::fprintf(stderr, "autoplay t=%.1f goal=%d target=(%.1f, %.1f) at=(%.1f, %.1f) state=%d carried=%d\n",
+                         eng::Time::GameTimeAsDouble(), static_cast<int>(m_goal), m_target.x, m_target.z, p.x, p.z,
+                         static_cast<int>(player->State()), player->CollectedGarbage());
         }
     }
     const eng::Vector3 at = player->GetTransform()->Position();
@@ -190,21 +194,35 @@ void AutoplayBot::Update() {
         LiftFinger();
         return;
     }
-    // Stuck: the finger pushes but the creature has hardly moved for a while (a prop, a corner).
-    m_stuckTimer += dt;
-    if (m_stuckTimer >= 1.5f) {
-        if (Flat(at, m_lastCheckPosition) < 0.4f && m_sidestepTimer <= 0.0f) {
-            m_sidestepTimer = SIDESTEP_TIME;
-            m_sidestepSign = -m_sidestepSign;
-        }
-        m_lastCheckPosition = at;
-        m_stuckTimer = 0.0f;
+    // Progress: a release, a swallow, a payment, or getting nearer the target. A target that brings
+    // none for a while is given up for a time when it is a block or a piece of rubble (one behind
+    // rubble, one wedged in a corner), and the creature backs off before it goes on: the wall
+    // destroyer breaks blocks on fresh contacts, not by pushing. On the way to the skip or the shop
+    // it steps round what is in the way instead.
+    const int64_t progress = player->CollectedGarbage() + m_releases + Cash();
+    const float distance = Flat(m_target, at);
+    if (progress != m_lastProgress || distance < m_bestDistance - 0.5f || Flat(m_target, m_lastTarget) > 1.0f) {
+        m_lastProgress = progress;
+        m_bestDistance = distance;
+        m_lastTarget = m_target;
+        m_sinceProgress = 0.0f;
+    }
+    m_sinceProgress += dt;
+    if (m_sinceProgress >= GIVE_UP_TIME && m_backOffTimer <= 0.0f) {
+        const bool travelling = m_goal == Goal::VOMIT || m_goal == Goal::SHOP;
+        if (!travelling) m_ignored.push_back({m_target, IGNORE_TIME});
+        m_detourSign = -m_detourSign;
+        m_backOffTimer = travelling ? DETOUR_TIME : BACK_OFF_TIME;
+        m_detouring = travelling;
+        m_sinceProgress = 0.0f;
+        m_bestDistance = distance;
+        m_thinkTimer = m_backOffTimer;  // decide again afterwards
     }
     eng::Vector3 to = m_target;
-    if (m_sidestepTimer > 0.0f) {
-        m_sidestepTimer -= dt;
+    if (m_backOffTimer > 0.0f) {
+        m_backOffTimer -= dt;
         const eng::Vector3 d = m_target - at;
-        to = at + eng::Vector3(-d.z, 0.0f, d.x) * m_sidestepSign;
+        to = m_detouring ? at + eng::Vector3(-d.z, 0.0f, d.x) * m_detourSign - d * 0.3f : at - d;
     }
     Steer(at, to);
 }
@@ -223,8 +241,13 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     if (cash >= cheapest) {
         eng::Vector3 shop = TaggedPosition(TagsAndLayers::TAG_FACTORY, found);
         if (found) {
+            // The shop opens on entering its zone: a creature still standing in it from the last
+            // visit steps out first and comes back in.
+            const float d = Flat(shop, at);
+            if (d < REENTER_NEAR) m_leavingShop = true;
+            if (m_leavingShop && d > REENTER_FAR) m_leavingShop = false;
             m_goal = Goal::SHOP;
-            m_target = shop;
+            m_target = m_leavingShop ? shop + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : shop;
             m_hasTarget = true;
             return;
         }
@@ -239,41 +262,40 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
         if (r->IsCollected() || r->GetGameObject()->Layer() != dead) continue;
         const eng::Vector3 p = r->GetTransform()->Position();
         const float d = Flat(p, at);
-        if (d < bestRubble) bestRubble = d, rubbleAt = p;
+        if (d < bestRubble && !Ignored(p)) bestRubble = d, rubbleAt = p;
     }
     float bestBuilding = std::numeric_limits<float>::max();
     eng::Vector3 buildingAt;
     std::vector<Building*> buildings;
     eng::GameObject::FindObjectsOfType(buildings);
-    Building* nearest = nullptr;
-    for (Building* b : buildings) {
-        if (b->HasBeenDestroyed() || b->cubeSlicers().empty()) continue;
-        const float d = Flat(b->GetTransform()->Position(), at);
-        if (d < bestBuilding) bestBuilding = d, nearest = b;
-    }
-    // Walk at the nearest block still standing in that building, not at its middle: once through
-    // the front wall the creature would stand in an empty room.
-    if (nearest) {
-        buildingAt = nearest->GetTransform()->Position();
-        float bestBlock = std::numeric_limits<float>::max();
-        for (const eng::Ref<CubeSlicer>& ref : nearest->cubeSlicers()) {
+    // The nearest block still standing within reach, in the nearest few buildings: not a building's
+    // middle, where the creature would stand in an empty room once through the front wall.
+    std::vector<std::pair<float, Building*>> byDistance;
+    for (Building* b : buildings)
+        if (!b->HasBeenDestroyed() && !b->cubeSlicers().empty())
+            byDistance.emplace_back(Flat(b->GetTransform()->Position(), at), b);
+    std::sort(byDistance.begin(), byDistance.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    const float reach = REACH_HEIGHT * player->GetTransform()->LocalScale().y;
+    static std::vector<Block*> blocks;
+    for (size_t k = 0; k < byDistance.size() && k < BUILDINGS_LOOKED_AT && bestBuilding > 1e30f; ++k) {
+        for (const eng::Ref<CubeSlicer>& ref : byDistance[k].second->cubeSlicers()) {
             const CubeSlicer* cube = ref.Get();
             if (!cube) continue;
-            static std::vector<Block*> blocks;
             blocks.clear();
             cube->GetGameObject()->GetComponentsInChildren(blocks);
             for (const Block* block : blocks) {
                 if (block->Released()) continue;
-                // A piece keeps its cube's pivot: where it is is where its collider is.
+                // A piece keeps its cube's pivot: where it is is where its collider is. One glued
+                // under a block that was knocked loose goes with it: only blocks still held by a
+                // kinematic body stand in the wall.
                 const eng::Collider* collider = block->GetGameObject()->GetComponent<eng::Collider>();
                 if (!collider) continue;
-                // A block glued under one that was knocked loose goes with it: only blocks still
-                // held by a kinematic body stand in the wall.
                 const eng::Rigidbody* body = collider->AttachedRigidbody();
                 if (!body || !body->IsKinematic()) continue;
                 const eng::Vector3 p = collider->GetBounds().center;
                 const float d = Flat(p, at);
-                if (d < bestBlock && p.y < 3.0f) bestBlock = d, buildingAt = p, g_dbgBlock = const_cast<Block*>(block);
+                if (d < bestBuilding && p.y < reach && !Ignored(p)) bestBuilding = d, buildingAt = p;
             }
         }
     }
@@ -285,8 +307,13 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
                         (nothingLeft && bestRubble > 1e30f))) {
         eng::Vector3 skip = TaggedPosition(TagsAndLayers::TAG_SKIP, found);
         if (found) {
+            // As with the shop: vomiting starts on entering the zone, so a creature already in it
+            // steps out and comes back in.
+            const float d = Flat(skip, at);
+            if (d < REENTER_NEAR) m_leavingSkip = true;
+            if (m_leavingSkip && d > REENTER_FAR) m_leavingSkip = false;
             m_goal = Goal::VOMIT;
-            m_target = skip;
+            m_target = m_leavingSkip ? skip + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : skip;
             m_hasTarget = true;
             return;
         }

@@ -5,6 +5,9 @@
 // floating stick to steer and taps the buttons on screen. It smashes, swallows what lies on the
 // ground, vomits at the skip once the belly pays for the next upgrade, buys the cheapest upgrade it
 // can afford, and taps on to the next level when one is complete.
+#include <cstdint>
+#include <vector>
+
 #include "engine/base/Vector2.h"
 #include "engine/base/Vector3.h"
 #include "engine/object/Behaviour.h"
@@ -24,6 +27,7 @@ public:
     enum class Goal { NONE, SMASH, COLLECT, VOMIT, SHOP };
     Goal CurrentGoal() const { return m_goal; }
 
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -35,12 +39,24 @@ public:
     /// Seconds between decisions, between taps, and of a sidestep when the creature is stuck.
     static constexpr float THINK_INTERVAL = 0.25f;
     static constexpr float TAP_INTERVAL = 0.35f;
-    static constexpr float SIDESTEP_TIME = 1.2f;
+    /// Seconds without progress before a target is given up, how long it stays given up, and how
+    /// long the creature backs off then.
+    static constexpr float GIVE_UP_TIME = 2.0f;
+    static constexpr float IGNORE_TIME = 25.0f;
+    static constexpr float BACK_OFF_TIME = 0.6f;
+    static constexpr float DETOUR_TIME = 1.6f;
+    static constexpr float IGNORE_RADIUS = 1.5f;
+    /// Within this of the shop's zone the creature leaves it, until this far, to enter it again.
+    static constexpr float REENTER_NEAR = 2.0f;
+    static constexpr float REENTER_FAR = 5.0f;
     /// The shortest haul worth a walk to the skip, and the longest the bot carries.
-    static constexpr int MIN_HAUL = 8;
+    static constexpr int MIN_HAUL = 3;
     static constexpr int MAX_HAUL = 400;
     /// Rubble farther than this is not worth the walk while a building stands nearer.
     static constexpr float RUBBLE_REACH = 35.0f;
+    /// Blocks whose middle is higher than this (times the creature's scale) are out of its reach.
+    static constexpr float REACH_HEIGHT = 2.2f;
+    static constexpr size_t BUILDINGS_LOOKED_AT = 6;
 
 private:
     void Think(PlayerMovementBase* player);
@@ -62,9 +78,23 @@ private:
     float m_thinkTimer = 0.0f;
     float m_tapTimer = 0.0f;
     float m_shopTime = 0.0f;
-    // Stuck detection: where the creature was at the last check, and a sidestep in progress.
-    eng::Vector3 m_lastCheckPosition;
-    float m_stuckTimer = 0.0f;
-    float m_sidestepTimer = 0.0f;
-    float m_sidestepSign = 1.0f;
+    bool Ignored(eng::Vector3 p) const;
+    void OnBlockReleased() { ++m_releases; }
+
+    struct IgnoredSpot {
+        eng::Vector3 at;
+        float timeLeft;
+    };
+    std::vector<IgnoredSpot> m_ignored;
+    int64_t m_releases = 0;
+    int64_t m_lastProgress = -1;
+    float m_sinceProgress = 0.0f;
+    float m_backOffTimer = 0.0f;
+    bool m_subscribed = false;
+    bool m_leavingShop = false;
+    bool m_leavingSkip = false;
+    bool m_detouring = false;
+    float m_detourSign = 1.0f;
+    float m_bestDistance = 0.0f;
+    eng::Vector3 m_lastTarget;
 };

@@ -10,6 +10,8 @@
 #include "game/core/savedata/JsonValue.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopUpgradeType.h"
+#include "game/player/PlayerMovementBase.h"
+#include "engine/object/GameObject.h"
 
 namespace {
 
@@ -35,6 +37,9 @@ void OnLevelComplete() {
     int level = LevelManager::CurrentLevel() - 1;
     if (level < 0) level = 0;
     S().figures.levelsComplete.emplace_back(level, eng::Time::GameTimeAsDouble());
+    // What the creature still carries goes with the town: swallowed, never paid.
+    if (const auto* creature = eng::GameObject::FindObjectOfType<PlayerMovementBase>())
+        S().figures.rubbleLeftInTowns += creature->CollectedGarbage();
 }
 
 void OnCash(const std::string& id, int64_t value) {
@@ -56,6 +61,7 @@ void Report() {
     const RunStatsFigures& f = S().figures;
     eng::RunReport::Set("blocks_released", f.blocksReleased);
     eng::RunReport::Set("rubble_swallowed", f.rubbleSwallowed);
+    eng::RunReport::Set("rubble_left_in_towns", f.rubbleLeftInTowns);
     eng::RunReport::Set("cash_earned", f.cashEarned);
     eng::RunReport::Set("cash_spent", f.cashSpent);
     eng::RunReport::Set("cash_lowest", f.cashLowest);

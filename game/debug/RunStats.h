@@ -9,6 +9,7 @@
 struct RunStatsFigures {
     int64_t blocksReleased = 0;
     int64_t rubbleSwallowed = 0;
+    int64_t rubbleLeftInTowns = 0;  ///< carried when a level was completed, so never vomited
     int64_t cashEarned = 0;
     int64_t cashSpent = 0;
     int64_t cashLowest = 0;

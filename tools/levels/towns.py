@@ -369,8 +369,6 @@ class Town:
                                   "m_camera": "walkCam", "m_skipCamera": "skipCam", "m_shopCamera": "shopCam",
                                   "m_chunderTarget": "chunder", "m_shopPosition": "shopSpot",
                                   "m_shopLookTarget": "shopLook", "m_camFollowOffset": list(walk_offset)}}]})
-        self.objs.append({"id": "destruction", "template": "Prefabs/Destruction/DestructionManagers",
-                          "parent": "root"})
         self.objs.append(obj("goal", "LevelGoal", "root", components=[{"type": "UpgradesLevelGoal"}]))
 
     def build(self):
@@ -398,6 +396,7 @@ def main(content):
         town = Town(spec)
         scene = town.build()
         write_json(os.path.join(content, "Scenes", spec["name"] + ".json"), scene)
+        os.makedirs(os.path.join(content, "Models"), exist_ok=True)
         with open(os.path.join(content, "Models", "Ground_%s.gltf" % spec["name"]), "w") as f:
             # glTF is right-handed: the engine mirrors z when it reads a model
             json.dump(gltf([(x0, x1, -z1, -z0, y, c) for x0, x1, z0, z1, y, c in town.quads]), f, indent=1)
