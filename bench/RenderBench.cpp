@@ -128,7 +128,9 @@ void BM_RestingTownCpu(benchmark::State& state) {
     state.SetLabel(std::to_string(count) + " blocks, " + std::to_string(moving) + " moving");
     QualitySettings::Reset();
 }
-BENCHMARK(BM_RestingTownCpu)->Args({5000, 0})->Args({20000, 0})->Args({20000, 200})->Unit(benchmark::kMillisecond);
+// The last: every block moves every frame, so all are walked and batched per frame (the cost
+// without the resting store, measured alongside).
+BENCHMARK(BM_RestingTownCpu)->Args({5000, 0})->Args({20000, 0})->Args({20000, 200})->Args({20000, 20000})->Unit(benchmark::kMillisecond);
 
 void BM_OffscreenFrame(benchmark::State& state) {
     const bool blocks = state.range(0) >= 1;

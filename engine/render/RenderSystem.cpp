@@ -317,6 +317,8 @@ void RenderSystem::Render() {
     m_maxDrawCalls = std::max(m_maxDrawCalls, total.drawCalls);
     RunReport::Set("draw_calls", m_lastStats.drawCalls);
     RunReport::Set("draw_calls_max", m_maxDrawCalls);
+    RunReport::Set("renderers_resting", int64_t(RenderChunks::RestingCount()));
+    RunReport::Set("renderers_walked", int64_t(Renderer::ActiveRenderers().size()));
     Renderer::MarkFrameRendered();
     TakeScreenshots();
     m_platform->SwapBuffers();

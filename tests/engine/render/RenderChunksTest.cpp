@@ -69,6 +69,18 @@ TEST(RenderChunks, AStillRendererRestsAMovedOneIsWalkedUntilItKeepsStillAgain) {
     for (GameObject* b : blocks) EXPECT_FALSE(b->GetComponent<MeshRenderer>()->IsResting());
     EXPECT_TRUE(fr.Draws({1, 4, 5}));
     EXPECT_FALSE(fr.Draws({1, 4, 0}));
+
+    // The store's count stays true through moves, rests and destroys of what moved before.
+    e.Step(RenderChunks::REST_FRAMES + 1);
+    EXPECT_EQ(RenderChunks::RestingCount(), 51u);
+    parent->GetTransform()->SetPosition({0, 0, 6});
+    e.Step();
+    Object::DestroyImmediate(parent);
+    cube->GetTransform()->SetPosition({3, 0, 0});
+    e.Step();
+    EXPECT_EQ(RenderChunks::RestingCount(), 0u);
+    e.Step(RenderChunks::REST_FRAMES + 1);
+    EXPECT_EQ(RenderChunks::RestingCount(), 1u);
 }
 
 TEST(RenderChunks, ChangesToARestingRendererReachItsInstances) {
