@@ -15,7 +15,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/runtime/Application.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 

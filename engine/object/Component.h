@@ -59,7 +59,7 @@ public:
 
 private:
     friend class GameObject;
-    friend class Engine;
+    friend class ObjectWorld;
     friend class Behaviour;
     GameObject* m_gameObject = nullptr;
     const char* m_typeName = "";

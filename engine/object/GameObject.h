@@ -101,7 +101,7 @@ public:
 
 private:
     explicit GameObject(const std::string& name);
-    friend class Engine;
+    friend class ObjectWorld;
     friend class Transform;
     friend class Component;
     void UpdateActiveInHierarchy(bool parentActive);

@@ -171,9 +171,25 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
     return false;
 }
 
+int Transform::Depth() const {
+    int d = 0;
+    for (const Transform* t = m_parent; t; t = t->m_parent) ++d;
+    return d;
+}
+
+namespace {
+// Levels below `t` (0 for a leaf).
+int Height(const Transform* t) {
+    int h = 0;
+    for (int i = 0; i < t->ChildCount(); ++i) h = std::max(h, 1 + Height(t->GetChild(i)));
+    return h;
+}
+}  // namespace
+
 void Transform::RemoveChild(Transform* child) {
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it != m_children.end()) m_children.erase(it);
+    // From the back: a parent being torn down drops its last child each time, so that stays O(1).
+    auto it = std::find(m_children.rbegin(), m_children.rend(), child);
+    if (it != m_children.rend()) m_children.erase(std::next(it).base());
 }
 
 void Transform::NotifyParentChanged() {
@@ -188,6 +204,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     // created and attached) costs nothing here however deep the chain above it.
     if (parent == this || (parent && !m_children.empty() && parent->IsChildOf(this))) {
         Log::Error("SetParent: '" + GetGameObject()->Name() + "' cannot become a child of its own descendant");
+        return;
+    }
+    if (parent && parent->Depth() + 1 + (m_children.empty() ? 0 : Height(this)) > MAX_DEPTH) {
+        Log::Error("SetParent: '" + GetGameObject()->Name() + "' under '" + parent->GetGameObject()->Name() +
+                   "' would be deeper than " + std::to_string(MAX_DEPTH) + " levels; it keeps its parent");
         return;
     }
     Vector3 wp, ws;

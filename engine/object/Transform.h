@@ -67,6 +67,11 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
     bool IsChildOf(const Transform* ancestor) const;
+    /// The most ancestors a transform can have: SetParent refuses (with an error) a parent that
+    /// would put anything deeper, so walks up and down a hierarchy stay short.
+    static constexpr int MAX_DEPTH = 1000;
+    /// Number of ancestors.
+    int Depth() const;
     /// A descendant by path of names ("Body/Belly"), or null.
     Transform* Find(const std::string& path) const;
     /// Detaches every child (they become roots).
@@ -99,7 +104,7 @@ public:
 
 private:
     friend class GameObject;
-    friend class Engine;
+    friend class ObjectWorld;
     void MarkDirty();
     void UpdateWorld() const;
     void RemoveChild(Transform* child);

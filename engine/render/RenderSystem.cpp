@@ -27,7 +27,7 @@
 #include "engine/runtime/CommandLine.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/RunReport.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 
@@ -123,7 +123,6 @@ void RenderSystem::StartGraphics(const EngineConfig& config) {
         if (paused) Input::ReleaseAll();
         Application::Pause(paused);
     };
-    cb.back = [] { Application::SendBackAction(); };
     cb.resize = [this](int w, int h) { Screen::Set(w, h, m_platform ? m_platform->Dpi() : Screen::Dpi()); };
     m_platform->SetCallbacks(std::move(cb));
     if (!m_platform->Open(pc, m_startError)) {

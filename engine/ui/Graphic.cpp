@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/object/GameObject.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"

@@ -7,7 +7,7 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Utf8.h"

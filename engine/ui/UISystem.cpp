@@ -10,7 +10,7 @@
 #include "engine/render/GpuContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
