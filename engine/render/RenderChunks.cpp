@@ -183,6 +183,9 @@ void RenderChunks::Leave(Renderer* r) {
             g->memberMeshes.pop_back();
             g->memberSubmeshes.pop_back();
             g->mergedDirty = true;
+            // The merged mesh is an engine object: it goes with the last member (also at shutdown,
+            // when no later sync would free the list).
+            if (g->owners.empty()) g->mergedMesh.reset();
         }
         g->boundsDirty = true;
         g->gpuDirty = true;
