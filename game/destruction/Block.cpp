@@ -12,6 +12,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/base/Time.h"
+#include "engine/slicing/Slicer.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/Zandro.h"
 #include "game/destruction/BlockManager.h"
@@ -120,14 +121,7 @@ void Block::ReleaseBlock(eng::Vector3 origin) {
 
     if (d > DISTANCE_EPSILON) {
         float r = (1.0f / d) * ONE_OVER_MULTIPLIER;
-        if (r > MIN_DISTANCE_CHECK && host) {
-            std::vector<eng::Collider*>& found = Scratch();
-            eng::Physics::OverlapSphere(center, r, found);
-            std::vector<eng::Ref<eng::Collider>> colliders;
-            colliders.reserve(found.size());
-            for (eng::Collider* c : found) colliders.emplace_back(c);
-            host->Run(Cascade(std::move(colliders)));
-        }
+        if (r > MIN_DISTANCE_CHECK && host) host->Run(Cascade(center, r));
     }
 }
 
@@ -136,14 +130,20 @@ eng::FrameTask Block::HapticCooldown() {
     if (s_activeHaptics > 0) --s_activeHaptics;
 }
 
-eng::FrameTask Block::Cascade(std::vector<eng::Ref<eng::Collider>> colliders) {
+eng::FrameTask Block::Cascade(eng::Vector3 center, float radius) {
     co_await eng::WaitSeconds(CASCADE_WAIT_TIME);
     eng::WaitWhile tooMany([] { return s_activeFrameTasks > MAX_FRAME_TASKS - 1; });
     co_await tooMany;
     ++s_activeFrameTasks;
     ++s_stats.cascadesRun;
-    for (const eng::Ref<eng::Collider>& r : colliders) {
-        eng::Collider* c = r.Get();
+    // The colliders around the hit are gathered now rather than at the release: only resting wall
+    // blocks pass the filter below and those have not moved, so the same blocks are found, and a
+    // frame in which hundreds of blocks break pays for no queries (at most five cascades a frame do).
+    std::vector<eng::Collider*> colliders;
+    eng::Physics::OverlapSphere(center, radius, colliders);
+    std::vector<eng::Ref<eng::Collider>> refs(colliders.begin(), colliders.end());
+    for (const eng::Ref<eng::Collider>& r : refs) {
+        eng::Collider* c = r.Get();  // an earlier release in this loop may have destroyed it
         if (!c || c->IsDestroyPending()) continue;
         eng::Rigidbody* rb = c->AttachedRigidbody();
         if (!rb || !rb->IsKinematic() || !c->CompareTag(TagsAndLayers::TAG_WALL)) continue;
@@ -212,6 +212,9 @@ void Block::RandomlyAttach() {
     eng::Collider* hitCollider = hit.collider;
     if (!hitCollider) return;
     eng::GameObject* hitObject = hitCollider->GetGameObject();
+    // Never hang on a cube that is still whole (it carries the slicer): it is replaced by a copy
+    // soon, and whatever hangs on it would go with it.
+    if (hitObject->IsDestroyPending() || hitObject->GetComponent<eng::Slicer>()) return;
     Block* other = hitObject->GetComponent<Block>();
     if (!other || other->parent || hitObject == GetGameObject()) return;
     eng::Transform* target = hitObject->GetTransform();

@@ -109,8 +109,10 @@ eng::FrameTask CubeSlicer::HalfObject(eng::Ref<eng::GameObject> object, eng::Vec
         eng::Collider* col = go->GetComponent<eng::Collider>();
         eng::Vector3 center = col ? col->GetBounds().center : go->GetTransform()->Position();
         eng::Plane plane(normal, center);
+        // The cut object is replaced by its pieces, which keep its orientation: once the first
+        // cube is gone its pieces give the axes.
+        if (!m_transform) m_transform = go->GetTransform();
         eng::Transform* t = m_transform.Get();
-        if (!t) co_return;  // the slicer's cube is gone: this master will never finish
         Axis oldAxis = axis;
         eng::Vector3 nextNormal;
         switch (axis) {

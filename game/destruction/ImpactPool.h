@@ -38,8 +38,8 @@ public:
     eng::AssetRef<eng::GameObject> m_largeBuildingParticle;
     eng::AssetRef<eng::GameObject> m_waterSplashParticle;
     int m_poolSize = 50;
-    /// The sound of an impact (a name in the sound list); at most one starts per frame.
-    std::string m_impactSound = "BlockBreak";
+    /// The sound of an impact (a clip path); at most one starts per frame.
+    std::string m_impactSound = "Audio/BlockBreak";
     float m_impactVolume = 0.6f;
 
 private:

@@ -66,6 +66,8 @@ void SliceableManager::Update() {
         }
         if (!master->Finished()) continue;
         eng::Transform* at = slicer->GetTransform();
+        // Gone at the end of the frame, and marked so at once: the copy's gluing pass ignores it.
+        eng::Object::Destroy(slicer->GetGameObject());
         eng::GameObject* copy = eng::Instantiate(master->GetGameObject(), at->Position(), at->Rotation(), at->Parent());
         if (copy) {
             copy->GetTransform()->SetLocalScale(at->LocalScale());
@@ -75,10 +77,7 @@ void SliceableManager::Update() {
         replaced = slicer;
         break;  // one replacement per frame
     }
-    if (replaced) {
-        UnRegisterCubeSlicer(replaced);
-        eng::Object::Destroy(replaced->GetGameObject());
-    }
+    if (replaced) UnRegisterCubeSlicer(replaced);
     // Drop entries whose cube went away.
     m_slicableObjects.erase(std::remove_if(m_slicableObjects.begin(), m_slicableObjects.end(),
                                            [](const eng::Ref<CubeSlicer>& r) { return !r; }),
