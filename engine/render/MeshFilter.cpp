@@ -12,11 +12,7 @@ MeshFilter::~MeshFilter() = default;
 
 eng::Mesh* MeshFilter::Mesh() {
     eng::Mesh* shared = SharedMesh();
-    if (shared && shared == m_owned.get()) {
-        // The caller may edit it: a resting renderer that merged it joins again with the edit.
-        if (auto* r = GetComponent<MeshRenderer>()) RenderChunks::Refresh(r);
-        return shared;
-    }
+    if (shared && shared == m_owned.get()) return shared;
     auto copy = std::make_unique<eng::Mesh>(shared ? shared->Data() : MeshData{},
                                             (shared ? shared->Name() : std::string("Mesh")) + " (Instance)");
     return SetMesh(std::move(copy));

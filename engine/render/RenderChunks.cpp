@@ -21,6 +21,16 @@ size_t RenderChunks::KeyHash::operator()(const Key& k) const {
     return h;
 }
 
+void RenderChunks::CountMeshUser(const Mesh* mesh, int delta) {
+    auto it = s_meshUsers.find(mesh);
+    if (it == s_meshUsers.end()) {
+        if (delta > 0) s_meshUsers.emplace(mesh, delta);
+        return;
+    }
+    it->second += delta;
+    if (it->second <= 0) s_meshUsers.erase(it);
+}
+
 void RenderChunks::Admit(Renderer* r) {
     if (r->m_rest != Renderer::RestState::None) return;
     r->m_rest = Renderer::RestState::Pending;
@@ -113,8 +123,10 @@ bool RenderChunks::TryJoin(Renderer* r) {
     r->m_restSlots.clear();
     static const int MERGED_MARK = 0;
     for (const DrawItem& item : items) {
-        // Meshes of their own (cut pieces) merge per chunk and material; shared ones are instanced.
-        const bool merge = item.ownMesh && !item.colorOverride;
+        // Meshes no other resting renderer draws (cut pieces, copies of one) merge per cell and
+        // material; meshes drawn many times are instanced.
+        const bool merge = !item.colorOverride && (item.ownMesh || r->m_restMerge);
+        CountMeshUser(item.mesh, 1);
         const int kx = merge ? int(std::floor(wb.center.x / MERGE_CELL_SIZE)) : cx;
         const int kz = merge ? int(std::floor(wb.center.z / MERGE_CELL_SIZE)) : cz;
         Key key{kx, kz, merge ? static_cast<const void*>(&MERGED_MARK) : item.mesh, item.material,
@@ -150,6 +162,8 @@ bool RenderChunks::TryJoin(Renderer* r) {
             g->memberMeshes.emplace_back(item.mesh);
             g->memberSubmeshes.push_back(item.submesh);
             g->mergedDirty = true;
+            // Edits of a merged mesh reach its list through the mesh's change queue.
+            if (Mesh* watched = g->memberMeshes.back().Get()) watched->SetChangeWatched(true);
         } else {
             g->gpuDirty = true;
         }
@@ -161,7 +175,11 @@ bool RenderChunks::TryJoin(Renderer* r) {
 }
 
 void RenderChunks::Leave(Renderer* r) {
+    r->m_restMerge = false;
     for (const auto& [g, slot] : r->m_restSlots) {
+        const Mesh* counted = g->merged ? g->memberMeshes[slot].Get() : g->mesh;
+        CountMeshUser(counted, -1);
+        if (g->merged && counted && !s_meshUsers.count(counted)) g->memberMeshes[slot]->SetChangeWatched(false);
         const uint32_t last = uint32_t(g->instances.size() - 1);
         if (slot != last) {
             g->instances[slot] = g->instances[last];
@@ -268,6 +286,21 @@ void RenderChunks::CheckGroups() {
             FreeGroup(g);
             continue;
         }
+        // An instanced list of a few is nearly a draw per renderer (copies of cut pieces spread over
+        // materials and cells): its renderers merge instead, unless they carry instance colours.
+        if (!g->merged && g->instances.size() <= SMALL_LIST) {
+            bool plain = true;
+            for (const InstanceData& d : g->instances) plain = plain && d.colorMode == 0.0f;
+            if (plain) {
+                std::vector<Renderer*> owners = g->owners;
+                for (Renderer* r : owners)
+                    if (r->m_rest == Renderer::RestState::Resting) {
+                        Refresh(r);
+                        r->m_restMerge = true;
+                    }
+                continue;  // the list is empty now: freed on the next pass of this loop
+            }
+        }
         if (g->merged && g->mergedDirty) {
             RebuildMerged(*g, lost);
         } else if (g->boundsDirty && !g->merged) {
@@ -307,6 +340,18 @@ void RenderChunks::Sync(int64_t frame) {
             r->m_restSince = frame;
         }
         t->SetWatched(WATCH_CHANNEL, false);
+    }
+    // Merged meshes edited in place: their renderers join again with the edit.
+    Mesh::DrainChanged(s_changedMeshes);
+    if (!s_changedMeshes.empty()) {
+        std::vector<Renderer*> edited;
+        for (ChunkGroup* g : s_live)
+            if (g->merged)
+                for (size_t k = 0; k < g->owners.size(); ++k)
+                    for (const Ref<Mesh>& m : s_changedMeshes)
+                        if (m && g->memberMeshes[k] == m) edited.push_back(g->owners[k]);
+        for (Renderer* r : edited)
+            if (r->m_rest == Renderer::RestState::Resting) Refresh(r);
     }
     CheckGroups();
     // Renderers that were enabled or changed: they join now when they can.

@@ -66,6 +66,8 @@ public:
     /// Merged meshes use smaller cells: a piece coming or going rebuilds its cell's mesh.
     static constexpr float MERGE_CELL_SIZE = 16.0f;
     static constexpr int REST_FRAMES = 30;
+    /// Instanced lists of at most this many renderers are merged instead.
+    static constexpr size_t SMALL_LIST = 4;
     /// The transform-watch channel the store listens on.
     static constexpr int WATCH_CHANNEL = 0;
 
@@ -117,6 +119,11 @@ private:
     static inline std::unordered_map<Key, ChunkGroup*, KeyHash> s_lookup;
     static inline std::vector<Ref<Renderer>> s_pending;
     static inline std::vector<Ref<Transform>> s_moved;
+    static inline std::vector<Ref<Mesh>> s_changedMeshes;
+    /// Resting items per mesh: a mesh no other resting renderer draws is merged rather than instanced.
+    static inline std::unordered_map<const Mesh*, int> s_meshUsers;
+    static void CountMeshUser(const Mesh* mesh, int delta);
+
     static inline size_t s_restingRenderers = 0;
 };
 
