@@ -1,12 +1,15 @@
 // Destruction at town scale.
 //  - BM_CutMaster256: one master of 256 blocks (subdivisions 3, 3, 2) cut to finished: frames taken
 //    and main-thread milliseconds per frame (mean and the worst frame).
-//  - BM_PlaceCopies: copies of a finished 256-block master replacing placed cubes, one a frame (the
-//    copy and its gluing pass): milliseconds per copy, mean and worst.
+//  Frame figures are main-thread CPU time, so that other processes on a shared machine do not
+//  count as the frame's work.
+//  - BM_PlaceCopies: copies of a finished master (256 blocks, and 128 as the largest shipped kind)
+//    replacing placed cubes: a frame makes a copy, the next glues it. Milliseconds per copy (both
+//    frames) and the worst frame.
 //  - BM_Release500: one frame in which 500 blocks of a 4,096-block wall field are released, each with
 //    its cascade, and the worst frame of the cascades 0.2 s later.
 //  - BM_DemoSmash: the demo street at about 20,000 blocks while the body smashes through it: frame
-//    time mean and p99 (wall clock, headless, fixed step).
+//    time mean and p99 (headless, fixed step; main-thread CPU time, and wall clock beside it).
 //  - BM_MemoryPerBlock: heap bytes per attached block once every copy is placed, without Bullet's own
 //    (Bullet's allocations are counted through its allocator hook and taken off).
 #include <benchmark/benchmark.h>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <chrono>
 #include <numeric>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -39,32 +44,26 @@
 #include "game/player/PlayerManager.h"
 #include "game/presentation/FrameTaskHelper.h"
 #include "game/util/TagsAndLayers.h"
+#include "game/destruction/DestructionTestSupport.h"
 #include "harness/TestEngine.h"
 
 namespace {
 
-void Reset() {
-    Block::ResetForTests();
-    CubeSlicer::ResetForTests();
-    SliceableManager::ResetForTests();
-    BlockManager::ResetForTests();
-    ImpactPool::ResetForTests();
-    PlayerManager::ResetForTests();
-    FrameTaskHelper::ResetForTests();
+using destructiontest::MakeBlock;
+void Reset() { destructiontest::ResetDestruction(); }
+
+// Main-thread CPU time in milliseconds: the frame's own work, without the time the shared machine
+// gives to other processes (wall-clock figures are kept beside it).
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-    return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-Block* MakeBlock(eng::Vector3 at, eng::Transform* parent) {
-    eng::GameObject* go = eng::GameObject::Create("Block", parent);
-    go->SetLayer(eng::LayerMask::NameToLayer(TagsAndLayers::LAYER_BLOCK));
-    go->SetTag(TagsAndLayers::TAG_WALL);
-    go->GetTransform()->SetPosition(at);
-    go->AddComponent<eng::BoxCollider>();
-    go->AddComponent<eng::Rigidbody>()->SetIsKinematic(true);
-    return go->AddComponent<Block>();
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[size_t(std::min<double>(double(v.size() - 1), q * double(v.size() - 1) + 0.5))];
 }
 
 // A wall cube of the kind "Bench" under `parent`: 8 x 8 x 4 m cut to 256 one-metre blocks, or with
@@ -109,9 +108,9 @@ void BM_CutMaster256(benchmark::State& state) {
         SliceableManager* manager = SliceableManager::Instance();
         std::vector<double> ms;
         while (!manager->IsSlicerFinished("Bench") && ms.size() < 2000) {
-            auto a = std::chrono::steady_clock::now();
+            double a = ThreadMs();
             engine.Step();
-            ms.push_back(Ms(a, std::chrono::steady_clock::now()));
+            ms.push_back(ThreadMs() - a);
         }
         CubeSlicer* master = manager->MasterFor("Bench");
         if (!master || master->GetTransform()->ChildCount() != 256) state.SkipWithError("expected 256 blocks");
@@ -139,20 +138,20 @@ void BM_PlaceCopies(benchmark::State& state) {
         std::vector<double> ms;
         if (manager->Pending().size() != size_t(copies)) state.SkipWithError("the cubes did not register");
         while (!manager->Pending().empty()) {
-            auto a = std::chrono::steady_clock::now();
+            double a = ThreadMs();
             engine.Step();
-            ms.push_back(Ms(a, std::chrono::steady_clock::now()));
+            ms.push_back(ThreadMs() - a);
         }
         engine.Step(2);  // the last gluing pass
         if (int(ms.size()) < copies) state.SkipWithError("fewer frames than copies");
-        meanMs = std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size());
+        meanMs = std::accumulate(ms.begin(), ms.end(), 0.0) / double(copies);
         maxMs = *std::max_element(ms.begin(), ms.end());
         Reset();
     }
     state.counters["copies"] = copies;
     state.counters["blocks_per_copy"] = blocksPerCopy;
-    state.counters["ms_per_copy_frame"] = meanMs;
-    state.counters["max_ms_per_copy_frame"] = maxMs;
+    state.counters["ms_per_copy"] = meanMs;  // the copy's frame and its gluing frame together
+    state.counters["max_frame_ms"] = maxMs;
 }
 BENCHMARK(BM_PlaceCopies)->Arg(256)->Arg(128)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -170,19 +169,19 @@ void BM_Release500(benchmark::State& state) {
                 for (int x = 0; x < 16; ++x)
                     blocks.push_back(MakeBlock({float(x), 0.5f + float(y), float(w) * 4.0f}, field->GetTransform()));
         engine.Step(3);
-        auto a = std::chrono::steady_clock::now();
+        double a = ThreadMs();
         // The lower 500 blocks of the first walls, hit from 2.5 m in front: each starts a cascade.
         for (int i = 0; i < 500; ++i) {
             Block* b = blocks[size_t(i)];
             b->ReleaseBlock(b->GetTransform()->Position() + eng::Vector3(0, 0, -2.5f));
         }
         engine.Step();
-        releaseMs = Ms(a, std::chrono::steady_clock::now());
+        releaseMs = ThreadMs() - a;
         double worst = 0;
         for (int i = 0; i < 40; ++i) {
-            auto c = std::chrono::steady_clock::now();
+            double c = ThreadMs();
             engine.Step();
-            worst = std::max(worst, Ms(c, std::chrono::steady_clock::now()));
+            worst = std::max(worst, ThreadMs() - c);
         }
         cascadeMs = worst;
         released = Block::GetStats().released;
@@ -201,6 +200,7 @@ int DemoBuildings(int blocks) {
 
 void BM_DemoSmash(benchmark::State& state) {
     DestructionDemoFigures f;
+    std::vector<double> cpu, physics;
     for (auto _ : state) {
         Reset();
         zdtest::TestEngine engine(1.0f / 60.0f);
@@ -212,7 +212,18 @@ void BM_DemoSmash(benchmark::State& state) {
             break;
         }
         int frames = 0;
-        while (!driver->Finished() && frames < 6000) engine.Step(), ++frames;
+        cpu.clear();
+        physics.clear();
+        while (!driver->Finished() && frames < 6000) {
+            double a = ThreadMs();
+            int64_t steps = eng::Time::FixedStepCount();
+            engine.Step();
+            if (driver->Driving()) {
+                cpu.push_back(ThreadMs() - a);
+                physics.push_back(eng::Time::FixedStepCount() != steps ? eng::PhysicsSystem::Get()->LastStepMs() : 0.0);
+            }
+            ++frames;
+        }
         f = driver->Figures();
         Reset();
     }
@@ -220,8 +231,11 @@ void BM_DemoSmash(benchmark::State& state) {
     state.counters["releases"] = f.releases;
     state.counters["slicing_done_frame"] = double(f.slicingDoneFrame);
     state.counters["smash_frames"] = f.smashFrames;
-    state.counters["frame_mean_ms"] = f.smashMeanMs;
-    state.counters["frame_p99_ms"] = f.smashP99Ms;
+    state.counters["wall_frame_mean_ms"] = f.smashMeanMs;
+    state.counters["wall_frame_p99_ms"] = f.smashP99Ms;
+    state.counters["frame_mean_ms"] = cpu.empty() ? 0 : std::accumulate(cpu.begin(), cpu.end(), 0.0) / double(cpu.size());
+    state.counters["frame_p99_ms"] = Percentile(cpu, 0.99);
+    state.counters["physics_step_p99_ms"] = Percentile(physics, 0.99);
 }
 BENCHMARK(BM_DemoSmash)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -25,20 +25,29 @@
 
 namespace {
 
-int LayerOf(const char* name) {
-    int layer = eng::LayerMask::NameToLayer(name);
-    return layer;
-}
+int LayerOf(const char* name) { return eng::LayerMask::NameToLayer(name); }
 
 uint32_t BlockMask() {
     int layer = LayerOf(TagsAndLayers::LAYER_BLOCK);
     return layer >= 0 ? (1u << layer) : 0u;
 }
 
+// Contacts arrive by the hundred while rubble falls: the layers they are checked against are looked
+// up once.
+struct ContactLayers {
+    int ground = LayerOf(TagsAndLayers::LAYER_GROUND);
+    int water = LayerOf(TagsAndLayers::LAYER_WATER);
+    int dead = LayerOf(TagsAndLayers::LAYER_DEADBLOCK);
+};
+const ContactLayers& Layers() {
+    static const ContactLayers layers;
+    return layers;
+}
+
 // Neighbour counts asked in this frame, by collider.
 struct NeighbourMemo {
     int64_t frame = -1;
-    std::unordered_map<const eng::Collider*, int> counts;
+    std::unordered_map<int, int> counts;  ///< by the collider's instance id
 };
 NeighbourMemo& Memo() {
     static NeighbourMemo memo;
@@ -161,10 +170,10 @@ int Block::NeighbourCount(eng::Collider* around, eng::Vector3 center) {
         memo.frame = frame;
         memo.counts.clear();
     }
-    auto it = memo.counts.find(around);
+    auto it = memo.counts.find(around->GetInstanceID());
     if (it != memo.counts.end()) return it->second;
     int n = eng::Physics::OverlapSphere(center, NEIGHBOUR_CHECK, Scratch(), BlockMask());
-    memo.counts.emplace(around, n);
+    memo.counts.emplace(around->GetInstanceID(), n);
     return n;
 }
 
@@ -180,11 +189,14 @@ void Block::Activate(eng::Collider* around) {
 void Block::OnCollisionEnter(const eng::Collision& collision) {
     if (!m_released || !collision.gameObject) return;
     int layer = collision.gameObject->Layer();
-    if (layer == LayerOf(TagsAndLayers::LAYER_GROUND)) {
-        int dead = LayerOf(TagsAndLayers::LAYER_DEADBLOCK);
-        if (dead >= 0) GetGameObject()->SetLayer(dead);
+    const ContactLayers& layers = Layers();
+    if (layer == layers.ground && layers.dead >= 0 && GetGameObject()->Layer() != layers.dead) {
+        // The blocks glued to this one are the same piece of rubble.
+        std::vector<Block*> pieces;
+        GetComponentsInChildren(pieces, true);
+        for (Block* piece : pieces) piece->GetGameObject()->SetLayer(layers.dead);
     }
-    if (layer == LayerOf(TagsAndLayers::LAYER_WATER)) {
+    if (layer == layers.water) {
         eng::Rigidbody* rb = m_rigidbody.Get();
         eng::Vector3 at = rb ? rb->WorldCenterOfMass() : GetTransform()->Position();
         ImpactPool::PlayWaterImpact(at + eng::Vector3(0, WATER_PARTICLE_OFFSET, 0));

@@ -69,7 +69,6 @@ public:
     static void ResetForTests();
 
 private:
-    friend class BlockTestAccess;
     void Unregister();
     static eng::FrameTask HapticCooldown();
     static eng::FrameTask Cascade(eng::Vector3 center, float radius);

@@ -157,10 +157,13 @@ eng::FrameTask CubeSlicer::HalfObject(eng::Ref<eng::GameObject> object, eng::Vec
 
 void CubeSlicer::RandomlyAttach() {
     if (!GetGameObject()->ActiveInHierarchy()) return;
+    m_gluePending = true;
     StartTask(GluingPass());
 }
 
 eng::FrameTask CubeSlicer::GluingPass() {
+    // Not in the frame the copy was made: making a copy and gluing it are each a frame's worth.
+    co_await eng::NextFrame();
     // The flag belongs to one frame: a pass whose copy vanished mid-way cannot hold it for good.
     while (s_activeAttacher && s_attachFrame == eng::Time::FrameCount()) co_await eng::NextFrame();
     s_activeAttacher = true;
@@ -169,6 +172,7 @@ eng::FrameTask CubeSlicer::GluingPass() {
     GetComponentsInChildren(blocks);
     for (Block* b : blocks)
         if (b->IsActiveAndEnabled()) b->RandomlyAttach();
+    m_gluePending = false;
     co_await eng::NextFrame();
     s_activeAttacher = false;
 }

@@ -31,6 +31,7 @@
 #include "game/destruction/BlockManager.h"
 #include "game/destruction/Building.h"
 #include "game/destruction/CubeSlicer.h"
+#include "game/destruction/ImpactPool.h"
 #include "game/destruction/SliceableManager.h"
 #include "game/destruction/WallDestroyer.h"
 #include "engine/slicing/Slicer.h"
@@ -115,6 +116,7 @@ void BuildFromCommandLine() {
         RunReport::Set("removed_with_buildings", f.removedWithBuildings);
         RunReport::Set("buildings_destroyed", f.buildingsDestroyed);
         RunReport::Set("rubble_on_ground", f.rubbleOnGround);
+        RunReport::Set("impacts", f.impacts);
         RunReport::Set("slicing_done_frame", f.slicingDoneFrame);
         char json[160];
         std::snprintf(json, sizeof json, "{\"mean\": %.4f, \"p99\": %.4f, \"frames\": %d}", f.smashMeanMs, f.smashP99Ms,
@@ -353,6 +355,7 @@ DestructionDemoFigures DestructionDemoDriver::Figures() const {
     f.destroyedByWater = stats.destroyedByWater;
     f.removedWithBuildings = m_removedWithBuildings;
     f.slicingDoneFrame = m_slicingDoneFrame;
+    f.impacts = ImpactPool::Exist() ? ImpactPool::Instance()->Played() : 0;
     f.smashFrames = static_cast<int>(m_frameMs.size());
     if (!m_frameMs.empty()) {
         f.smashMeanMs = std::accumulate(m_frameMs.begin(), m_frameMs.end(), 0.0) / double(m_frameMs.size());

@@ -33,6 +33,7 @@ struct DestructionDemoFigures {
     int removedWithBuildings = 0;  ///< attached pieces removed when their building was destroyed
     int buildingsDestroyed = 0;
     int rubbleOnGround = 0;        ///< released pieces on the "DeadBrick" layer
+    int impacts = 0;               ///< impact effects played
     int releasedOnGroundNotDead = 0;  ///< released pieces lying on the ground but not on "DeadBrick"
     int64_t slicingDoneFrame = -1;
     double smashMeanMs = 0, smashP99Ms = 0;  ///< frame times (wall clock) while the body drives

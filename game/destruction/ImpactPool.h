@@ -41,6 +41,8 @@ public:
     /// The sound of an impact (a clip path); at most one starts per frame.
     std::string m_impactSound = "Audio/BlockBreak";
     float m_impactVolume = 0.6f;
+    /// Impact sounds playing at once at most (the oldest makes way).
+    int m_impactVoices = 4;
 
 private:
     void Fill(const eng::AssetRef<eng::GameObject>& templ, std::vector<eng::Ref<eng::GameObject>>& pool);

@@ -301,10 +301,8 @@ def managers():
     ]}
 
 def main(root):
-    with open(os.path.join(root, "Models", "WallCube.gltf"), "w") as f:
-        json.dump(cube(), f, indent=1); f.write("\n")
-    with open(os.path.join(root, "Models", "Roof.gltf"), "w") as f:
-        json.dump(roof(), f, indent=1); f.write("\n")
+    write(root, "Models/WallCube.gltf", cube())
+    write(root, "Models/Roof.gltf", roof())
     for name, (colour, smooth) in MATERIALS.items():
         write(root, "Materials/%s.json" % name, material(colour, smooth))
     for ident, (size, subdivisions, mat) in CUBES.items():

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameplayEvents.h"
 #include "game/destruction/DestructableWall.h"
@@ -106,6 +107,18 @@ TEST_F(BlockTest, AGluedBlockFallsOnlyWithTheBlockItHangsOn) {
     holder->ReleaseBlock({5, 5, 5});
     EXPECT_TRUE(holder->Released());
     EXPECT_TRUE(centre->GetTransform()->IsChildOf(holder->GetTransform())) << "it goes with its holder";
+
+    eng::GameObject* ground = eng::GameObject::Create("Ground");
+    ground->SetLayer(destructiontest::Layer(TagsAndLayers::LAYER_GROUND));
+    eng::Collision landing;
+    landing.gameObject = ground;
+    centre->OnCollisionEnter(landing);
+    EXPECT_EQ(centre->GetGameObject()->Layer(), destructiontest::Layer(TagsAndLayers::LAYER_BLOCK))
+        << "a glued block was not released itself";
+    holder->OnCollisionEnter(landing);
+    EXPECT_EQ(holder->GetGameObject()->Layer(), destructiontest::Layer(TagsAndLayers::LAYER_DEADBLOCK));
+    EXPECT_EQ(centre->GetGameObject()->Layer(), destructiontest::Layer(TagsAndLayers::LAYER_DEADBLOCK))
+        << "the clump lands as one piece of rubble";
 }
 
 TEST_F(BlockTest, ManyReleasesInOneFrameGiveOneHapticPulse) {

@@ -8,6 +8,9 @@
 #include "game/core/GameplayEvents.h"
 #include "game/destruction/Building.h"
 #include "game/destruction/CollisionHelper.h"
+#include "game/destruction/ColliderExtension.h"
+#include "engine/base/Random.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/destruction/DestructableWall.h"
 #include "game/destruction/DestructableWallCollider.h"
 #include "game/destruction/KillMe.h"
@@ -267,6 +270,67 @@ TEST_F(DestructionPartsTest, PlacementTestFindsOverlapsNearby) {
     EXPECT_FALSE(CollisionHelper::DoesIntersectWithOtherSpawnedObjects(target, {apart, target, nullptr, bare}, 10));
     EXPECT_FALSE(CollisionHelper::DoesIntersectWithOtherSpawnedObjects(target, {touching}, 0.4f)) << "too far to check";
     EXPECT_TRUE(CollisionHelper::DoesIntersectWithOtherSpawnedObjects(bare, {apart}, 10)) << "no collider";
+}
+
+TEST_F(DestructionPartsTest, RubbleLandingOnTheGroundSmokesNowAndThen) {
+    eng::Random::InitState(7);
+    eng::GameObject* holder = eng::GameObject::Create("Blocks");
+    holder->SetActive(false);
+    BlockManager* manager = holder->AddComponent<BlockManager>();
+    manager->m_smokeSystem.SetPath("Prefabs/Destruction/SmokePuff");
+    holder->SetActive(true);
+    eng::GameObject* ground = eng::GameObject::Create("Ground");
+    ground->SetLayer(destructiontest::Layer(TagsAndLayers::LAYER_GROUND));
+    std::vector<Rubble*> pieces;
+    for (int i = 0; i < 400; ++i) {
+        Block* b = MakeBlock({float(i % 20) * 2, 1, float(i / 20) * 2});
+        pieces.push_back(b->GetGameObject()->AddComponent<Rubble>());
+    }
+    engine.Step();
+    eng::Collision landing;
+    landing.gameObject = ground;
+    for (Rubble* r : pieces) r->OnCollisionEnter(landing);
+    int smoking = 0;
+    Rubble* first = nullptr;
+    for (Rubble* r : pieces)
+        if (r->Smoke()) {
+            ++smoking;
+            if (!first) first = r;
+        }
+    EXPECT_GE(smoking, 2) << "about one landing in forty smokes";
+    EXPECT_LE(smoking, 25);
+    ASSERT_NE(first, nullptr);
+    engine.Step();
+    eng::Vector3 expected = first->GetTransform()->Position() + eng::Vector3(0, Rubble::SMOKE_PARTICLE_OFFSET, 0);
+    EXPECT_EQ(first->Smoke()->GetTransform()->Position(), expected) << "the puff follows its piece, 3 above";
+    eng::Ref<eng::GameObject> puff = first->Smoke()->GetGameObject();
+    eng::Object::Destroy(first->GetGameObject());
+    engine.Step(2);
+    EXPECT_FALSE(puff) << "and goes with it";
+
+    eng::Collision notGround;
+    notGround.gameObject = holder;
+    int before = smoking;
+    for (Rubble* r : pieces)
+        if (r != first) r->OnCollisionEnter(notGround);
+    smoking = 0;
+    for (Rubble* r : pieces)
+        if (r != first && r->Smoke()) ++smoking;
+    EXPECT_EQ(smoking, before - 1) << "only the ground raises smoke";
+}
+
+TEST_F(DestructionPartsTest, RandomPointsLieInsideTheirCollider) {
+    eng::GameObject* go = eng::GameObject::Create("Ball");
+    go->GetTransform()->SetPosition({10, 0, 0});
+    go->GetTransform()->SetLocalScale({2, 2, 2});
+    auto* sphere = go->AddComponent<eng::SphereCollider>();
+    sphere->SetRadius(1.5f);
+    const eng::Bounds box({0, 5, 0}, {2, 4, 6});
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_LE(eng::Vector3::Distance(ColliderExtension::RandomPointInSphere(sphere), {10, 0, 0}), 3.0f + 1e-4f);
+        eng::Vector3 p = ColliderExtension::RandomPointInBounds(box);
+        EXPECT_TRUE(p.x >= -1 && p.x <= 1 && p.y >= 3 && p.y <= 7 && p.z >= -3 && p.z <= 3);
+    }
 }
 
 }  // namespace
