@@ -255,7 +255,9 @@ TEST_F(SceneManagerTest, AnAsynchronousLoadBuildsOverFramesAndWakesAtItsEnd) {
         } else {
             ASSERT_TRUE(p->m_peer) << i;
             EXPECT_EQ(p->m_peer->m_count, i - 1);
-            if (i != 7 && i != 8) EXPECT_TRUE(p->peerAwakeAtAwake) << i << ": peers wake before it";
+            if (i != 7 && i != 8) {
+                EXPECT_TRUE(p->peerAwakeAtAwake) << i << ": peers wake before it";
+            }
         }
     }
 }

@@ -111,7 +111,9 @@ TEST(ParticleSystem, ContentRatesAndCountsBeyondAnyUseAreClamped) {
         ps->Simulate(0.5f);
         ps->Simulate(0.5f);
         EXPECT_LE(ps->ParticleCount(), ParticleSystem::MAX_PARTICLES);
-        if (!std::isnan(rate)) EXPECT_GT(ps->ParticleCount(), 0);
+        if (!std::isnan(rate)) {
+            EXPECT_GT(ps->ParticleCount(), 0);
+        }
         ps->Emit(2000000000);
         EXPECT_LE(ps->ParticleCount(), ParticleSystem::MAX_PARTICLES);
     }

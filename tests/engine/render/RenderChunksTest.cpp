@@ -234,7 +234,9 @@ TEST(RenderChunks, PiecesWithMeshesOfTheirOwnAreMergedPerChunkAndMaterial) {
     e.Step();
     fr.Build(*cam);
     for (const ChunkGroup* c : fr.f.resting)
-        if (c->merged) EXPECT_NEAR(c->bounds.Min().y, -1.0f, 1e-4f);  // piece 2 is now 2 m tall
+        if (c->merged) {
+            EXPECT_NEAR(c->bounds.Min().y, -1.0f, 1e-4f);  // piece 2 is now 2 m tall
+        }
     // Destroyed pieces leave; the last one frees the list.
     for (GameObject* p : pieces) Object::DestroyImmediate(p);
     e.Step();
