@@ -103,6 +103,7 @@ int Run(int argc, char** argv) {
     eng::EngineConfig config;
     config.headless = CommandLine::Has("headless");
     config.offscreen = CommandLine::Has("offscreen");
+    config.title = "Town Crunch";
     if (config.headless && config.offscreen) return Usage(argv[0], "--headless and --offscreen exclude each other");
     if (config.headless && CommandLine::Has("screenshot"))
         return Usage(argv[0], "--screenshot needs --offscreen or a window; --headless draws nothing");

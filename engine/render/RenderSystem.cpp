@@ -113,6 +113,7 @@ void RenderSystem::StartGraphics(const EngineConfig& config) {
     m_platform = Platform::CreateDefault();
     PlatformConfig pc;
     pc.offscreen = config.offscreen;
+    if (!config.title.empty()) pc.title = config.title;
     if (auto v = CommandLine::Get("window")) ParseWindowSize(*v, pc.width, pc.height);
     pc.swapInterval = QualitySettings::VSyncCount() > 0 ? 1 : 0;
     PlatformCallbacks cb;

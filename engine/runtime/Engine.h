@@ -23,6 +23,7 @@ struct EngineConfig {
     int maximumFixedStepsPerFrame = 4;
     uint32_t seed = 0;
     std::string dataDir;  ///< preference store and saved files; empty: the user's data folder
+    std::string title;    ///< the window's title; empty: the platform's default
 };
 
 class Engine {
