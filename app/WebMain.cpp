@@ -1,0 +1,111 @@
+// zdgame in a browser: the page (tools/web/index.html) mounts the saved-values folder from IndexedDB
+// before main runs; main starts the game and hands the loop to the browser's animation frames.
+#include <emscripten.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "engine/base/Log.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/RunReport.h"
+
+namespace {
+
+constexpr const char* DATA_DIR = "/zd-data";  // mounted by the page, see index.html
+constexpr const char* CONTENT_DIR = "/content";  // the preloaded package
+
+// Messages go to the browser's console with their type, so errors read as errors there.
+EM_JS(void, zd_web_console, (int level, const char* text), {
+    var s = UTF8ToString(text);
+    if (level >= 2) console.error(s);
+    else if (level == 1) console.warn(s);
+    else console.log(s);
+});
+
+// Copies the saved-values folder to IndexedDB; one copy at a time, a request made meanwhile runs
+// after it. Module.zdSyncs counts finished copies (tests wait on it).
+EM_JS(void, zd_web_sync_storage, (), {
+    if (!Module.zdPersistent) return;
+    if (Module.zdSyncing) {
+        Module.zdSyncAgain = true;
+        return;
+    }
+    Module.zdSyncing = true;
+    FS.syncfs(false, function(err) {
+        Module.zdSyncing = false;
+        if (err) console.error("saved values could not be written to the browser's storage: " + err);
+        else Module.zdSyncs = (Module.zdSyncs | 0) + 1;
+        if (Module.zdSyncAgain) {
+            Module.zdSyncAgain = false;
+            _zd_web_sync_again();
+        }
+    });
+});
+EM_JS(int, zd_web_storage_persistent, (), { return Module.zdPersistent ? 1 : 0; });
+EM_JS(void, zd_web_first_frame, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+EM_JS(void, zd_web_ended, (int code), {
+    if (Module.onGameEnded) Module.onGameEnded(code);
+});
+
+zdapp::GameRun* g_run = nullptr;
+long long g_frames = 0;
+
+void Step(void*) {
+    bool more = g_run->Frame();
+    if (++g_frames == 1) zd_web_first_frame();
+    if (more) return;
+    emscripten_cancel_main_loop();
+    int code = g_run->Finish();
+    zd_web_ended(code);
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void zd_web_sync_again() { zd_web_sync_storage(); }
+
+/// The run report so far, as JSON text (valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* zd_web_report() {
+    static std::string text;
+    if (g_run) g_run->PublishFigures();
+    text = eng::RunReport::ToJson();
+    return text.c_str();
+}
+
+/// Pauses (1) or resumes (0) the game as a hidden tab does; pausing saves.
+EMSCRIPTEN_KEEPALIVE void zd_web_pause(int paused) { eng::Application::Pause(paused != 0); }
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    eng::Log::SetEchoToStderr(false);
+    eng::Log::AddListener([](const std::string& message, const std::string&, eng::LogType type) {
+        int level = type == eng::LogType::Log ? 0 : type == eng::LogType::Warning ? 1 : 2;
+        zd_web_console(level, (std::string("[") + eng::Log::TypeName(type) + "] " + message).c_str());
+    });
+    if (!zd_web_storage_persistent())
+        eng::Log::Warning("saved values live in memory only: this browser gives the page no persistent storage "
+                          "(private mode?), so they are gone when the tab closes");
+    eng::PreferenceStore::SetWrittenListener([] { zd_web_sync_storage(); });
+
+    // The page's own flags first (content and data folders); those from the address follow.
+    static std::vector<std::string> args = {argc > 0 ? argv[0] : "zdgame", "--content", CONTENT_DIR, "--data-dir",
+                                            DATA_DIR};
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    static std::vector<char*> ptrs;
+    for (auto& a : args) ptrs.push_back(a.data());
+
+    g_run = new zdapp::GameRun();
+    g_run->SetPacedByCaller(true);
+    if (!g_run->Start(int(ptrs.size()), ptrs.data())) {
+        zd_web_ended(g_run->ExitCode());
+        return g_run->ExitCode();
+    }
+    emscripten_set_main_loop_arg(&Step, nullptr, 0, 1);
+    return 0;
+}
