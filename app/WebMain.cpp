@@ -7,6 +7,10 @@
 
 #include "app/GameApp.h"
 #include "engine/base/Log.h"
+#include "engine/base/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/RunReport.h"
@@ -74,6 +78,32 @@ EMSCRIPTEN_KEEPALIVE const char* zd_web_report() {
     static std::string text;
     if (g_run) g_run->PublishFigures();
     text = eng::RunReport::ToJson();
+    return text.c_str();
+}
+
+/// What the game reads of the touch screen this frame, as JSON text: the screen size in pixels and
+/// every finger (id, position in screen pixels, origin bottom-left). For the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* zd_web_input() {
+    static std::string text;
+    text = "{\"screen\": [" + std::to_string(eng::Screen::Width()) + ", " + std::to_string(eng::Screen::Height()) +
+           "], \"dpi\": " + std::to_string(eng::Screen::Dpi()) + ", \"touches\": [";
+    for (int i = 0; i < eng::Input::TouchCount(); ++i) {
+        eng::Touch t = eng::Input::GetTouch(i);
+        if (i) text += ", ";
+        text += "{\"id\": " + std::to_string(t.fingerId) + ", \"x\": " + std::to_string(t.position.x) +
+                ", \"y\": " + std::to_string(t.position.y) + ", \"phase\": " + std::to_string(int(t.phase)) + "}";
+    }
+    text += "]}";
+    return text.c_str();
+}
+
+/// The world position of the active object of that name, as JSON [x, y, z], or null.
+EMSCRIPTEN_KEEPALIVE const char* zd_web_object_position(const char* name) {
+    static std::string text;
+    eng::GameObject* go = name ? eng::GameObject::Find(name) : nullptr;
+    if (!go) return "null";
+    eng::Vector3 p = go->GetTransform()->Position();
+    text = "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "]";
     return text.c_str();
 }
 
