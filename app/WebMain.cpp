@@ -2,6 +2,7 @@
 // before main runs; main starts the game and hands the loop to the browser's animation frames.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/RunReport.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -57,6 +59,9 @@ EM_JS(void, zd_web_ended, (int code), {
 
 zdapp::GameRun* g_run = nullptr;
 long long g_frames = 0;
+int g_backActions = 0;  // seen by the tests through zd_web_input
+
+void CountBackAction() { ++g_backActions; }
 
 void Step(void*) {
     bool more = g_run->Frame();
@@ -81,12 +86,14 @@ EMSCRIPTEN_KEEPALIVE const char* zd_web_report() {
     return text.c_str();
 }
 
-/// What the game reads of the touch screen this frame, as JSON text: the screen size in pixels and
-/// every finger (id, position in screen pixels, origin bottom-left). For the page's tests.
+/// What the game reads of the touch screen this frame, as JSON text: the screen size in pixels, the
+/// back actions so far and every finger (id, position in screen pixels, origin bottom-left). For the
+/// page's tests.
 EMSCRIPTEN_KEEPALIVE const char* zd_web_input() {
     static std::string text;
     text = "{\"screen\": [" + std::to_string(eng::Screen::Width()) + ", " + std::to_string(eng::Screen::Height()) +
-           "], \"dpi\": " + std::to_string(eng::Screen::Dpi()) + ", \"touches\": [";
+           "], \"dpi\": " + std::to_string(eng::Screen::Dpi()) +
+           ", \"back_actions\": " + std::to_string(g_backActions) + ", \"touches\": [";
     for (int i = 0; i < eng::Input::TouchCount(); ++i) {
         eng::Touch t = eng::Input::GetTouch(i);
         if (i) text += ", ";
@@ -104,6 +111,24 @@ EMSCRIPTEN_KEEPALIVE const char* zd_web_object_position(const char* name) {
     if (!go) return "null";
     eng::Vector3 p = go->GetTransform()->Position();
     text = "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "]";
+    return text.c_str();
+}
+
+/// The screen rectangle of the active UI object of that name, as JSON [xMin, yMin, xMax, yMax] in
+/// screen pixels (origin bottom-left), or null: tests tap buttons by name with real touches.
+EMSCRIPTEN_KEEPALIVE const char* zd_web_ui_rect(const char* name) {
+    static std::string text;
+    eng::GameObject* go = name ? eng::GameObject::Find(name) : nullptr;
+    auto* rect = go ? go->GetComponent<eng::RectTransform>() : nullptr;
+    if (!rect) return "null";
+    eng::Vector3 c[4];
+    rect->GetWorldCorners(c);
+    float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+    for (const auto& p : c) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    text = "[" + std::to_string(x0) + ", " + std::to_string(y0) + ", " + std::to_string(x1) + ", " + std::to_string(y1) + "]";
     return text.c_str();
 }
 
@@ -136,6 +161,7 @@ int main(int argc, char** argv) {
         zd_web_ended(g_run->ExitCode());
         return g_run->ExitCode();
     }
+    eng::Application::BackAction() += &CountBackAction;
     emscripten_set_main_loop_arg(&Step, nullptr, 0, 1);
     return 0;
 }

@@ -97,6 +97,23 @@ test("touches reach the game as fingers in device pixels, several at once", () =
   assert.deepEqual(log.errors, []);
 }));
 
+test("the browser's back button and Escape are the game's back action; the page stays",
+  () => withPhone(async (context) => {
+    const { page, log } = await openGame(context, server.url);
+    await waitForReport(page, inTown, BOOT_MS, "the town");
+    const backs = () => page.evaluate(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).back_actions);
+    const url = page.url();
+    await page.goBack();
+    await page.waitForFunction(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).back_actions >= 1);
+    await page.goBack();  // the page keeps its own history entry, so the next press is seen too
+    await page.waitForFunction(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).back_actions >= 2);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).back_actions >= 3);
+    assert.equal(await backs(), 3);
+    assert.equal(page.url(), url);
+    assert.deepEqual(log.errors, []);
+  }));
+
 test("a hidden tab pauses and saves to the browser's storage; a reload keeps what was saved",
   () => withPhone(async (context) => {
     const { page, log } = await openGame(context, server.url);
@@ -119,3 +136,67 @@ test("a hidden tab pauses and saves to the browser's storage; a reload keeps wha
     assert.equal(second.cash, first.cash);
     assert.deepEqual(log.errors, []);
   }));
+
+// The creature's position from the run report ({position: [x, y, z]} or {position: {x, y, z}}).
+function creaturePosition(r) {
+  const p = r.creature && r.creature.position;
+  if (!p) return null;
+  return Array.isArray(p) ? p : [p.x, p.y, p.z];
+}
+
+// A finger put down at `from`, moved to `to` in `steps` moves and held there for `holdMs` (CSS px).
+async function drag(cdp, page, from, to, steps, holdMs) {
+  const at = (t) => [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 7 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(0) });
+  for (let i = 1; i <= steps; ++i) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(i / steps) });
+    await page.waitForTimeout(30);
+  }
+  const end = Date.now() + holdMs;
+  while (Date.now() < end) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(1) });
+    await page.waitForTimeout(100);
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+test("a touch drag moves the creature", (t) => withPhone(async (context) => {
+  const { page, log } = await openGame(context, server.url);
+  const start = await waitForReport(page, inTown, BOOT_MS, "the town");
+  const before = creaturePosition(start);
+  if (!before) {
+    t.skip("this build has no creature in its run report yet");
+    return;
+  }
+  const cdp = await context.newCDPSession(page);
+  await drag(cdp, page, { x: 195, y: 600 }, { x: 195, y: 450 }, 10, 3000);
+  const moved = creaturePosition(await report(page));
+  const distance = Math.hypot(moved[0] - before[0], moved[2] - before[2]);
+  assert.ok(distance > 0.5, `the creature moved ${distance} m: ${before} -> ${moved}`);
+  assert.deepEqual(log.errors, []);
+}));
+
+test("the autoplay bot completes level 1 in the browser", (t) => withPhone(async (context) => {
+  const { page, log } = await openGame(context, server.url + "?autoplay");
+  const ended = await page.waitForFunction(() => typeof Module !== "undefined" &&
+    (Module.zdFirstFrameMs || Module.zdExitCode !== undefined), null, { timeout: BOOT_MS });
+  void ended;
+  if (await page.evaluate(() => Module.zdExitCode === 2)) {
+    t.skip("this build has no --autoplay yet");
+    return;
+  }
+  const limitMs = Number(process.env.ZD_WEB_AUTOPLAY_MS || 20 * 60 * 1000);
+  const started = Date.now();
+  const done = await waitForReport(page, (r) => r.level_complete && Object.keys(r.level_complete).length > 0,
+                                   limitMs, "level 1 complete");
+  const figures = {
+    real_seconds: Math.round((Date.now() - started) / 1000),
+    simulated_seconds: Math.round(done.simulated_seconds),
+    frames: done.frames,
+    engine_frame_ms: done.frame_ms,
+    level_complete: done.level_complete,
+  };
+  writeFileSync(path.join(OUT, "autoplay-figures.json"), JSON.stringify(figures, null, 2) + "\n");
+  console.log(`# browser autoplay: ${JSON.stringify(figures)}`);
+  assert.deepEqual(log.errors, []);
+}));
