@@ -52,7 +52,7 @@ function chromiumPath() {
  * Headless Chromium with a fresh profile folder (kept across reloads of one test, so IndexedDB
  * persists there) and a phone context: 390 x 844 CSS pixels at DPR 3, touch, mobile viewport.
  */
-export async function launchPhone() {
+export async function launchPhone({ deviceScaleFactor = 3 } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), "zd-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(),
@@ -61,7 +61,7 @@ export async function launchPhone() {
            "--disable-component-update", "--disable-sync", "--use-angle=swiftshader",
            "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
     viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 3,
+    deviceScaleFactor,
     isMobile: true,
     hasTouch: true,
     userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) " +
