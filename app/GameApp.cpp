@@ -46,11 +46,23 @@ int Usage(const char* program, const std::string& error) {
     return 2;
 }
 
-double Percentile(std::vector<double> v, double q) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(std::min<double>(v.size() - 1, std::max(0.0, q * (v.size() - 1) + 0.5)));
-    return v[i];
+// "--check-content=DIR" is "--check-content DIR": the flag takes its folder as a positional
+// argument, which the parser does not join to it.
+std::vector<char*> SplitCheckContent(int argc, char** argv, std::vector<std::string>& storage) {
+    static const std::string PREFIX = "--check-content=";
+    storage.reserve(static_cast<size_t>(argc) * 2);
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i > 0 && a.rfind(PREFIX, 0) == 0) {
+            storage.push_back("--check-content");
+            storage.push_back(a.substr(PREFIX.size()));
+        } else {
+            storage.push_back(a);
+        }
+    }
+    std::vector<char*> out;
+    for (auto& a : storage) out.push_back(a.data());
+    return out;
 }
 
 }  // namespace
@@ -60,6 +72,9 @@ GameRun::~GameRun() = default;
 
 bool GameRun::Start(int argc, char** argv) {
     DefineFlags();
+    std::vector<char*> args = SplitCheckContent(argc, argv, m_argStorage);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     std::string error;
     if (!CommandLine::Parse(argc, argv, error)) return Stop(Usage(argv[0], error));
     if (CommandLine::Has("help")) {
@@ -79,6 +94,8 @@ bool GameRun::Start(int argc, char** argv) {
     config.headless = CommandLine::Has("headless");
     config.offscreen = CommandLine::Has("offscreen");
     if (config.headless && config.offscreen) return Stop(Usage(argv[0], "--headless and --offscreen exclude each other"));
+    if (config.headless && CommandLine::Has("screenshot"))
+        return Stop(Usage(argv[0], "--screenshot needs --offscreen or a window; --headless draws nothing"));
     if (auto v = CommandLine::Get("frames")) {
         if (!CommandLine::ToInt(*v, m_frames) || m_frames < 0)
             return Stop(Usage(argv[0], "--frames needs a whole number >= 0"));
@@ -100,7 +117,10 @@ bool GameRun::Start(int argc, char** argv) {
     if (m_fixedDt < 0.0 && (config.headless || config.offscreen)) m_fixedDt = 1.0 / 60.0;
     m_flatOut = config.headless || config.offscreen;
 
+    // A phone or a shell ending the app (SIGTERM, SIGINT) is a quit: the loop ends, values are saved.
+    eng::Application::HandleQuitSignals();
     m_engine = std::make_unique<eng::Engine>(config);
+    m_render = m_engine->GetSystem<eng::RenderSystem>();
     std::string sceneName = CommandLine::Get("scene").value_or("Boot");
     if (eng::SceneManager::CanLoad(sceneName)) {
         if (!eng::SceneManager::LoadSceneNow(sceneName)) return Stop(1);
@@ -110,7 +130,6 @@ bool GameRun::Start(int argc, char** argv) {
         return Stop(Usage(argv[0], "unknown scene '" + sceneName + "' (no content/Scenes/" + sceneName +
                                        ".json; scenes built in code:" + names + ")"));
     }
-    m_frameMs.reserve(m_frames > 0 ? static_cast<size_t>(m_frames) : 1024);
     m_last = Clock::now();
     return true;
 }
@@ -130,7 +149,8 @@ bool GameRun::Frame() {
     auto t0 = Clock::now();
     m_engine->Frame(static_cast<float>(dt));
     auto t1 = Clock::now();
-    m_frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    m_frameMs.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    m_memory.Sample(eng::Time::GameTimeAsDouble());
     ++m_done;
     int target = eng::Application::TargetFrameRate();
     if (!m_flatOut && !m_pacedByCaller && target > 0) {
@@ -144,21 +164,29 @@ bool GameRun::Frame() {
 void GameRun::PublishFigures() {
     eng::RunReport::Set("frames", static_cast<int64_t>(m_done));
     eng::RunReport::Set("simulated_seconds", static_cast<double>(eng::Time::GameTimeAsDouble()));
-    eng::RunReport::SetJson("frame_ms", "{\"median\": " + std::to_string(Percentile(m_frameMs, 0.5)) +
-                                            ", \"p99\": " + std::to_string(Percentile(m_frameMs, 0.99)) +
-                                            ", \"max\": " + std::to_string(Percentile(m_frameMs, 1.0)) + "}");
+    eng::RunReport::SetJson("frame_ms", m_frameMs.ToJson());
+    eng::RunReport::SetJson("resident_memory", m_memory.ToJson());
     if (m_engine) eng::RunReport::Set("objects", static_cast<int64_t>(m_engine->ObjectCount()));
 }
 
 int GameRun::Finish() {
     if (!m_engine) return m_exitCode;
+    m_memory.Sample(eng::Time::GameTimeAsDouble(), true);  // the state at the end, always
     PublishFigures();
+    if (eng::Application::QuitSignalled()) eng::Log::Info("quit on a signal after " + std::to_string(m_done) + " frames");
     int rc = 0;
+    // A screenshot asked for and not written (the file could not be written, the frame was never
+    // reached, nothing was rendered) fails the run.
+    if (m_render && (m_render->FailedScreenshots() > 0 || m_render->PendingScreenshots() > 0)) {
+        eng::RunReport::Set("screenshots_failed", m_render->FailedScreenshots() + m_render->PendingScreenshots());
+        rc = 1;
+    }
     if (auto path = CommandLine::Get("report")) {
         if (!eng::RunReport::Write(*path)) rc = 1;
     }
     m_engine->Shutdown();
     m_engine.reset();
+    m_render = nullptr;
     m_exitCode = rc;
     return rc;
 }

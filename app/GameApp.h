@@ -1,10 +1,14 @@
 #pragma once
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "engine/runtime/RunReport.h"
 
 namespace eng {
 class Engine;
+class RenderSystem;
 }
 
 namespace zdapp {
@@ -33,7 +37,10 @@ private:
     bool Stop(int exitCode);
 
     std::unique_ptr<eng::Engine> m_engine;
-    std::vector<double> m_frameMs;
+    eng::RenderSystem* m_render = nullptr;  ///< owned by the engine
+    std::vector<std::string> m_argStorage;  ///< the arguments after "--check-content=DIR" is split
+    eng::DurationStats m_frameMs;
+    eng::MemoryTrack m_memory;
     Clock::time_point m_last;
     long long m_frames = -1;
     long long m_done = 0;

@@ -51,7 +51,7 @@ std::string Animator::Describe() const {
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     m_controller = controller;
     for (const auto& problem : m_playback.SetController(std::move(controller)))
-        Log::Warning(Describe() + ": " + problem, this);
+        Log::Warning(Describe() + ": " + problem, LogName(this));
     m_tracks.clear();
     m_clipChannels.clear();
     m_bindDirty = true;
@@ -61,14 +61,14 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
     if (!m_playback.Play(StringToHash(stateName), layer, normalizedTime))
         Log::Warning(
             Describe() + ": no state '" + std::string(stateName) + "' on layer " + std::to_string(layer),
-            this);
+            LogName(this));
 }
 
 void Animator::Play(int32_t stateHash, int layer, float normalizedTime) {
     if (!m_playback.Play(stateHash, layer, normalizedTime))
         Log::Warning(Describe() + ": no state of hash " + std::to_string(stateHash) + " on layer " +
                          std::to_string(layer),
-                     this);
+                     LogName(this));
 }
 
 void Animator::CrossFade(std::string_view stateName, float normalizedDuration, int layer,
@@ -76,14 +76,14 @@ void Animator::CrossFade(std::string_view stateName, float normalizedDuration, i
     if (!m_playback.CrossFade(StringToHash(stateName), normalizedDuration, layer, normalizedTimeOffset))
         Log::Warning(
             Describe() + ": no state '" + std::string(stateName) + "' on layer " + std::to_string(layer),
-            this);
+            LogName(this));
 }
 
 void Animator::CrossFade(int32_t stateHash, float normalizedDuration, int layer, float normalizedTimeOffset) {
     if (!m_playback.CrossFade(stateHash, normalizedDuration, layer, normalizedTimeOffset))
         Log::Warning(Describe() + ": no state of hash " + std::to_string(stateHash) + " on layer " +
                          std::to_string(layer),
-                     this);
+                     LogName(this));
 }
 
 void Animator::Update(float deltaTime) {
@@ -121,7 +121,7 @@ void Animator::Bind() {
             auto problem = [&](const std::string& what) {
                 Log::Warning(Describe() + ": clip '" + clips[ci].Name() + "', curve '" + cc.path + "' '" +
                                  cc.property + "': " + what,
-                             this);
+                             LogName(this));
             };
             Transform* t = cc.path.empty() ? root : root->Find(cc.path);
             if (!t) {
@@ -241,14 +241,14 @@ int Animator::ParameterIndex(int32_t id, std::string_view name, AnimatorParamete
         label.append("'").append(name).append("'");
     }
     if (index < 0) {
-        Log::Warning(Describe() + ": no parameter " + label, this);
+        Log::Warning(Describe() + ": no parameter " + label, LogName(this));
         return -1;
     }
     const auto actual = m_playback.ParameterInfo(index).type;
     if (actual != type) {
         Log::Warning(
             Describe() + ": parameter " + label + " is a " + TypeWord(actual) + ", not a " + TypeWord(type),
-            this);
+            LogName(this));
         return -1;
     }
     return index;

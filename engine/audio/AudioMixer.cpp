@@ -65,13 +65,13 @@ int AudioMixer::AddGroup(const std::string& name, const std::string& parent, flo
                            [&](const AudioMixerGroupDef& g) { return g.m_name == n; });
     };
     if (name.empty() || named(name)) {
-        Log::Error("audio mixer '" + Name() + "': a group needs a name of its own ('" + name + "')", this);
+        Log::Error("audio mixer '" + Name() + "': a group needs a name of its own ('" + name + "')", LogName(this));
         return -1;
     }
     if (!parent.empty() && !named(parent)) {
         Log::Error("audio mixer '" + Name() + "': the parent '" + parent + "' of group '" + name +
                        "' does not exist",
-                   this);
+                   LogName(this));
         return -1;
     }
     m_groups.push_back({name, parent, volumeDb});
@@ -84,7 +84,7 @@ int AudioMixer::AddSnapshot(const std::string& name, const std::vector<AudioMixe
     std::string error;
     if (!Validate(&error)) {
         m_snapshots.pop_back();
-        Log::Error(error, this);
+        Log::Error(error, LogName(this));
         return -1;
     }
     m_built = false;
@@ -133,7 +133,7 @@ void AudioMixer::EnsureBuilt() const {
 void AudioMixer::Build() const {
     m_built = true;
     std::string error;
-    if (!Validate(&error)) Log::Error(error + " (the faulty entries are ignored)", this);
+    if (!Validate(&error)) Log::Error(error + " (the faulty entries are ignored)", LogName(this));
 
     const size_t n = m_groups.size();
     auto indexOf = [&](const std::string& name, size_t before) {
@@ -219,7 +219,7 @@ AudioMixerSnapshot AudioMixer::FindSnapshot(const std::string& name) const {
 
 void AudioMixer::TransitionTo(int snapshot, float seconds) {
     if (snapshot < 0 || snapshot >= SnapshotCount()) {
-        Log::Error("audio mixer '" + Name() + "': no snapshot " + std::to_string(snapshot), this);
+        Log::Error("audio mixer '" + Name() + "': no snapshot " + std::to_string(snapshot), LogName(this));
         return;
     }
     EnsureBuilt();

@@ -43,12 +43,12 @@ void AudioSource::Play(uint64_t delaySamples) {
     AudioSystem* sys = System();
     if (!sys) {
         static bool warned = false;
-        if (!warned) Log::Warning("AudioSource::Play: the engine runs without an audio system", this);
+        if (!warned) Log::Warning("AudioSource::Play: the engine runs without an audio system", LogName(this));
         warned = true;
         return;
     }
     if (!IsActiveAndEnabled()) {
-        Log::Warning("cannot play a disabled audio source", this);
+        Log::Warning("cannot play a disabled audio source", LogName(this));
         return;
     }
     AudioClip* clip = Clip();
@@ -56,7 +56,7 @@ void AudioSource::Play(uint64_t delaySamples) {
     if (m_voice) sys->StopVoice(m_voice);
     if (!m_outputGroup.empty() && !OutputAudioMixerGroup().IsValid())
         Log::Warning("audio source: no mixer has a group named '" + m_outputGroup + "'; playing unmixed",
-                     this);
+                     LogName(this));
     auto delay = static_cast<int64_t>(std::min<uint64_t>(delaySamples, std::numeric_limits<int64_t>::max()));
     m_voice = sys->StartVoice(this, clip, delay, m_loop, 1.0f);
 }
@@ -70,7 +70,7 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
     AudioSystem* sys = System();
     if (!sys || !clip) return;
     if (!IsActiveAndEnabled()) {
-        Log::Warning("cannot play a one-shot on a disabled audio source", this);
+        Log::Warning("cannot play a one-shot on a disabled audio source", LogName(this));
         return;
     }
     PruneOneShots();

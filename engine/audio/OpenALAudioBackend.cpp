@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/base/LeakCheck.h"
 #include "engine/base/Log.h"
 
 namespace eng {
@@ -132,6 +133,7 @@ std::unique_ptr<AudioBackend> CreateOpenALAudioBackend(std::string* error) {
     // A machine without sound is not an error of the game: the engine says so once, in its own log.
     // (ALSOFT_LOGLEVEL, when set, still wins.)
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+    LeakCheck::DriverLoaded();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         if (error) *error = "no audio output device could be opened";

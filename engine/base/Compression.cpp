@@ -21,7 +21,7 @@ std::optional<std::vector<uint8_t>> Compression::GZip(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> Compression::GUnzip(const std::vector<uint8_t>& gz) {
+std::optional<std::string> Compression::GUnzip(const std::vector<uint8_t>& gz, size_t maxBytes) {
     if (gz.size() < 18 || gz[0] != 0x1f || gz[1] != 0x8b) return std::nullopt;
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 16) != Z_OK) return std::nullopt;
@@ -38,7 +38,12 @@ std::optional<std::string> Compression::GUnzip(const std::vector<uint8_t>& gz) {
             inflateEnd(&zs);
             return std::nullopt;
         }
-        out.append(buf, sizeof buf - zs.avail_out);
+        const size_t produced = sizeof buf - zs.avail_out;
+        if (produced > maxBytes - out.size()) {
+            inflateEnd(&zs);
+            return std::nullopt;
+        }
+        out.append(buf, produced);
     } while (rc != Z_STREAM_END && (zs.avail_in > 0 || zs.avail_out == 0));
     inflateEnd(&zs);
     if (rc != Z_STREAM_END) return std::nullopt;

@@ -1,9 +1,11 @@
 #pragma once
 // Event<Args...>: an ordered list of comparable delegates.
 //   +=  appends (the same handler twice runs twice)      -=  removes one occurrence (absent: nothing)
-//   Send calls the list as it was when the send began (copy-on-write), synchronously, in order.
+//   Send calls the handlers subscribed when it began, synchronously, in order; one removed while the
+//   send is under way is skipped from then on.
 //
 //   m_onChanged += eng::Bind(this, &Widget::OnChanged);   ...   m_onChanged -= eng::Bind(this, &Widget::OnChanged);
+//   m_onChanged += eng::Bind(this, [this] { Refresh(); });   // skipped once this object is destroyed
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -11,14 +13,9 @@
 #include <utility>
 #include <vector>
 
-namespace eng {
+#include "engine/base/DelegateOwner.h"
 
-class Object;
-namespace detail {
-/// Liveness of engine objects bound into delegates: a delegate whose object is destroyed is skipped.
-bool ObjectAlive(unsigned slot, unsigned generation);
-void ObjectIdentity(const Object* obj, unsigned& slot, unsigned& generation);
-}  // namespace detail
+namespace eng {
 
 template <typename... Args>
 class Delegate {
@@ -36,16 +33,13 @@ public:
         };
     }
 
-    /// Object + member function: compares equal to another delegate of the same pair.
+    /// Object + member function: compares equal to another delegate of the same pair. Skipped once
+    /// an engine object bound this way is destroyed.
     template <typename T>
-    Delegate(T* obj, void (T::*method)(Args...)) : m_kind(Kind::Member), m_obj(obj) {
+    Delegate(T* obj, void (T::*method)(Args...)) : m_kind(Kind::Member), m_obj(obj), m_owner(DelegateOwnerOf(obj)) {
         using M = void (T::*)(Args...);
         static_assert(sizeof(M) <= sizeof(m_key));
         std::memcpy(m_key, &method, sizeof(M));
-        if constexpr (std::is_base_of_v<Object, T>) {
-            m_isObject = true;
-            detail::ObjectIdentity(obj, m_slot, m_generation);
-        }
         m_call = [](const Delegate& d, Args... args) {
             M m;
             std::memcpy(&m, d.m_key, sizeof(M));
@@ -61,12 +55,22 @@ public:
         m_call = [](const Delegate& d, Args... args) { (*d.m_callable)(std::forward<Args>(args)...); };
     }
 
+    /// A callable owned by an object (a lambda capturing `this`): unique like any callable, and
+    /// skipped once the owner, an engine object, is destroyed.
+    template <typename T, typename F,
+              typename = std::enable_if_t<std::is_invocable_v<F&, Args...> && !std::is_member_function_pointer_v<F>>>
+    Delegate(const T* owner, F fn) : Delegate(std::move(fn)) {
+        m_obj = const_cast<T*>(owner);
+        m_owner = DelegateOwnerOf(owner);
+    }
+
     explicit operator bool() const { return m_kind != Kind::None; }
     /// False once a bound engine object is destroyed.
-    bool IsAlive() const { return !m_isObject || detail::ObjectAlive(m_slot, m_generation); }
+    bool IsAlive() const { return m_owner.Alive(); }
     void operator()(Args... args) const {
         if (m_kind != Kind::None && IsAlive()) m_call(*this, std::forward<Args>(args)...);
     }
+    /// The bound object or owner, if any.
     const void* Target() const { return m_obj; }
 
     bool operator==(const Delegate& o) const {
@@ -84,9 +88,8 @@ public:
 private:
     enum class Kind : unsigned char { None, Free, Member, Callable };
     Kind m_kind = Kind::None;
-    bool m_isObject = false;
     void* m_obj = nullptr;
-    unsigned m_slot = 0, m_generation = 0;
+    DelegateOwner m_owner;
     alignas(void*) unsigned char m_key[2 * sizeof(void*)] = {};
     std::shared_ptr<std::function<void(Args...)>> m_callable;
     void (*m_call)(const Delegate&, Args...) = nullptr;
@@ -98,22 +101,42 @@ Delegate<Args...> Bind(T* obj, void (T::*method)(Args...)) {
     return Delegate<Args...>(obj, method);
 }
 
+/// Binds a callable to its owner: `Bind<Args...>(this, [this](Args...) { ... })`; the delegate is
+/// skipped once the owner is destroyed. Arguments default to none.
+template <typename... Args, typename T, typename F,
+          typename = std::enable_if_t<!std::is_member_function_pointer_v<F>>>
+Delegate<Args...> Bind(const T* owner, F fn) {
+    return Delegate<Args...>(owner, std::move(fn));
+}
+
 template <typename... Args>
 class Event {
 public:
     using Handler = Delegate<Args...>;
 
+    Event() = default;
+    // A copy gets entries of its own: removing from one event never marks the other's.
+    Event(const Event& o) { CopyFrom(o); }
+    Event& operator=(const Event& o) {
+        if (this != &o) CopyFrom(o);
+        return *this;
+    }
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
+
     Event& operator+=(Handler h) {
         if (!h) return *this;
         auto next = m_handlers ? std::make_shared<List>(*m_handlers) : std::make_shared<List>();
-        next->push_back(std::move(h));
+        next->push_back(std::make_shared<Entry>(Entry{std::move(h), false}));
         m_handlers = std::move(next);
         return *this;
     }
     Event& operator-=(const Handler& h) {
         if (!m_handlers) return *this;
         for (size_t i = 0; i < m_handlers->size(); ++i)
-            if ((*m_handlers)[i] == h) {
+            if ((*m_handlers)[i]->handler == h) {
+                // A send under way holds the old list; the mark makes it skip the entry too.
+                (*m_handlers)[i]->removed = true;
                 auto next = std::make_shared<List>(*m_handlers);
                 next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
                 m_handlers = std::move(next);
@@ -121,25 +144,45 @@ public:
             }
         return *this;
     }
-    /// Calls the handlers subscribed when the send began, in subscription order.
+    /// Calls the handlers subscribed when the send began, in subscription order, skipping those
+    /// removed since.
     void Send(Args... args) const {
         std::shared_ptr<const List> snapshot = m_handlers;
         if (!snapshot) return;
-        for (const Handler& h : *snapshot) h(args...);
+        for (const auto& e : *snapshot)
+            if (!e->removed) e->handler(args...);
     }
     void operator()(Args... args) const { Send(args...); }
-    void Clear() { m_handlers.reset(); }
+    void Clear() {
+        if (m_handlers)
+            for (const auto& e : *m_handlers) e->removed = true;
+        m_handlers.reset();
+    }
     size_t Count() const { return m_handlers ? m_handlers->size() : 0; }
     bool Empty() const { return Count() == 0; }
     bool Contains(const Handler& h) const {
         if (!m_handlers) return false;
-        for (const Handler& x : *m_handlers)
-            if (x == h) return true;
+        for (const auto& e : *m_handlers)
+            if (e->handler == h) return true;
         return false;
     }
 
 private:
-    using List = std::vector<Handler>;
+    struct Entry {
+        Handler handler;
+        bool removed;
+    };
+    using List = std::vector<std::shared_ptr<Entry>>;
+    void CopyFrom(const Event& o) {
+        if (!o.m_handlers) {
+            m_handlers.reset();
+            return;
+        }
+        auto next = std::make_shared<List>();
+        next->reserve(o.m_handlers->size());
+        for (const auto& e : *o.m_handlers) next->push_back(std::make_shared<Entry>(Entry{e->handler, false}));
+        m_handlers = std::move(next);
+    }
     std::shared_ptr<const List> m_handlers;
 };
 

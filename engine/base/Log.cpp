@@ -10,7 +10,6 @@
 #include <execinfo.h>
 #endif
 
-#include "engine/object/Object.h"
 
 namespace eng {
 namespace {
@@ -69,10 +68,14 @@ std::string Log::StackTrace(int skipFrames) {
 #endif
 }
 
-void Log::Write(LogType type, const std::string& message, const Object* context) {
+void Log::Write(LogType type, const std::string& message, std::string_view context) {
     LogState& s = State();
     std::string text = message;
-    if (context) text += " (" + context->Name() + ")";
+    if (!context.empty()) {
+        text += " (";
+        text += context;
+        text += ')';
+    }
     std::string trace;
     if (type != LogType::Log || s.traceForInfo) trace = StackTrace(2);
     std::vector<std::pair<int, Listener>> listeners;
@@ -94,11 +97,11 @@ void Log::Write(LogType type, const std::string& message, const Object* context)
     for (auto& [id, fn] : listeners) fn(text, trace, type);
 }
 
-void Log::Info(const std::string& m, const Object* c) { Write(LogType::Log, m, c); }
-void Log::Warning(const std::string& m, const Object* c) { Write(LogType::Warning, m, c); }
-void Log::Error(const std::string& m, const Object* c) { Write(LogType::Error, m, c); }
-void Log::Assert(const std::string& m, const Object* c) { Write(LogType::Assert, m, c); }
-void Log::Exception(const std::string& m, const Object* c) { Write(LogType::Exception, m, c); }
+void Log::Info(const std::string& m, std::string_view c) { Write(LogType::Log, m, c); }
+void Log::Warning(const std::string& m, std::string_view c) { Write(LogType::Warning, m, c); }
+void Log::Error(const std::string& m, std::string_view c) { Write(LogType::Error, m, c); }
+void Log::Assert(const std::string& m, std::string_view c) { Write(LogType::Assert, m, c); }
+void Log::Exception(const std::string& m, std::string_view c) { Write(LogType::Exception, m, c); }
 
 int Log::AddListener(Listener listener) {
     LogState& s = State();

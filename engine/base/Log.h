@@ -1,13 +1,12 @@
 #pragma once
-// The engine's log: five message types, each with a stack trace, an optional context object and a
-// message-received event that consoles and tests listen to.
+// The engine's log: five message types, each with a stack trace, an optional context (the name of
+// what the message is about) and a message-received event that consoles and tests listen to.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
-
-class Object;
 
 enum class LogType { Log, Warning, Error, Assert, Exception };
 
@@ -21,12 +20,12 @@ class Log {
 public:
     using Listener = std::function<void(const std::string& message, const std::string& stackTrace, LogType type)>;
 
-    static void Info(const std::string& message, const Object* context = nullptr);
-    static void Warning(const std::string& message, const Object* context = nullptr);
-    static void Error(const std::string& message, const Object* context = nullptr);
-    static void Assert(const std::string& message, const Object* context = nullptr);
-    static void Exception(const std::string& message, const Object* context = nullptr);
-    static void Write(LogType type, const std::string& message, const Object* context = nullptr);
+    static void Info(const std::string& message, std::string_view context = {});
+    static void Warning(const std::string& message, std::string_view context = {});
+    static void Error(const std::string& message, std::string_view context = {});
+    static void Assert(const std::string& message, std::string_view context = {});
+    static void Exception(const std::string& message, std::string_view context = {});
+    static void Write(LogType type, const std::string& message, std::string_view context = {});
 
     /// Listeners of every message; returns an id for RemoveListener.
     static int AddListener(Listener listener);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <unordered_set>
 
 #include <unistd.h>
 
@@ -112,12 +113,18 @@ ContentReport CheckContent(const std::string& dir, int* fileCount) {
     Resources::SetContentRoot(previousRoot);
     std::vector<LogMessage> held = log->Messages();
     log.reset();
+    // Every error logged meanwhile is a problem of the check (a nested template's, say): counted
+    // and printed with the rest. Warnings pass on to the log.
+    std::unordered_set<std::string> reported;
+    for (const auto& e : report.Errors()) reported.insert(e.ToString());
     for (const LogMessage& m : held) {
-        if (m.type == LogType::Log) continue;
-        bool reported = false;
-        for (const auto& e : report.Errors())
-            if (m.message == e.ToString()) reported = true;
-        if (!reported) Log::Write(m.type, m.message);
+        if (m.type == LogType::Log || reported.count(m.message)) continue;
+        if (m.type == LogType::Warning) {
+            Log::Write(m.type, m.message);
+        } else {
+            report.Add("", "", m.message);
+            reported.insert(m.message);
+        }
     }
     if (own) {
         own.reset();

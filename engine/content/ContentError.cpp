@@ -4,7 +4,12 @@
 
 namespace eng {
 
-std::string ContentError::ToString() const { return file + ": " + pointer + ": " + message; }
+std::string ContentError::ToString() const {
+    std::string out;
+    if (!file.empty()) out += file + ": ";
+    if (!pointer.empty()) out += pointer + ": ";
+    return out + message;
+}
 
 void ContentReport::Add(std::string file, std::string pointer, std::string message) {
     m_errors.push_back({std::move(file), std::move(pointer), std::move(message)});

@@ -12,7 +12,7 @@ struct ContentError {
     std::string pointer;  ///< RFC 6901 JSON pointer; empty for the whole document
     std::string message;
 
-    /// "file: /json/pointer: message"
+    /// "file: /json/pointer: message", leaving out an empty file or pointer
     std::string ToString() const;
 };
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/content/FieldCopy.h"
 #include "engine/content/Instantiate.h"
@@ -17,6 +18,7 @@
 namespace eng::content {
 
 GameObject* LoadTemplateForNesting(std::string_view path, std::string& why);  // Resources.cpp
+bool IsResourcePath(std::string_view path, std::string& why);                 // Resources.cpp
 
 namespace {
 
@@ -167,8 +169,14 @@ private:
             std::string pid;
             if (!IdText(*p, pid)) {
                 Error(e.pointer + "/parent", std::string("expected the id of the parent, found ") + KindName(*p));
-            } else if (auto it = m_entryById.find(pid); it != m_entryById.end()) {
-                if (GameObject* pgo = Create(it->second)) {
+            } else if (auto it = m_entryById.find(pid); it != m_entryById.end() && m_parentDepth >= MAX_PARENT_DEPTH) {
+                Error(e.pointer + "/parent", "the chain of parents is deeper than " + std::to_string(MAX_PARENT_DEPTH) +
+                                                 " objects; the object is left at the top");
+            } else if (it != m_entryById.end()) {
+                ++m_parentDepth;
+                GameObject* pgo = Create(it->second);
+                --m_parentDepth;
+                if (pgo) {
                     parent = pgo->GetTransform();
                     isRoot = false;
                 }
@@ -252,11 +260,12 @@ private:
         if (m_r.roots.size() > 1) {
             Error("/objects", "a template holds one root object; this file has " + std::to_string(m_r.roots.size()) +
                                   " (the first is kept)");
-            for (size_t i = 1; i < m_r.roots.size(); ++i) {
-                for (auto& e : m_entries)
-                    if (e.go && e.go->GetTransform()->Root() == m_r.roots[i]->GetTransform()) e.go = nullptr;
-                Engine::Current()->DestroyNow(m_r.roots[i]);
-            }
+            // One pass over the entries however many roots are dropped.
+            std::unordered_set<const Transform*> dropped;
+            for (size_t i = 1; i < m_r.roots.size(); ++i) dropped.insert(m_r.roots[i]->GetTransform());
+            for (auto& e : m_entries)
+                if (e.go && dropped.count(e.go->GetTransform()->Root())) e.go = nullptr;
+            for (size_t i = 1; i < m_r.roots.size(); ++i) Engine::Current()->DestroyNow(m_r.roots[i]);
             m_r.roots.resize(1);
             // Ids of the dropped objects must not resolve.
             std::unordered_map<std::string, Object*> kept;
@@ -443,6 +452,7 @@ private:
     ReadContext m_context;
     std::vector<Entry> m_entries;
     std::unordered_map<std::string, size_t> m_entryById;
+    int m_parentDepth = 0;  ///< parents being created above the current Create
     std::unordered_map<std::string, Object*> m_ids;
     std::vector<PendingFields> m_fields;
     std::vector<Component*> m_disabled;
@@ -451,6 +461,7 @@ private:
 }  // namespace
 
 bool AssetPathExists(const std::string& path, const std::type_info& type, std::string& why) {
+    if (!IsResourcePath(path, why)) return false;
     const std::type_index wanted(type);
     const TypeInfo* info = TypeRegistry::Find(wanted);
     if (wanted == std::type_index(typeid(GameObject)) || (info && info->kind == TypeKind::Component)) {

@@ -30,6 +30,11 @@ class Transform;
 
 namespace eng::content {
 
+/// Deepest chain of parents one content file may build, and deepest nesting of templates in
+/// templates; deeper content is a content error.
+constexpr int MAX_PARENT_DEPTH = 1000;
+constexpr int MAX_TEMPLATE_NESTING = 32;
+
 struct BuildOptions {
     std::string file;                 ///< names the document in reports
     ContentReport* report = nullptr;  ///< required

@@ -41,7 +41,7 @@ struct Copier {
                 const Component& unknown = *c;
                 Log::Error("Instantiate: '" + src->Name() + "' has a component of an unregistered type (" +
                                typeid(unknown).name() + "); the copy goes without it",
-                           src);
+                           LogName(src));
                 continue;
             }
             Component* d = t->addTo(*dst);
@@ -83,7 +83,7 @@ GameObject* CopyHierarchy(const GameObject* original, Transform* parent, bool wo
         if (!CopyFields(&ReflectComponent, const_cast<Component*>(p.src), p.dst, &map))
             Log::Error("Instantiate: the fields of a " + std::string(TypeRegistry::NameOf(p.src)) +
                            " on '" + p.src->GetGameObject()->Name() + "' differ by value; the copy is partial",
-                       p.src);
+                       LogName(p.src));
         if (!p.src->Enabled()) p.dst->SetEnabled(false);
     }
     if (worldPositionStays) {

@@ -323,7 +323,16 @@ void JsonReadVisitor::Enum(const char* name, int64_t& v, const EnumInfo& info) {
     }
     int64_t x = 0;
     if (j->is_number()) {
-        if (ReadInt(*j, x, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max())) v = x;
+        if (!ReadInt(*j, x, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max())) return;
+        // Code indexes tables by these values: only a member's value is one.
+        if (!info.NameOf(x)) {
+            std::string values;
+            for (const auto& m : info.members)
+                values += (values.empty() ? "" : ", ") + std::to_string(m.second) + " " + m.first;
+            Error(std::to_string(x) + " is not the value of a member of " + info.typeName + " (" + values + ")");
+            return;
+        }
+        v = x;
         return;
     }
     Error(std::string("expected a member name of ") + info.typeName + " or a number, found " + KindName(*j));

@@ -111,7 +111,7 @@ bool LayerTagTable::LoadText(std::string_view text, const std::string& file, Con
         if (it.key() != "layers" && it.key() != "tags" && it.key() != "collisions")
             report.Add(file, JsonPointerAppend("", it.key()), "unknown field");
     }
-    auto names = [&](const char* key, size_t max, std::vector<std::string>& out) {
+    auto names = [&](const char* key, size_t max, bool emptyAllowed, std::vector<std::string>& out) {
         auto it = doc->find(key);
         std::string at = JsonPointerAppend("", key);
         if (it == doc->end() || !it->is_array()) {
@@ -128,18 +128,17 @@ bool LayerTagTable::LoadText(std::string_view text, const std::string& file, Con
                 continue;
             }
             const auto& s = e.get_ref<const std::string&>();
+            if (s.empty() && !emptyAllowed) report.Add(file, ea, "a tag name is empty");
             for (const auto& prev : out)
                 if (!s.empty() && prev == s) report.Add(file, ea, "'" + s + "' is listed twice");
             out.push_back(s);
         }
     };
     std::vector<std::string> layers;
-    names("layers", LAYER_COUNT, layers);
-    names("tags", 1000, t.tags);
+    names("layers", LAYER_COUNT, true, layers);  // unused layers keep empty names
+    names("tags", 1000, false, t.tags);
     if (layers.empty() || layers[0] != "Default") report.Add(file, "/layers/0", "layer 0 must be \"Default\"");
     if (t.tags.empty() || t.tags[0] != "Untagged") report.Add(file, "/tags/0", "the first tag must be \"Untagged\"");
-    for (const auto& tag : t.tags)
-        if (tag.empty()) report.Add(file, "/tags", "a tag name is empty");
     if (auto c = doc->find("collisions"); c != doc->end()) {
         auto layerOf = [&](const Json& e, const std::string& at) {
             if (e.is_string())

@@ -69,20 +69,20 @@ void InvokePersistentCall(const PersistentCall& call, const void* dynamicArg, st
     const MethodInfo* m = nullptr;
     Object* receiver = FindReceiver(target, call.method, m);
     if (!receiver) {
-        Log::Error("event call: no method '" + call.method + "' on " + Describe(target), target);
+        Log::Error("event call: no method '" + call.method + "' on " + Describe(target), LogName(target));
         return;
     }
     bool hasArg = !std::holds_alternative<std::monostate>(call.argument);
     if (m->arg == MethodInfo::Arg::None || hasArg) {
         if (!m->callStatic(receiver, call.argument))
-            Log::Error("event call: the argument does not fit '" + call.method + "' on " + Describe(target), target);
+            Log::Error("event call: the argument does not fit '" + call.method + "' on " + Describe(target), LogName(target));
         return;
     }
     if (dynamicArg && m->callDynamic && m->argType == dynamicType) {
         m->callDynamic(receiver, dynamicArg);
         return;
     }
-    Log::Error("event call: '" + call.method + "' on " + Describe(target) + " needs an argument", target);
+    Log::Error("event call: '" + call.method + "' on " + Describe(target) + " needs an argument", LogName(target));
 }
 
 }  // namespace eng::detail

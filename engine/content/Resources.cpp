@@ -110,8 +110,15 @@ GameObject* BuildTemplate(Cache& s, const std::string& path, std::string& why) {
         why = "no template at '" + path + "'";
         return nullptr;
     }
-    if (std::find(s.loading.begin(), s.loading.end(), path) != s.loading.end()) {
-        why = "template '" + path + "' includes itself";
+    if (auto first = std::find(s.loading.begin(), s.loading.end(), path); first != s.loading.end()) {
+        why = "templates nest in a cycle: ";
+        for (auto it = first; it != s.loading.end(); ++it) why += "'" + *it + "' -> ";
+        why += "'" + path + "'";
+        return nullptr;
+    }
+    if (s.loading.size() >= static_cast<size_t>(content::MAX_TEMPLATE_NESTING)) {
+        why = "templates nest deeper than " + std::to_string(content::MAX_TEMPLATE_NESTING) + " levels at '" +
+              s.loading.front() + "' -> ... -> '" + path + "'";
         return nullptr;
     }
     if (!Engine::Current()) {
@@ -180,6 +187,8 @@ Object* LoadConfig(Cache& s, const std::string& path, const std::string& file, c
 }  // namespace
 
 namespace content {
+bool IsResourcePath(std::string_view path, std::string& why) { return ValidPath(path, why); }
+
 GameObject* LoadTemplateForNesting(std::string_view path, std::string& why) {
     if (!ValidPath(path, why)) return nullptr;
     return BuildTemplate(State(), std::string(path), why);

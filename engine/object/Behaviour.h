@@ -24,8 +24,11 @@ public:
     virtual void FixedUpdate() {}
     virtual void LateUpdate() {}
     virtual void OnCollisionEnter(const Collision&) {}
+    /// Every physics step while the contact lasts (after the step of the Enter).
+    virtual void OnCollisionStay(const Collision&) {}
     virtual void OnCollisionExit(const Collision&) {}
     virtual void OnTriggerEnter(Collider*) {}
+    virtual void OnTriggerStay(Collider*) {}
     virtual void OnTriggerExit(Collider*) {}
     virtual void OnTriggerEnter2D(Collider2D*) {}
     virtual void OnTriggerExit2D(Collider2D*) {}
@@ -40,15 +43,43 @@ public:
     bool HasStarted() const { return m_started; }
 
     enum Phase : unsigned { PHASE_UPDATE = 1, PHASE_FIXED_UPDATE = 2, PHASE_LATE_UPDATE = 4 };
-    /// Which per-frame callbacks T overrides (checked at compile time).
+    /// Contact interest: physics reports contacts of a body, or stays of its contacts and triggers,
+    /// only while an active behaviour on it (or on a collider's object) wants them.
+    enum Interest : unsigned {
+        WANTS_COLLISION = 8,
+        WANTS_COLLISION_STAY = 16,
+        WANTS_TRIGGER = 32,
+        WANTS_TRIGGER_STAY = 64,
+        WANTS_ANY_CONTACT = 8 | 16 | 32 | 64,
+    };
+    /// Which per-frame and contact callbacks T overrides (checked at compile time).
     template <typename T>
     static constexpr unsigned PhaseMaskOf() {
+        using Plain = void (Behaviour::*)();
+        using OnCollision = void (Behaviour::*)(const Collision&);
+        using OnTrigger = void (Behaviour::*)(Collider*);
         unsigned mask = 0;
-        if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) mask |= PHASE_UPDATE;
-        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) mask |= PHASE_FIXED_UPDATE;
-        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) mask |= PHASE_LATE_UPDATE;
+        if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) mask |= PHASE_UPDATE;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) mask |= PHASE_FIXED_UPDATE;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) mask |= PHASE_LATE_UPDATE;
+        if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision> ||
+                      !std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>)
+            mask |= WANTS_COLLISION;
+        if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), OnCollision>)
+            mask |= WANTS_COLLISION | WANTS_COLLISION_STAY;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger> ||
+                      !std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>)
+            mask |= WANTS_TRIGGER;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger>)
+            mask |= WANTS_TRIGGER | WANTS_TRIGGER_STAY;
+        using OnTrigger2D = void (Behaviour::*)(Collider2D*);
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter2D), OnTrigger2D> ||
+                      !std::is_same_v<decltype(&T::OnTriggerExit2D), OnTrigger2D>)
+            mask |= WANTS_TRIGGER;
         return mask;
     }
+    /// The callbacks of this behaviour's type (see PhaseMaskOf).
+    unsigned CallbackMask() const { return m_phaseMask; }
 
 private:
     friend class Engine;

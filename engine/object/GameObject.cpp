@@ -1,6 +1,7 @@
 #include "engine/object/GameObject.h"
 
 #include "engine/base/Log.h"
+#include "engine/object/SceneObserver.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/TaskScheduler.h"
 
@@ -58,6 +59,26 @@ Component* GameObject::AddComponentRaw(std::unique_ptr<Component> component, uns
     return c;
 }
 
+void GameObject::SetLayer(int layer) {
+    if (layer == m_layer) return;
+    m_layer = layer;
+    if (SceneObserver* o = SceneObserver::Current()) o->LayerChanged(this);
+}
+
+void GameObject::CountInterest(const Component* c, int delta) {
+    static constexpr unsigned BITS[4] = {Behaviour::WANTS_COLLISION, Behaviour::WANTS_COLLISION_STAY,
+                                         Behaviour::WANTS_TRIGGER, Behaviour::WANTS_TRIGGER_STAY};
+    bool crossed = false;
+    for (int k = 0; k < 4; ++k) {
+        if (!(c->m_phaseMask & BITS[k])) continue;
+        bool before = m_interest[k] > 0;
+        m_interest[k] = uint16_t(int(m_interest[k]) + delta);
+        crossed |= before != (m_interest[k] > 0);
+    }
+    if (crossed)
+        if (SceneObserver* o = SceneObserver::Current()) o->ContactInterestChanged(this);
+}
+
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;
@@ -108,6 +129,7 @@ void GameObject::ActivateComponent(Component* c) {
                 if (!b->m_started) e->QueueStart(b);
                 e->AddToPhases(b, c->m_phaseMask);
             }
+            if (c->m_phaseMask & Behaviour::WANTS_ANY_CONTACT) CountInterest(c, 1);
         }
         c->OnEnable();
     }
@@ -120,6 +142,7 @@ void GameObject::DeactivateComponent(Component* c) {
         c->m_callbacksEnabled = false;
         if (c->m_isBehaviour) {
             if (Engine* e = Engine::Current()) e->RemoveFromPhases(static_cast<Behaviour*>(c));
+            if (c->m_phaseMask & Behaviour::WANTS_ANY_CONTACT) CountInterest(c, -1);
         }
         c->OnDisable();
     }

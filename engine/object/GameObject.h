@@ -24,7 +24,7 @@ public:
     /// and stops the frame tasks of the object's behaviours.
     void SetActive(bool active);
     int Layer() const { return m_layer; }
-    void SetLayer(int layer) { m_layer = layer; }
+    void SetLayer(int layer);
     const std::string& Tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
     bool CompareTag(const std::string& tag) const { return m_tag == tag; }
@@ -69,6 +69,10 @@ public:
     /// All components, in the order they were added (the Transform first). Transient.
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
     size_t ComponentCount() const { return m_components.size(); }
+    /// Whether an active and enabled behaviour of this object overrides a collision callback
+    /// (OnCollisionEnter, Stay or Exit), or a trigger callback; `stay`: the Stay one.
+    bool WantsCollisions(bool stay = false) const { return (stay ? m_interest[1] : m_interest[0]) > 0; }
+    bool WantsTriggers(bool stay = false) const { return (stay ? m_interest[3] : m_interest[2]) > 0; }
     /// Calls fn(Behaviour*) for every behaviour of this object that is active and enabled.
     template <typename F>
     void ForEachActiveBehaviour(F&& fn) const {
@@ -103,11 +107,14 @@ private:
     void ActivateComponent(Component* c);
     void DeactivateComponent(Component* c);
     void RemoveComponent(Component* c);
+    void CountInterest(const Component* c, int delta);
 
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
     std::string m_tag = "Untagged";
     int m_layer = 0;
+    // Active behaviours wanting: collisions, collision stays, triggers, trigger stays.
+    uint16_t m_interest[4] = {0, 0, 0, 0};
     int m_sceneId = 0;
     int m_engineIndex = -1;
     bool m_activeSelf = true;

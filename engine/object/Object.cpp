@@ -2,7 +2,9 @@
 
 #include <vector>
 
-#include "engine/base/Event.h"
+#include "engine/object/Component.h"
+#include "engine/object/GameObject.h"
+
 #include "engine/runtime/Engine.h"
 
 namespace eng {
@@ -92,14 +94,20 @@ void Object::DontDestroyOnLoad(Object* obj) {
     if (Engine* e = Engine::Current()) e->MarkPersistent(obj);
 }
 
-namespace detail {
-bool ObjectAlive(unsigned slot, unsigned generation) {
-    return Object::Resolve(slot, generation) != nullptr;
+std::string LogName(const Object* obj) {
+    if (!obj) return {};
+    if (auto* c = dynamic_cast<const Component*>(obj))
+        if (const GameObject* go = c->GetGameObject()) return go->Name();
+    return obj->Name();
 }
-void ObjectIdentity(const Object* obj, unsigned& slot, unsigned& generation) {
-    slot = obj ? obj->Slot() : 0;
-    generation = obj ? obj->Generation() : 0;
+
+namespace {
+bool ObjectAlive(unsigned slot, unsigned generation) { return Object::Resolve(slot, generation) != nullptr; }
+}  // namespace
+
+DelegateOwner DelegateOwnerOf(const Object* obj) {
+    if (!obj) return {};
+    return {&ObjectAlive, obj->Slot(), obj->Generation()};
 }
-}  // namespace detail
 
 }  // namespace eng

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/DelegateOwner.h"
+
 namespace eng {
 
 class Object {
@@ -49,5 +51,12 @@ private:
     uint32_t m_slot = 0;
     uint32_t m_generation = 0;
 };
+
+/// The name messages about `obj` carry (engine/base/Log.h): an object's own, a component's object's;
+/// empty for none.
+std::string LogName(const Object* obj);
+
+/// Delegates bound to an engine object (engine/base/Event.h) are skipped once it is destroyed.
+DelegateOwner DelegateOwnerOf(const Object* obj);
 
 }  // namespace eng

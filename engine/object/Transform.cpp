@@ -5,16 +5,28 @@
 #include "engine/base/Log.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Reflect.h"
+#include "engine/object/SceneObserver.h"
 
 namespace eng {
 
 Transform::Transform() = default;
-Transform::~Transform() = default;
+Transform::~Transform() {
+    if (m_movedSlot >= 0)
+        if (SceneObserver* o = SceneObserver::Current()) o->TransformGone(this);
+}
+
+void Transform::Unwatch() {
+    if (m_watchers > 0) --m_watchers;
+    if (m_watchers == 0 && m_movedSlot >= 0)
+        if (SceneObserver* o = SceneObserver::Current()) o->TransformGone(this);
+}
 
 void Transform::MarkDirty() {
     ++m_version;
     m_hasChanged = true;
     m_dirty = true;
+    if (m_watchers > 0 && m_movedSlot < 0)
+        if (SceneObserver* o = SceneObserver::Current()) o->TransformMoved(this);
     for (Transform* c : m_children) c->MarkDirty();
 }
 
@@ -132,13 +144,19 @@ void Transform::NotifyParentChanged() {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_parent) return;
-    if (parent && parent->IsChildOf(this)) {
+    // Only an object with children can have `parent` below it: a leaf (every object as it is
+    // created and attached) costs nothing here however deep the chain above it.
+    if (parent == this || (parent && !m_children.empty() && parent->IsChildOf(this))) {
         Log::Error("SetParent: '" + GetGameObject()->Name() + "' cannot become a child of its own descendant");
         return;
     }
-    Vector3 wp = Position();
-    Quaternion wr = Rotation();
-    Vector3 ws = LossyScale();
+    Vector3 wp, ws;
+    Quaternion wr;
+    if (worldPositionStays) {
+        wp = Position();
+        wr = Rotation();
+        ws = LossyScale();
+    }
     Transform* old = m_parent;
     if (old) old->RemoveChild(this);
     m_parent = parent;

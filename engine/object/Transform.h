@@ -78,6 +78,16 @@ public:
     /// Bumped on every change of this transform or one above it.
     uint32_t Version() const { return m_version; }
 
+    /// Watching (see SceneObserver): while the count is above zero, a change is reported to the
+    /// observer unless the transform is already queued in its moved list (MovedSlot() >= 0).
+    /// Counted so that several records can share a transform.
+    void Watch() { ++m_watchers; }
+    void Unwatch();
+    bool Watched() const { return m_watchers > 0; }
+    /// The position in the observer's moved list, -1 when not queued; the observer keeps it.
+    int32_t MovedSlot() const { return m_movedSlot; }
+    void SetMovedSlot(int32_t slot) { m_movedSlot = slot; }
+
     void Reflect(FieldVisitor& v) override;
 
 private:
@@ -98,6 +108,8 @@ private:
     mutable bool m_dirty = true;
     bool m_hasChanged = true;
     uint32_t m_version = 1;
+    uint32_t m_watchers = 0;
+    int32_t m_movedSlot = -1;
 };
 
 }  // namespace eng

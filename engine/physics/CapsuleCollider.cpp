@@ -24,7 +24,7 @@ void CapsuleCollider::SetHeight(float height) {
 void CapsuleCollider::SetDirection(int axis) {
     if (axis < 0 || axis > 2) {
         Log::Error("CapsuleCollider: direction " + std::to_string(axis) + " is not 0 (x), 1 (y) or 2 (z)",
-                   this);
+                   LogName(this));
         return;
     }
     m_direction = axis;

@@ -24,8 +24,11 @@ struct Collision {
     GameObject* gameObject = nullptr;  ///< the other collider's object
     Transform* transform = nullptr;
     Rigidbody* rigidbody = nullptr;  ///< the other collider's body, or null for static geometry
-    /// This body's velocity minus the other's when the contact began (zero for exits).
+    /// This body's velocity minus the other's when the contact began (for stays: now).
     Vector3 relativeVelocity;
+    /// The impulse the solver applied to this body at the contact in the step of the event,
+    /// newton-seconds, pushing this body away from the other (zero for exits).
+    Vector3 impulse;
     std::vector<ContactPoint> contacts;  ///< empty for exits
 
     int ContactCount() const { return static_cast<int>(contacts.size()); }

@@ -8,17 +8,14 @@
 
 namespace eng {
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
-                      uint32_t layerMask, QueryTriggerInteraction triggers) {
-    hit = {};
-    PhysicsSystem* s = PhysicsSystem::Get();
-    if (!s) return false;
-    // Layers are read from the objects at query time: game code may have moved them since the step.
-    PhysicsRaycastHit h;
-    bool found = s->World().Raycast(
-        origin, direction, maxDistance, ALL_LAYERS, triggers == QueryTriggerInteraction::Collide, h,
-        [&](PhysicsColliderId id, uint64_t) { return s->ColliderOnLayers(id, layerMask); });
-    if (!found) return false;
+namespace {
+
+// Layers are read from the objects at query time: game code may have moved them since the step.
+PhysicsWorld::QueryFilter OnLayers(PhysicsSystem* s, uint32_t layerMask) {
+    return [s, layerMask](PhysicsColliderId id, uint64_t) { return s->ColliderOnLayers(id, layerMask); };
+}
+
+bool ToHit(PhysicsSystem* s, const PhysicsRaycastHit& h, RaycastHit& hit) {
     hit.collider = s->ColliderFor(h.collider);
     if (!hit.collider) return false;
     hit.rigidbody = s->AttachedRigidbody(hit.collider);
@@ -29,9 +26,68 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
     return true;
 }
 
+void ToColliders(PhysicsSystem* s, const std::vector<PhysicsColliderId>& ids, std::vector<Collider*>& out) {
+    out.reserve(ids.size());
+    for (const PhysicsColliderId& id : ids)
+        if (Collider* c = s->ColliderFor(id)) out.push_back(c);
+}
+
+}  // namespace
+
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                      uint32_t layerMask, QueryTriggerInteraction triggers) {
+    hit = {};
+    PhysicsSystem* s = PhysicsSystem::Get();
+    if (!s) return false;
+    PhysicsRaycastHit h;
+    if (!s->World().Raycast(origin, direction, maxDistance, ALL_LAYERS, triggers == QueryTriggerInteraction::Collide,
+                            h, OnLayers(s, layerMask)))
+        return false;
+    return ToHit(s, h, hit);
+}
+
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask) {
     RaycastHit hit;
     return Raycast(origin, direction, hit, maxDistance, layerMask);
+}
+
+int Physics::RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& hits, float maxDistance,
+                        uint32_t layerMask, QueryTriggerInteraction triggers) {
+    hits.clear();
+    PhysicsSystem* s = PhysicsSystem::Get();
+    if (!s) return 0;
+    std::vector<PhysicsRaycastHit> found;
+    s->World().RaycastAll(origin, direction, maxDistance, ALL_LAYERS, triggers == QueryTriggerInteraction::Collide,
+                          found, OnLayers(s, layerMask));
+    for (const PhysicsRaycastHit& h : found) {
+        RaycastHit hit;
+        if (ToHit(s, h, hit)) hits.push_back(hit);
+    }
+    return static_cast<int>(hits.size());
+}
+
+bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
+                         uint32_t layerMask, QueryTriggerInteraction triggers) {
+    hit = {};
+    PhysicsSystem* s = PhysicsSystem::Get();
+    if (!s) return false;
+    PhysicsRaycastHit h;
+    if (!s->World().SphereCast(origin, radius, direction, maxDistance, ALL_LAYERS,
+                               triggers == QueryTriggerInteraction::Collide, h, OnLayers(s, layerMask)))
+        return false;
+    return ToHit(s, h, hit);
+}
+
+int Physics::OverlapBox(Vector3 center, Vector3 halfExtents, std::vector<Collider*>& results,
+                        Quaternion orientation, uint32_t layerMask, QueryTriggerInteraction triggers) {
+    results.clear();
+    PhysicsSystem* s = PhysicsSystem::Get();
+    if (!s) return 0;
+    std::vector<PhysicsColliderId> ids;
+    s->World().OverlapBox(center, halfExtents, orientation, ALL_LAYERS, triggers == QueryTriggerInteraction::Collide,
+                          ids, OnLayers(s, layerMask));
+    ToColliders(s, ids, results);
+    return static_cast<int>(results.size());
 }
 
 int Physics::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>& results, uint32_t layerMask,
@@ -40,12 +96,9 @@ int Physics::OverlapSphere(Vector3 center, float radius, std::vector<Collider*>&
     PhysicsSystem* s = PhysicsSystem::Get();
     if (!s) return 0;
     std::vector<PhysicsColliderId> ids;
-    s->World().OverlapSphere(
-        center, radius, ALL_LAYERS, triggers == QueryTriggerInteraction::Collide, ids,
-        [&](PhysicsColliderId id, uint64_t) { return s->ColliderOnLayers(id, layerMask); });
-    results.reserve(ids.size());
-    for (const PhysicsColliderId& id : ids)
-        if (Collider* c = s->ColliderFor(id)) results.push_back(c);
+    s->World().OverlapSphere(center, radius, ALL_LAYERS, triggers == QueryTriggerInteraction::Collide, ids,
+                             OnLayers(s, layerMask));
+    ToColliders(s, ids, results);
     return static_cast<int>(results.size());
 }
 

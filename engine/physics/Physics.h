@@ -25,6 +25,19 @@ public:
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
     static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = Mathf::Infinity,
                         uint32_t layerMask = ALL_LAYERS);
+    /// Every hit along the ray, nearest first, one per collider, into `hits` (cleared first).
+    static int RaycastAll(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& hits,
+                          float maxDistance = Mathf::Infinity, uint32_t layerMask = ALL_LAYERS,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+    /// The first collider a sphere meets when moved along the ray; colliders it overlaps at the start
+    /// are passed over. The hit's distance is how far the sphere travelled, its point on the surface.
+    static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                           float maxDistance = Mathf::Infinity, uint32_t layerMask = ALL_LAYERS,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+    /// Colliders touching the box (half extents along its own axes) into `results` (cleared first).
+    static int OverlapBox(Vector3 center, Vector3 halfExtents, std::vector<Collider*>& results,
+                          Quaternion orientation = Quaternion::identity(), uint32_t layerMask = ALL_LAYERS,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
     /// Colliders touching the sphere. Transient: do not store the pointers.
     static std::vector<Collider*> OverlapSphere(
         Vector3 center, float radius, uint32_t layerMask = ALL_LAYERS,

@@ -25,12 +25,9 @@ struct PhysicsSystem::BodyRec {
     Rigidbody* rigidbody = nullptr;  // null: the static body of one collider without a Rigidbody
     Collider* owner = nullptr;
     Transform* tr = nullptr;
-    int syncSlot = -1;  // index in m_sync
     PhysicsBodyId id;
     std::vector<int> colliders;
     Vector3 scale;
-    int layer = 0;
-    size_t componentCount = 0;
 };
 
 struct PhysicsSystem::ColliderRec {
@@ -39,12 +36,10 @@ struct PhysicsSystem::ColliderRec {
     int body = -1;
     PhysicsColliderId id;
     Transform* tr = nullptr;
-    uint32_t version = 0;
     Vector3 scale;
     Vector3 center;
-    int layer = 0;
     bool ownBody = false;
-    int childSlot = -1;  // index in m_childColliders when on another transform than its body's
+    bool child = false;  // on another transform than its body's (that transform is watched too)
 };
 
 struct PhysicsSystem::KinematicFollow {
@@ -59,14 +54,10 @@ bool Going(const GameObject* go) {
     return !go->ActiveInHierarchy() || go->IsDestroyPending();
 }
 
-bool HasBehaviours(const GameObject* go) {
-    bool any = false;
-    go->ForEachActiveBehaviour([&](Behaviour*) { any = true; });
-    return any;
-}
-
-void CollectBehaviours(GameObject* go, std::vector<Ref<Behaviour>>& out) {
-    go->ForEachActiveBehaviour([&](Behaviour* b) { out.emplace_back(b); });
+void CollectBehaviours(GameObject* go, unsigned bit, std::vector<Ref<Behaviour>>& out) {
+    go->ForEachActiveBehaviour([&](Behaviour* b) {
+        if (b->CallbackMask() & bit) out.emplace_back(b);
+    });
 }
 
 }  // namespace
@@ -77,11 +68,13 @@ PhysicsSystem::PhysicsSystem() : m_world(std::make_unique<PhysicsWorld>()) {
         for (int b = a; b < PhysicsLayers::COUNT; ++b)
             if (!PhysicsLayers::GetLayerCollision(a, b)) m_world->SetLayerCollision(a, b, false);
     s_current = this;
+    SceneObserver::SetCurrent(this);
     RegisterPhysicsDemo();
 }
 
 PhysicsSystem::~PhysicsSystem() {
     if (s_current == this) s_current = nullptr;
+    if (SceneObserver::Current() == this) SceneObserver::SetCurrent(nullptr);
 }
 
 void PhysicsSystem::SetDefaultGravity(Vector3 g) {
@@ -98,13 +91,58 @@ void PhysicsSystem::Shutdown() {
             b.rigidbody->m_record = -1;
             b.rigidbody->m_body = {};
         }
+    for (Transform* t : m_moved)
+        if (t) t->SetMovedSlot(-1);
+    m_moved.clear();
     m_colliders.clear();
     m_bodies.clear();
-    m_sync.clear();
-    m_childColliders.clear();
     m_colliders2D.clear();
     m_pairs2D.clear();
     m_world = std::make_unique<PhysicsWorld>();
+}
+
+// ---------------------------------------------------------------- what the scene reports
+
+void PhysicsSystem::TransformMoved(Transform* t) {
+    t->SetMovedSlot(int32_t(m_moved.size()));
+    m_moved.push_back(t);
+}
+
+void PhysicsSystem::TransformGone(Transform* t) {
+    Unqueue(t);
+}
+
+void PhysicsSystem::Unqueue(Transform* t) {
+    int32_t slot = t->MovedSlot();
+    if (slot < 0) return;
+    if (size_t(slot) < m_moved.size() && m_moved[size_t(slot)] == t) m_moved[size_t(slot)] = nullptr;
+    t->SetMovedSlot(-1);
+}
+
+void PhysicsSystem::ContactInterestChanged(GameObject* go) {
+    for (const auto& comp : go->Components()) {
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+            if (rb->m_record >= 0) UpdateReporting(rb->m_record);
+        } else if (auto* col = dynamic_cast<Collider*>(comp.get())) {
+            if (col->m_record >= 0 && m_colliders[size_t(col->m_record)].body >= 0)
+                UpdateReporting(m_colliders[size_t(col->m_record)].body);
+        }
+    }
+}
+
+void PhysicsSystem::LayerChanged(GameObject* go) {
+    int layer = go->Layer();
+    for (const auto& comp : go->Components()) {
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+            if (rb->m_record >= 0) m_world->SetBodyLayer(m_bodies[size_t(rb->m_record)].id, layer);
+        } else if (auto* col = dynamic_cast<Collider*>(comp.get())) {
+            if (col->m_record < 0) continue;
+            ColliderRec& c = m_colliders[size_t(col->m_record)];
+            if (c.body < 0) continue;
+            m_world->SetColliderLayer(c.id, layer);
+            if (c.ownBody) m_world->SetBodyLayer(m_bodies[size_t(c.body)].id, layer);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- registration
@@ -140,27 +178,22 @@ int PhysicsSystem::NewBody(Rigidbody* rb, Collider* owner) {
         def.angularDamping = rb->m_angularDrag;
         def.useGravity = rb->m_useGravity;
         def.detectCollisions = rb->m_detectCollisions;
+        def.continuous = rb->m_continuous;
         def.linearVelocity = rb->m_pendingVelocity;
         def.angularVelocity = rb->m_pendingAngularVelocity;
         def.linearFactor = rb->LinearFactor();
         def.angularFactor = rb->AngularFactor();
     }
     b.id = m_world->CreateBody(def);
-    b.syncSlot = int(m_sync.size());
-    m_sync.push_back({b.tr, b.tr->Version(), index});
+    b.tr->Watch();
     b.scale = b.tr->LossyScale();
-    b.layer = def.layer;
-    b.componentCount = go->ComponentCount();
     return index;
 }
 
 void PhysicsSystem::FreeBody(int index) {
     BodyRec& b = m_bodies[size_t(index)];
     m_world->DestroyBody(b.id);
-    SyncEntry& last = m_sync.back();
-    m_bodies[size_t(last.body)].syncSlot = b.syncSlot;
-    m_sync[size_t(b.syncSlot)] = last;
-    m_sync.pop_back();
+    b.tr->Unwatch();
     b = BodyRec{};
     m_freeBodies.push_back(index);
 }
@@ -193,13 +226,8 @@ void PhysicsSystem::Remove(Rigidbody* rb) {
     std::vector<int> orphans = m_bodies[size_t(bi)].colliders;
     for (int ci : orphans) {
         ColliderRec& c = m_colliders[size_t(ci)];
-        if (c.childSlot >= 0) {
-            int last = m_childColliders.back();
-            m_childColliders[size_t(c.childSlot)] = last;
-            m_colliders[size_t(last)].childSlot = c.childSlot;
-            m_childColliders.pop_back();
-            c.childSlot = -1;
-        }
+        if (c.child) c.tr->Unwatch();
+        c.child = false;
         c.body = -1;
         c.id = {};
     }
@@ -238,14 +266,21 @@ void PhysicsSystem::Remove(Collider* collider) {
 void PhysicsSystem::Refresh(Collider* collider) {
     int ci = collider->m_record;
     if (ci < 0 || m_colliders[size_t(ci)].body < 0) return;
-    m_world->DestroyCollider(m_colliders[size_t(ci)].id);
-    BuildCollider(ci);
+    RebuildCollider(ci);
     UpdateReporting(m_colliders[size_t(ci)].body);
 }
 
 void PhysicsSystem::Rehome(Collider* collider) {
     int ci = collider->m_record;
     if (ci < 0) return;
+    // Re-parenting under the same body changes nothing that the moved list does not sync.
+    const ColliderRec& c = m_colliders[size_t(ci)];
+    Rigidbody* rb = NearestRigidbody(c.tr, nullptr);
+    bool same = c.ownBody ? rb == nullptr : (rb && c.body >= 0 && rb->m_record == c.body);
+    if (same) {
+        if (c.body >= 0) UpdateReporting(c.body);  // the body's object may see other behaviours now
+        return;
+    }
     Detach(ci);
     Attach(ci);
 }
@@ -265,10 +300,8 @@ void PhysicsSystem::Attach(int ci) {
     cr.body = bi;
     BodyRec& b = m_bodies[size_t(bi)];
     b.colliders.push_back(ci);
-    if (cr.tr != b.tr) {
-        cr.childSlot = int(m_childColliders.size());
-        m_childColliders.push_back(ci);
-    }
+    cr.child = cr.tr != b.tr;
+    if (cr.child) cr.tr->Watch();
     BuildCollider(ci);
     UpdateReporting(bi);
 }
@@ -278,14 +311,12 @@ void PhysicsSystem::Detach(int ci) {
     if (c.body < 0) return;
     BodyRec& b = m_bodies[size_t(c.body)];
     auto it = std::find(b.colliders.begin(), b.colliders.end(), ci);
-    if (it != b.colliders.end()) b.colliders.erase(it);
-    if (c.childSlot >= 0) {
-        int last = m_childColliders.back();
-        m_childColliders[size_t(c.childSlot)] = last;
-        m_colliders[size_t(last)].childSlot = c.childSlot;
-        m_childColliders.pop_back();
-        c.childSlot = -1;
+    if (it != b.colliders.end()) {
+        *it = b.colliders.back();
+        b.colliders.pop_back();
     }
+    if (c.child) c.tr->Unwatch();
+    c.child = false;
     if (c.ownBody) {
         FreeBody(c.body);  // destroys the collider with it
     } else {
@@ -303,15 +334,13 @@ void PhysicsSystem::BuildCollider(int ci) {
     Collider* col = c.collider;
     Transform* t = c.tr;
     c.scale = t->LossyScale();
-    c.version = t->Version();
-    c.layer = t->GetGameObject()->Layer();
     ColliderDef def;
     std::vector<Vector3> scratch;
     col->MakeShape(c.scale, def.shape, c.center, scratch);
     if (def.shape.type == ShapeType::TriangleMesh && b.rigidbody && !b.rigidbody->IsKinematic()) {
         Log::Warning("MeshCollider on '" + t->GetGameObject()->Name() +
                          "': a moving body needs a convex mesh; its convex hull is used",
-                     col);
+                     LogName(col));
         def.shape.type = ShapeType::ConvexHull;
     }
     Quaternion inv = Quaternion::Inverse(b.tr->Rotation());
@@ -322,20 +351,30 @@ void PhysicsSystem::BuildCollider(int ci) {
         def.friction = m->DynamicFriction();
         def.bounciness = m->Bounciness();
     }
-    def.layer = c.layer;
+    def.layer = t->GetGameObject()->Layer();
     def.userData = uint64_t(ci);
     c.id = m_world->CreateCollider(b.id, def);
+}
+
+void PhysicsSystem::RebuildCollider(int ci) {
+    m_world->DestroyCollider(m_colliders[size_t(ci)].id);
+    BuildCollider(ci);
 }
 
 void PhysicsSystem::UpdateReporting(int bi) {
     BodyRec& b = m_bodies[size_t(bi)];
     if (!b.alive) return;
-    bool report = HasBehaviours(b.tr->GetGameObject());
-    for (int ci : b.colliders)
-        if (!report && m_colliders[size_t(ci)].childSlot >= 0)
-            report = HasBehaviours(m_colliders[size_t(ci)].tr->GetGameObject());
-    m_world->SetReportContacts(b.id, report);
-    b.componentCount = b.tr->GetGameObject()->ComponentCount();
+    const GameObject* go = b.tr->GetGameObject();
+    bool report = go->WantsCollisions();
+    bool stay = go->WantsCollisions(true) || go->WantsTriggers(true);
+    for (int ci : b.colliders) {
+        const ColliderRec& c = m_colliders[size_t(ci)];
+        if (!c.child) continue;
+        const GameObject* cg = c.tr->GetGameObject();
+        report = report || cg->WantsCollisions();
+        stay = stay || cg->WantsCollisions(true) || cg->WantsTriggers(true);
+    }
+    m_world->SetReportContacts(b.id, report, stay);
 }
 
 void PhysicsSystem::Add(Collider2D* collider) {
@@ -391,34 +430,26 @@ bool PhysicsSystem::ColliderOnLayers(PhysicsColliderId id, uint32_t mask) const 
 void PhysicsSystem::SyncBody(int bi) {
     BodyRec& b = m_bodies[size_t(bi)];
     Transform* tr = b.tr;
-    m_sync[size_t(b.syncSlot)].version = tr->Version();
     Vector3 scale = tr->LossyScale();
     if (scale != b.scale) {
         b.scale = scale;
         for (int ci : std::vector<int>(b.colliders))
-            if (m_colliders[size_t(ci)].childSlot < 0) {
-                m_world->DestroyCollider(m_colliders[size_t(ci)].id);
-                BuildCollider(ci);
-            }
+            if (!m_colliders[size_t(ci)].child) RebuildCollider(ci);
     }
     Vector3 p = tr->Position();
     Quaternion q = tr->Rotation();
-    // Re-parenting with the world pose kept bumps the version without moving anything.
+    // Re-parenting with the world pose kept marks the transform without moving anything.
     if (p == m_world->Position(b.id) && q == m_world->Rotation(b.id)) return;
     if (b.rigidbody && b.rigidbody->IsKinematic())
         m_world->MoveKinematic(b.id, p, q);
     else
         m_world->SetPose(b.id, p, q);
-    for (int ci : b.colliders)
-        if (m_colliders[size_t(ci)].childSlot >= 0) SyncChildCollider(ci);
 }
 
 void PhysicsSystem::SyncChildCollider(int ci) {
     ColliderRec& c = m_colliders[size_t(ci)];
-    c.version = c.tr->Version();
     if (c.tr->LossyScale() != c.scale) {
-        m_world->DestroyCollider(c.id);
-        BuildCollider(ci);
+        RebuildCollider(ci);
         return;
     }
     const BodyRec& b = m_bodies[size_t(c.body)];
@@ -427,67 +458,53 @@ void PhysicsSystem::SyncChildCollider(int ci) {
                                   inv * c.tr->Rotation());
 }
 
+void PhysicsSystem::SyncMoved() {
+    // Index loop: syncing never moves transforms, but stay safe if it queues one.
+    for (size_t i = 0; i < m_moved.size(); ++i) {
+        Transform* t = m_moved[i];
+        if (!t) continue;
+        t->SetMovedSlot(-1);
+        for (const auto& comp : t->GetGameObject()->Components()) {
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+                if (rb->m_record >= 0) SyncBody(rb->m_record);
+            } else if (auto* col = dynamic_cast<Collider*>(comp.get())) {
+                if (col->m_record < 0) continue;
+                const ColliderRec& c = m_colliders[size_t(col->m_record)];
+                if (c.body < 0) continue;
+                if (c.ownBody)
+                    SyncBody(c.body);
+                else if (c.child)
+                    SyncChildCollider(col->m_record);
+            }
+        }
+    }
+    m_moved.clear();
+}
+
 void PhysicsSystem::PhysicsStep(float dt) {
     auto t0 = std::chrono::steady_clock::now();
 
     // Transforms moved by game code since the last step.
-    // A compact list: most bodies rest and only their transforms' versions are read.
-    for (size_t i = 0; i < m_sync.size(); ++i)
-        if (m_sync[i].tr->Version() != m_sync[i].version) SyncBody(m_sync[i].body);
-    for (size_t k = 0; k < m_childColliders.size(); ++k) {
-        int ci = m_childColliders[k];
-        if (m_colliders[size_t(ci)].tr->Version() != m_colliders[size_t(ci)].version) SyncChildCollider(ci);
-    }
-    // Layer changes are not announced: a slice of the bodies is looked at every step.
-    if (!m_bodies.empty()) {
-        size_t n = std::max<size_t>(64, m_bodies.size() / 16);
-        for (size_t k = 0; k < n && k < m_bodies.size(); ++k) {
-            m_layerCursor = (m_layerCursor + 1) % m_bodies.size();
-            BodyRec& b = m_bodies[m_layerCursor];
-            if (!b.alive) continue;
-            int layer = b.tr->GetGameObject()->Layer();
-            if (layer != b.layer) {
-                b.layer = layer;
-                m_world->SetBodyLayer(b.id, layer);
-            }
-            for (int ci : b.colliders) {
-                ColliderRec& c = m_colliders[size_t(ci)];
-                int cl = c.tr->GetGameObject()->Layer();
-                if (cl != c.layer) {
-                    c.layer = cl;
-                    m_world->SetColliderLayer(c.id, cl);
-                }
-            }
-        }
-    }
+    SyncMoved();
 
     m_world->Step(dt);
 
-    // Dynamic bodies hand their poses to their transforms.
+    // Dynamic bodies hand their poses to their transforms; that change needs no sync back.
     for (const PhysicsBodyId& id : m_world->MovedBodies()) {
         BodyRec& b = m_bodies[size_t(m_world->UserData(id))];
         b.tr->SetPositionAndRotation(m_world->Position(id), m_world->Rotation(id));
-        m_sync[size_t(b.syncSlot)].version = b.tr->Version();
-        for (int ci : b.colliders) {
-            ColliderRec& c = m_colliders[size_t(ci)];
-            if (c.childSlot >= 0) c.version = c.tr->Version();
-        }
-        GameObject* go = b.tr->GetGameObject();
-        if (go->Layer() != b.layer) {
-            b.layer = go->Layer();
-            m_world->SetBodyLayer(b.id, b.layer);
-        }
-        if (go->ComponentCount() != b.componentCount) UpdateReporting(int(&b - m_bodies.data()));
+        Unqueue(b.tr);
+        for (int ci : b.colliders)
+            if (m_colliders[size_t(ci)].child) Unqueue(m_colliders[size_t(ci)].tr);
     }
     for (KinematicFollow& f : m_follows) {
         Rigidbody* rb = f.body.Get();
         if (!rb || rb->m_record < 0) continue;
         BodyRec& b = m_bodies[size_t(rb->m_record)];
         b.tr->SetPositionAndRotation(f.position, f.rotation);
-        m_sync[size_t(b.syncSlot)].version = b.tr->Version();
+        Unqueue(b.tr);
         for (int ci : b.colliders)
-            if (m_colliders[size_t(ci)].childSlot >= 0)
-                m_colliders[size_t(ci)].version = m_colliders[size_t(ci)].tr->Version();
+            if (m_colliders[size_t(ci)].child) Unqueue(m_colliders[size_t(ci)].tr);
     }
     m_follows.clear();
 
@@ -499,41 +516,53 @@ void PhysicsSystem::PhysicsStep(float dt) {
 
 // ---------------------------------------------------------------- callbacks
 
+void PhysicsSystem::GatherTargets(const Collider* self, unsigned bit, std::vector<Ref<Behaviour>>& out) const {
+    out.clear();
+    GameObject* selfGo = self->GetGameObject();
+    CollectBehaviours(selfGo, bit, out);
+    Rigidbody* body = AttachedRigidbody(self);
+    if (body && body->GetGameObject() != selfGo) CollectBehaviours(body->GetGameObject(), bit, out);
+}
+
 void PhysicsSystem::DispatchContacts() {
     // Copies: callbacks may create and destroy bodies, which changes the world's lists.
     std::vector<PhysicsContactEvent> events = m_world->ContactEvents();
     if (events.empty()) return;
     std::vector<PhysicsContactPoint> points = m_world->ContactPoints();
     std::vector<Ref<Behaviour>> targets;
+    Collision col;
     for (const PhysicsContactEvent& e : events) {
+        unsigned bit = e.stay ? Behaviour::WANTS_COLLISION_STAY : Behaviour::WANTS_COLLISION;
         for (int side = 0; side < 2; ++side) {
+            PhysicsColliderId otherId = side == 0 ? e.b : e.a;
             Collider* self = ColliderFor(side == 0 ? e.a : e.b);
-            Collider* other = ColliderFor(side == 0 ? e.b : e.a);
+            Collider* other = ColliderFor(otherId);
             if (!self || !other) break;
             GameObject* selfGo = self->GetGameObject();
             GameObject* otherGo = other->GetGameObject();
             if (selfGo->IsDestroyPending() || otherGo->IsDestroyPending()) break;
-            Collision col;
+            GatherTargets(self, bit, targets);
+            if (targets.empty()) continue;
             col.collider = other;
             col.gameObject = otherGo;
             col.transform = other->GetTransform();
             col.rigidbody = AttachedRigidbody(other);
             float sign = side == 0 ? 1.0f : -1.0f;
             col.relativeVelocity = e.relativeVelocity * sign;
+            col.impulse = e.impulse * sign;
+            col.contacts.clear();
             for (uint32_t i = 0; i < e.pointCount; ++i) {
                 const PhysicsContactPoint& p = points[e.firstPoint + i];
                 col.contacts.push_back({p.point, p.normal * sign, p.separation, self, other});
             }
-            targets.clear();
-            CollectBehaviours(selfGo, targets);
-            Rigidbody* body = AttachedRigidbody(self);
-            if (body && body->GetGameObject() != selfGo) CollectBehaviours(body->GetGameObject(), targets);
             for (const Ref<Behaviour>& r : targets) {
                 Behaviour* b = r.Get();
                 if (!b || !b->IsActiveAndEnabled() || b->GetGameObject()->IsDestroyPending()) continue;
                 // The other side may have gone during an earlier callback.
-                if (!ColliderFor(side == 0 ? e.b : e.a)) break;
-                if (e.enter)
+                if (!ColliderFor(otherId)) break;
+                if (e.stay)
+                    b->OnCollisionStay(col);
+                else if (e.enter)
                     b->OnCollisionEnter(col);
                 else
                     b->OnCollisionExit(col);
@@ -546,23 +575,22 @@ void PhysicsSystem::DispatchTriggers() {
     std::vector<PhysicsTriggerEvent> events = m_world->TriggerEvents();
     std::vector<Ref<Behaviour>> targets;
     for (const PhysicsTriggerEvent& e : events) {
+        unsigned bit = e.stay ? Behaviour::WANTS_TRIGGER_STAY : Behaviour::WANTS_TRIGGER;
         for (int side = 0; side < 2; ++side) {
             PhysicsColliderId otherId = side == 0 ? e.b : e.a;
             Collider* self = ColliderFor(side == 0 ? e.a : e.b);
             Collider* other = ColliderFor(otherId);
             if (!self || !other) break;
-            GameObject* selfGo = self->GetGameObject();
-            if (selfGo->IsDestroyPending() || other->GetGameObject()->IsDestroyPending()) break;
-            targets.clear();
-            CollectBehaviours(selfGo, targets);
-            Rigidbody* body = AttachedRigidbody(self);
-            if (body && body->GetGameObject() != selfGo) CollectBehaviours(body->GetGameObject(), targets);
+            if (self->GetGameObject()->IsDestroyPending() || other->GetGameObject()->IsDestroyPending()) break;
+            GatherTargets(self, bit, targets);
             for (const Ref<Behaviour>& r : targets) {
                 Behaviour* b = r.Get();
                 if (!b || !b->IsActiveAndEnabled() || b->GetGameObject()->IsDestroyPending()) continue;
                 Collider* o = ColliderFor(otherId);
                 if (!o || o->GetGameObject()->IsDestroyPending()) break;
-                if (e.enter)
+                if (e.stay)
+                    b->OnTriggerStay(o);
+                else if (e.enter)
                     b->OnTriggerEnter(o);
                 else
                     b->OnTriggerExit(o);
@@ -679,7 +707,7 @@ void PhysicsSystem::Step2D() {
                 other->GetGameObject()->IsDestroyPending())
                 break;
             targets.clear();
-            CollectBehaviours(self->GetGameObject(), targets);
+            CollectBehaviours(self->GetGameObject(), Behaviour::WANTS_TRIGGER, targets);
             for (const Ref<Behaviour>& r : targets) {
                 Behaviour* b = r.Get();
                 Collider2D* o = (side == 0 ? e.b : e.a).Get();

@@ -2,10 +2,14 @@
 // The engine's physics: keeps the world in step with the scene's rigid bodies and colliders.
 // Each fixed step: transforms that game code moved are pushed into the world, the world steps,
 // dynamic bodies write their poses back, then contact and trigger callbacks run (3D, then 2D).
+// Nothing is polled: the object model reports moved transforms, layer changes and which objects
+// have behaviours that want contacts (see SceneObserver), so resting bodies cost nothing per step.
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/object/Ref.h"
+#include "engine/object/SceneObserver.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/EngineSystem.h"
 
@@ -17,7 +21,7 @@ class Collider2D;
 class Rigidbody;
 class Transform;
 
-class PhysicsSystem final : public EngineSystem {
+class PhysicsSystem final : public EngineSystem, private SceneObserver {
 public:
     PhysicsSystem();
     ~PhysicsSystem() override;
@@ -67,32 +71,38 @@ private:
     void Attach(int colliderIndex);
     void Detach(int colliderIndex);
     void BuildCollider(int colliderIndex);
+    void RebuildCollider(int colliderIndex);
     Rigidbody* NearestRigidbody(Transform* from, const Rigidbody* exclude) const;
     void UpdateReporting(int bodyIndex);
     void SyncBody(int bodyIndex);
     void SyncChildCollider(int colliderIndex);
+    void SyncMoved();
+    /// Takes a transform out of the moved list (its change needs no sync).
+    void Unqueue(Transform* t);
     void DispatchContacts();
     void DispatchTriggers();
+    /// The behaviours to call for a contact of `self`: its object's and its body's, with `bit` set.
+    void GatherTargets(const Collider* self, unsigned bit, std::vector<Ref<Behaviour>>& out) const;
     void Step2D();
+
+    // SceneObserver
+    void TransformMoved(Transform* t) override;
+    void TransformGone(Transform* t) override;
+    void ContactInterestChanged(GameObject* go) override;
+    void LayerChanged(GameObject* go) override;
 
     static inline PhysicsSystem* s_current = nullptr;
     static inline Vector3 s_gravity{0, -9.81f, 0};
 
     std::unique_ptr<PhysicsWorld> m_world;
-    struct SyncEntry {
-        Transform* tr;
-        uint32_t version;  // of the transform when the body last matched it
-        int body;
-    };
     std::vector<BodyRec> m_bodies;
-    std::vector<SyncEntry> m_sync;
     std::vector<int> m_freeBodies;
     std::vector<ColliderRec> m_colliders;
     std::vector<int> m_freeColliders;
-    std::vector<int> m_childColliders;  // colliders on another transform than their body's
+    // Watched transforms changed since the last step (null: taken out again).
+    std::vector<Transform*> m_moved;
     struct KinematicFollow;
     std::vector<KinematicFollow> m_follows;
-    size_t m_layerCursor = 0;
     std::vector<Collider2D*> m_colliders2D;
     std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> m_pairs2D;  // key -> slots' generations
     std::vector<std::vector<Behaviour*>> m_scratch;

@@ -80,6 +80,9 @@ struct BodyDef {
     bool useGravity = true;
     bool detectCollisions = true;  ///< off: no contacts and no trigger overlaps (queries still see it)
     bool reportContacts = false;   ///< produce contact enter/exit events for this body
+    bool reportStays = false;      ///< also a stay event every step a contact or trigger overlap lasts
+    /// Swept against solid geometry so that a fast dynamic body does not pass through thin walls.
+    bool continuous = false;
     Vector3 linearVelocity{};
     Vector3 angularVelocity{};       ///< radians per second
     Vector3 linearFactor{1, 1, 1};   ///< 0 on an axis freezes motion along it
@@ -103,18 +106,22 @@ struct PhysicsContactPoint {
 };
 
 struct PhysicsContactEvent {
-    bool enter = true;  ///< false: the colliders stopped touching
+    bool enter = true;   ///< false: the colliders stopped touching, or (with stay) still touch
+    bool stay = false;   ///< the contact lasts from an earlier step (enter is false)
     PhysicsColliderId a{}, b{};
     PhysicsBodyId bodyA{}, bodyB{};
     Vector3 relativeVelocity{};  ///< velocity of a minus velocity of b, at the time of the event
-    uint32_t firstPoint = 0;     ///< into PhysicsWorld::ContactPoints(); enter events only
+    uint32_t firstPoint = 0;     ///< into PhysicsWorld::ContactPoints(); enter and stay events
     uint32_t pointCount = 0;
+    /// Total impulse the solver applied on a at the contact in this step (towards a, newton-seconds).
+    Vector3 impulse{};
 };
 
 /// An overlap change between two colliders of which at least one is a trigger.
 struct PhysicsTriggerEvent {
     bool enter = true;
     PhysicsColliderId a{}, b{};
+    bool stay = false;  ///< the overlap lasts from an earlier step (enter is false)
 };
 
 }  // namespace eng

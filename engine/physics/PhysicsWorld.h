@@ -11,6 +11,9 @@
 // solid colliders on one body make a compound whose centre of mass is computed from their volumes.
 // Kinematic bodies that are not moved cost nothing per step; a moved one wakes and goes back to rest
 // once it stops. Events of a step are read after it (transient: valid until the next Step).
+// Only pairs with a dynamic body or a trigger on one side exist, so a town of kinematic blocks has
+// no pairs among itself. Type, layer and collision changes apply in place; what they end, and the
+// bodies destroyed, leave Bullet's pair cache in one pass at the start of the next Step.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -69,7 +72,11 @@ public:
     void SetFactors(PhysicsBodyId body, Vector3 linear, Vector3 angular);
     void SetBodyLayer(PhysicsBodyId body, int layer);
     int BodyLayer(PhysicsBodyId body) const;
-    void SetReportContacts(PhysicsBodyId body, bool report);
+    /// Contact enter and exit events for the body's colliders; with `stays` also one every step that
+    /// a contact or a trigger overlap of the body lasts.
+    void SetReportContacts(PhysicsBodyId body, bool report, bool stays = false);
+    /// Dynamic bodies: sweep each step's motion so that the body stops at thin walls (convex shapes).
+    void SetContinuous(PhysicsBodyId body, bool continuous);
     bool IsSleeping(PhysicsBodyId body) const;
     void Sleep(PhysicsBodyId body);
     void WakeUp(PhysicsBodyId body);
@@ -104,9 +111,20 @@ public:
     /// Closest hit along the ray within maxDistance (infinity allowed) on the layers of layerMask.
     bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
                  PhysicsRaycastHit& hit, const QueryFilter& filter = {});
+    /// Appends every hit along the ray within maxDistance, nearest first, one per collider.
+    void RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
+                    std::vector<PhysicsRaycastHit>& out, const QueryFilter& filter = {});
+    /// The first collider a sphere of `radius` meets when moved from origin along direction by up to
+    /// maxDistance; colliders it starts inside are not hit. The hit's point and normal are on the
+    /// collider's surface, its distance is how far the sphere's centre travelled.
+    bool SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, uint32_t layerMask,
+                    bool hitTriggers, PhysicsRaycastHit& hit, const QueryFilter& filter = {});
     /// Appends the colliders touching the sphere (their surface within radius of the centre).
     void OverlapSphere(Vector3 center, float radius, uint32_t layerMask, bool hitTriggers,
                        std::vector<PhysicsColliderId>& out, const QueryFilter& filter = {});
+    /// Appends the colliders touching the oriented box (halfExtents along its own axes).
+    void OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, uint32_t layerMask,
+                    bool hitTriggers, std::vector<PhysicsColliderId>& out, const QueryFilter& filter = {});
     /// Penetration of shape a at pose a into shape b at pose b: the direction to move a and the
     /// distance to move it by to separate them. False when they do not overlap.
     static bool ComputePenetration(const ShapeDef& a, Vector3 positionA, Quaternion rotationA,

@@ -50,6 +50,11 @@ void Rigidbody::SetDetectCollisions(bool detect) {
     if (PhysicsWorld* w = WorldFor(m_body)) w->SetDetectCollisions(m_body, detect);
 }
 
+void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
+    m_continuous = mode == CollisionDetectionMode::Continuous;
+    if (PhysicsWorld* w = WorldFor(m_body)) w->SetContinuous(m_body, m_continuous);
+}
+
 Vector3 Rigidbody::LinearFactor() const {
     return {m_constraints & FREEZE_POSITION_X ? 0.0f : 1.0f, m_constraints & FREEZE_POSITION_Y ? 0.0f : 1.0f,
             m_constraints & FREEZE_POSITION_Z ? 0.0f : 1.0f};
@@ -186,6 +191,9 @@ void Rigidbody::Reflect(FieldVisitor& v) {
     v.Field("m_isKinematic", m_isKinematic);
     v.Field("m_detectCollisions", m_detectCollisions);
     v.Field("m_constraints", m_constraints);
+    int mode = m_continuous ? 1 : 0;
+    v.Field("m_collisionDetectionMode", mode);
+    m_continuous = mode != 0;
 }
 
 }  // namespace eng

@@ -23,6 +23,10 @@ enum RigidbodyConstraints : int {
     FREEZE_ALL = 126,
 };
 
+/// How a dynamic body meets other geometry: checked at the end of each step, or swept along the
+/// step so that a fast body stops at a thin wall instead of passing through it.
+enum class CollisionDetectionMode : int { Discrete = 0, Continuous = 1 };
+
 class Rigidbody : public Component {
 public:
     /// Kilograms (at least 1e-7).
@@ -41,6 +45,10 @@ public:
     /// Off: the body neither collides nor triggers; queries still find its colliders.
     bool DetectCollisions() const { return m_detectCollisions; }
     void SetDetectCollisions(bool detect);
+    CollisionDetectionMode GetCollisionDetectionMode() const {
+        return m_continuous ? CollisionDetectionMode::Continuous : CollisionDetectionMode::Discrete;
+    }
+    void SetCollisionDetectionMode(CollisionDetectionMode mode);
     int Constraints() const { return m_constraints; }
     void SetConstraints(int constraints);
     void SetFreezeRotation(bool freeze);
@@ -85,6 +93,7 @@ private:
     bool m_useGravity = true;
     bool m_isKinematic = false;
     bool m_detectCollisions = true;
+    bool m_continuous = false;
     int m_constraints = RIGIDBODY_CONSTRAINTS_NONE;
     // Motion set before the body joined the world is handed to it when it does.
     Vector3 m_pendingVelocity;

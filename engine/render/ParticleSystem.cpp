@@ -118,8 +118,11 @@ void ParticleSystem::Clear() { m_particles.clear(); }
 
 bool ParticleSystem::IsEmitting() const { return m_state == State::Playing && !m_cycleOver && m_delayLeft <= 0.0f; }
 
+int ParticleSystem::ParticleLimit() const { return std::clamp(m_main.maxParticles, 0, MAX_PARTICLES); }
+
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count && int(m_particles.size()) < m_main.maxParticles; ++i) EmitOne();
+    const int limit = ParticleLimit();
+    for (int i = 0; i < count && int(m_particles.size()) < limit; ++i) EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
@@ -205,7 +208,13 @@ void ParticleSystem::Step(float dt) {
     while (remaining > 0.0f && !m_cycleOver) {
         float step = std::min(remaining, duration - m_time);
         if (m_emission.enabled) {
-            m_emitCarry += std::max(m_emission.rateOverTime, 0.0f) * step;
+            // Content may ask for any rate (even inf or NaN): clamp it, and never carry more than
+            // the system has room for, so the count always fits an int.
+            const float rate = m_emission.rateOverTime;
+            m_emitCarry += (rate > 0.0f ? std::min(rate, MAX_RATE) : 0.0f) * step;
+            if (!(m_emitCarry >= 0.0f)) m_emitCarry = 0.0f;
+            const float room = float(std::max(ParticleLimit() - int(m_particles.size()), 0));
+            if (m_emitCarry > room + 1.0f) m_emitCarry = room + 1.0f;
             int n = int(m_emitCarry);
             m_emitCarry -= float(n);
             Emit(n);

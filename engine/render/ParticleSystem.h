@@ -114,8 +114,14 @@ public:
     void Pause();
     /// Removes every live particle.
     void Clear();
-    /// Emits `count` particles now, whether playing or not.
+    /// Emits `count` particles now, whether playing or not (at most up to the system's limit).
     void Emit(int count);
+    /// The most particles one system holds, whatever its maxParticles says.
+    static constexpr int MAX_PARTICLES = 100000;
+    /// The most particles per second rateOverTime can ask for.
+    static constexpr float MAX_RATE = 100000.0f;
+    /// maxParticles within [0, MAX_PARTICLES].
+    int ParticleLimit() const;
     /// Advances the system by `seconds` (what the engine does every frame).
     void Simulate(float seconds);
     bool IsPlaying() const { return m_state == State::Playing; }

@@ -49,6 +49,8 @@ public:
     void RequestCapture(std::function<void(const Image&)> done);
     /// Screenshots that could not be written so far.
     int FailedScreenshots() const { return m_failedShots; }
+    /// Screenshots asked for whose frame has not come yet.
+    int PendingScreenshots() const { return static_cast<int>(m_shots.size()); }
 
     /// Statistics of the last rendered frame.
     const PipelineStats& LastFrameStats() const { return m_lastStats; }

@@ -1,5 +1,6 @@
 #include "engine/runtime/Application.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -21,7 +22,25 @@ std::string DefaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/zdgame";
     return "zdgame-data";
 }
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void OnQuitSignal(int sig) {
+    if (g_quitSignal) {
+        // Asked twice: the quit path is stuck or too slow for the user; end as the signal would.
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g_quitSignal = sig;
+}
 }  // namespace
+
+void Application::HandleQuitSignals() {
+    std::signal(SIGTERM, OnQuitSignal);
+    std::signal(SIGINT, OnQuitSignal);
+}
+
+bool Application::QuitSignalled() { return g_quitSignal != 0; }
 
 const std::string& Application::Version() {
     static const std::string v = "0.1.0";

@@ -23,7 +23,12 @@ public:
     static void Pause(bool paused);
     /// Asks the main loop to end after this frame; OnApplicationQuit follows at shutdown.
     static void Quit();
-    static bool QuitRequested() { return s_quitRequested; }
+    static bool QuitRequested() { return s_quitRequested || QuitSignalled(); }
+    /// Makes SIGTERM and SIGINT (how phones and shells end an app) a Quit: the main loop ends after
+    /// its frame and the usual quit path saves. A second such signal ends the process at once.
+    static void HandleQuitSignals();
+    /// True once SIGTERM or SIGINT arrived after HandleQuitSignals.
+    static bool QuitSignalled();
     static bool IsQuitting() { return s_quitting; }
     static void SetQuitting(bool q) { s_quitting = q; }
     /// The device's back action (Escape on desktop, the system back button where there is one).

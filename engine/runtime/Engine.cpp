@@ -93,7 +93,7 @@ void Engine::DestroyNow(Object* obj) {
         DestroyGameObjectNow(go);
     } else if (auto* c = dynamic_cast<Component*>(obj)) {
         if (auto* owner = c->GetGameObject(); owner && owner->GetTransform() == c) {
-            Log::Error("a Transform cannot be destroyed on its own; destroy its game object", owner);
+            Log::Error("a Transform cannot be destroyed on its own; destroy its game object", LogName(owner));
             c->m_destroyPending = false;
             return;
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -24,6 +25,61 @@ public:
     static void Clear();
     /// A value already set, as JSON text, or empty.
     static std::string GetJson(const std::string& key);
+};
+
+/// Running statistics of a series of durations (frame times) in fixed memory, however long the
+/// run: a histogram of logarithmic bins, each 1 % wide, from 1 microsecond to 1000 seconds (values
+/// outside fall in the end bins). Quantiles are exact to within half a bin (0.5 %); the count,
+/// mean and max are exact.
+class DurationStats {
+public:
+    DurationStats();
+    void Add(double ms);
+    int64_t Count() const { return m_count; }
+    double Mean() const { return m_count ? m_sum / static_cast<double>(m_count) : 0.0; }
+    double Max() const { return m_max; }
+    /// The q-quantile (0..1) of what was added; 0 when nothing was. Quantile(1) is the exact max.
+    double Quantile(double q) const;
+    /// {"median": .., "p99": .., "max": .., "mean": ..} as JSON text.
+    std::string ToJson() const;
+
+    static constexpr double MIN_MS = 1e-3;
+    static constexpr double MAX_MS = 1e6;
+    static constexpr double BIN_RATIO = 1.01;
+
+private:
+    std::vector<int64_t> m_bins;
+    int64_t m_count = 0;
+    double m_sum = 0.0;
+    double m_min = 0.0;
+    double m_max = 0.0;
+};
+
+/// Resident memory of this process over a run, sampled by game time in fixed memory: every
+/// `interval` seconds to begin with, and half as often each time the samples fill up.
+class MemoryTrack {
+public:
+    explicit MemoryTrack(double interval = 10.0, size_t maxSamples = 512);
+    /// Takes a sample when `gameSeconds` has reached the next sample time (cheap otherwise), or
+    /// when forced (the end of a run).
+    void Sample(double gameSeconds, bool force = false);
+    /// Resident memory of this process now, in KiB (0 where the system does not say).
+    static int64_t ResidentKb();
+    /// {"samples": [[seconds, kib], ...], "peak_kb": .., "after_first_minute_kb": ..,
+    ///  "growth_after_first_minute": ratio} as JSON text; the growth compares the largest sample after
+    /// the first minute of game time with the first sample at or after it.
+    std::string ToJson() const;
+
+private:
+    struct Point {
+        double seconds;
+        int64_t kb;
+    };
+    std::vector<Point> m_samples;
+    double m_interval;
+    double m_next = 0.0;
+    size_t m_max;
+    int64_t m_peak = 0;
 };
 
 }  // namespace eng

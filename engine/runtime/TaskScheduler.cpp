@@ -15,7 +15,7 @@ TaskHandle TaskScheduler::Start(Behaviour* host, FrameTask task) {
     GameObject* go = host->GetGameObject();
     if (!go || !go->ActiveInHierarchy() || host->IsDestroyPending()) {
         Log::Warning("a frame task could not start: its host '" + (go ? go->Name() : std::string("?")) +
-                     "' is inactive or destroyed", host);
+                     "' is inactive or destroyed", LogName(host));
         return {};
     }
     auto rec = std::make_unique<TaskRecord>();

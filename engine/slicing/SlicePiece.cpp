@@ -24,6 +24,25 @@ void ReflectComponent(void* c, FieldVisitor& v) { static_cast<Component*>(c)->Re
 // The fields every collider has (trigger, material), for a collider replaced by one of another kind.
 void ReflectColliderBase(void* c, FieldVisitor& v) { static_cast<Collider*>(c)->Collider::Reflect(v); }
 
+// Volume a closed triangle mesh encloses (sum of the signed tetrahedra to the origin); for an open or
+// flat mesh, the volume of its bounds.
+double EnclosedVolume(const MeshData& mesh) {
+    double v = 0;
+    const size_t n = mesh.positions.size();
+    for (const auto& tris : mesh.submeshes)
+        for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+            if (tris[i] >= n || tris[i + 1] >= n || tris[i + 2] >= n) continue;
+            const Vector3& a = mesh.positions[tris[i]];
+            const Vector3& b = mesh.positions[tris[i + 1]];
+            const Vector3& c = mesh.positions[tris[i + 2]];
+            v += double(Vector3::Dot(a, Vector3::Cross(b, c))) / 6.0;
+        }
+    v = v < 0 ? -v : v;
+    if (v > 1e-12) return v;
+    const Vector3 s = mesh.ComputeBounds().Size();
+    return double(s.x) * double(s.y) * double(s.z);
+}
+
 struct Pair {
     Component* src;
     Component* dst;
@@ -42,7 +61,7 @@ GameObject* BuildSlicePiece(GameObject& source, MeshData mesh, std::shared_ptr<c
                             int sliceId) {
     auto* sourceFilter = source.GetComponent<MeshFilter>();
     if (!sourceFilter) {
-        Log::Error("Slicer: '" + source.Name() + "' has no MeshFilter to take a piece of its mesh", &source);
+        Log::Error("Slicer: '" + source.Name() + "' has no MeshFilter to take a piece of its mesh", LogName(&source));
         return nullptr;
     }
     const Mesh* sourceMesh = sourceFilter->SharedMesh();
@@ -84,7 +103,7 @@ GameObject* BuildSlicePiece(GameObject& source, MeshData mesh, std::shared_ptr<c
                 const Component& unknown = *c;
                 Log::Error("Slicer: '" + source.Name() + "' has a component of an unregistered type (" +
                                typeid(unknown).name() + "); its pieces go without it",
-                           &source);
+                           LogName(&source));
                 continue;
             }
             copy = type->addTo(*piece);
@@ -97,11 +116,12 @@ GameObject* BuildSlicePiece(GameObject& source, MeshData mesh, std::shared_ptr<c
         if (!CopyFields(p.reflect, p.src, p.dst, &map))
             Log::Error("Slicer: the fields of a " + std::string(TypeRegistry::NameOf(p.src)) + " on '" + source.Name() +
                            "' differ by value; its pieces' copies are partial",
-                       p.src);
+                       LogName(p.src));
         if (!p.src->Enabled()) p.dst->SetEnabled(false);
     }
 
     const Bounds bounds = mesh.ComputeBounds();
+    const double pieceVolume = EnclosedVolume(mesh);
     for (BoxCollider* box : boxes) {
         box->SetCenter(bounds.center);
         box->SetSize(bounds.Size());
@@ -124,6 +144,15 @@ GameObject* BuildSlicePiece(GameObject& source, MeshData mesh, std::shared_ptr<c
     // A falling object cut in the air goes on falling (and spinning) in pieces.
     auto* body = source.GetComponent<Rigidbody>();
     auto* pieceBody = piece->GetComponent<Rigidbody>();
+    // Each piece weighs its share of the source's volume.
+    if (body && pieceBody && sourceMesh) {
+        const double sourceVolume = EnclosedVolume(sourceMesh->Data());
+        if (sourceVolume > 0) {
+            double share = pieceVolume / sourceVolume;
+            share = share < 0 ? 0 : (share > 1 ? 1 : share);
+            pieceBody->SetMass(float(double(body->Mass()) * share));
+        }
+    }
     if (body && pieceBody && !body->IsKinematic()) {
         pieceBody->SetVelocity(body->GetPointVelocity(pt->TransformPoint(bounds.center)));
         pieceBody->SetAngularVelocity(body->AngularVelocity());

@@ -99,7 +99,7 @@ void Slicer::Slice(const Plane& plane, int sliceId, Callback callback) {
         job->needsHull = SlicePieceNeedsHull(*go);
     }
     if (!refusal.empty()) {
-        Log::Error("Slicer: cannot cut " + Quote(*go, sliceId) + ": " + refusal, go);
+        Log::Error("Slicer: cannot cut " + Quote(*go, sliceId) + ": " + refusal, LogName(go));
         job.reset();
     }
 
@@ -126,7 +126,7 @@ void Slicer::Slice(const Plane& plane, int sliceId, Callback callback) {
                 what = e.what();
             } catch (...) {
             }
-            Log::Error("Slicer: cutting " + Quote(*go, sliceId) + " failed: " + what, go);
+            Log::Error("Slicer: cutting " + Quote(*go, sliceId) + " failed: " + what, LogName(go));
             return answer(nullptr, nullptr);
         }
         MeshCutResult& result = job->result;
@@ -134,7 +134,7 @@ void Slicer::Slice(const Plane& plane, int sliceId, Callback callback) {
             case MeshCutOutcome::AllPositive: return answer(go, nullptr);
             case MeshCutOutcome::AllNegative: return answer(nullptr, go);
             case MeshCutOutcome::Invalid:
-                Log::Error("Slicer: cannot cut " + Quote(*go, sliceId) + ": " + result.error, go);
+                Log::Error("Slicer: cannot cut " + Quote(*go, sliceId) + ": " + result.error, LogName(go));
                 return answer(nullptr, nullptr);
             case MeshCutOutcome::Cut: break;
         }

@@ -96,6 +96,7 @@ void Bootstrap::Start() {
 
 void Bootstrap::Update() {
     if (GameSettingsService* settings = Umbrella::GameSettings()) settings->Deliver();
+    if (CoreService* core = Umbrella::Core()) core->Tick();
 }
 
 void Bootstrap::StartMainSceneLoad() {

@@ -1,5 +1,8 @@
 #include "game/core/Zandro.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/base/Random.h"
 
 using ZDCore::Umbrella;
@@ -25,7 +28,9 @@ void Zandro::SetString(const std::string& k, const std::string& v, const std::st
 }
 
 int Zandro::IncrementAndSetInt(const std::string& k, int d, const std::string& s, int increment) {
-    int v = GetInt(k, d, s) + increment;
+    // Saturates: a saved count may already sit at the end of the range.
+    const int64_t sum = static_cast<int64_t>(GetInt(k, d, s)) + increment;
+    const int v = static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     SetInt(k, v, s);
     return v;
 }

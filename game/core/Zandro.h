@@ -46,7 +46,9 @@ public:
     static int IncrementAndSetInt(const std::string& bucketKey, int defaultValue, const std::string& subKey,
                                   int increment);
     static void DeleteKey(const std::string& bucketKey, const std::string& subKey = "");
-    /// Writes every changed bucket and flushes the preference store.
+    /// Writes every changed bucket and flushes the preference store: at once, or, when the last save
+    /// was moments ago, at the end of that interval (a burst of saves costs one write). Pause and
+    /// quit always write everything.
     static void Save();
 
     // Sound and haptics.

@@ -18,6 +18,7 @@ bool SimpleBank::Purchase(int64_t cost) {
     m_money -= cost;
     SendBankAnalyticsEvent(PURCHASE_EVENT, -cost, m_money, "", "");
     Save();
+    Zandro::Save();  // a purchase is not to be lost
     MoneyValueChanged.Send(m_money);
     return true;
 }

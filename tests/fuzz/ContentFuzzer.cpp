@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the content loaders: as a template, as a scene (whose objects wake), as
-// a configuration asset, as a plain record and as a layer table. Loaded hierarchies are copied
-// with Instantiate, records written back and read again: a record written must read back cleanly.
+// Feeds arbitrary bytes to the content loaders: as a template, as a scene (whose objects wake and
+// run one headless frame of the standard systems), as a configuration asset, as a plain record and
+// as a layer table. Loaded hierarchies are copied with Instantiate, records written back and read
+// again: a record written must read back cleanly.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -25,11 +26,6 @@
 
 namespace fs = std::filesystem;
 using namespace eng;
-
-namespace eng {
-// The fuzzer's engine runs without the standard systems.
-void InstallEngineModules(Engine&) {}
-}  // namespace eng
 
 namespace {
 
@@ -183,7 +179,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Application::SetDataPath((fs::path(g_dir) / "content").string());
     EngineConfig config;
     config.headless = true;
-    config.installModules = false;
+    // The standard systems, headless: what a scene builds runs one frame through all of them.
     config.dataDir = (fs::path(g_dir) / "data").string();
     g_engine = new Engine(config);
     std::atexit([] {
@@ -212,6 +208,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!result.roots.empty()) {
                 if (GameObject* copy = Instantiate(result.roots.front())) (void)copy;
             }
+            // The scene's objects are awake: one frame of physics, animation, particles, UI and
+            // the headless renderer over them.
+            if (scene) g_engine->Frame(0.02f);
             DestroyAll();
             for (auto& r : built)
                 if (GameObject* go = r.Get()) g_engine->DestroyNow(go);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/base/LeakCheck.h"
 #include "engine/input/KeyCode.h"
 #include "engine/render/platform/Platform.h"
 
@@ -49,6 +50,7 @@ public:
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, config.highDpi ? "0" : "1");
+        LeakCheck::DriverLoaded();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("SDL video init failed: ") + SDL_GetError();
             return false;

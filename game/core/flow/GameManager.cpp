@@ -13,6 +13,7 @@
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/presentation/PopUpInfo.h"
 
 using ID = GameScreenManager::ScreenID;
 using ZDUserInterface::ScreenManager;
@@ -63,6 +64,7 @@ void ReportFlow() {
 void GameManager::Init() {
     ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
     if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->SetCanvas(m_canvas.Get());
+    ZDCore::UI::PopUpInfo::Install();
     GameScreenManager::PushScreen(ID::START_SCREEN, false);
     eng::RunReport::AddProvider(&ReportFlow);
 }
@@ -104,6 +106,12 @@ void GameManager::Restart() {
     LevelManager::Instance()->UnloadLastStage(eng::Bind(this, &GameManager::OnStageUnloaded));
     GameScreenManager::ReplaceScreen(ID::START_SCREEN, false);
     GameplayEvents::SendRestartGameEvent();
+}
+
+void GameManager::OnStageLoaded() {
+    // The level content has no sender of its own: a loaded stage counts as the level generated
+    // (the placeholder splash and the stage fade wait for it).
+    GameplayEvents::SendLevelGeneratedEvent();
 }
 
 void GameManager::OnStageUnloaded() {

@@ -25,7 +25,8 @@ public:
     /// Unloads the stage and shows the start screen, which starts play again while the current
     /// stage loads.
     void Restart();
-    void OnStageLoaded() {}
+    /// The stage's scenes exist: the level is generated (LevelGeneratedEvent).
+    void OnStageLoaded();
     void OnStageUnloaded();
 
     void Reflect(eng::FieldVisitor& v) override;

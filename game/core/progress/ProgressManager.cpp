@@ -13,11 +13,13 @@ ProgressManager::ProgressManager()
 void ProgressManager::OverrideStage(int stage) {
     m_currentStage = stage;
     Zandro::SetInt("progress_manager_stage_index", stage);
+    Zandro::Save();
 }
 
 void ProgressManager::OverrideLevel(int level) {
     m_currentLevel = level;
     Zandro::SetInt("progress_manager_level_index", level);
+    Zandro::Save();
 }
 
 void ProgressManager::StartStage(int stageNumber) {

@@ -25,25 +25,27 @@ bool BucketBase::Remove(const std::string& fullKey) {
     return true;
 }
 
-bool BucketBase::LoadFromText(const std::string& text) {
+bool BucketBase::LoadFromText(const std::string& text, std::string* why) {
     m_data = JsonValue::MakeDictionary();
     if (text.empty()) return true;
-    auto parsed = JsonValue::Parse(text);
-    if (!parsed || !parsed->IsDictionary()) {
-        eng::Log::Warning("bucket " + GetBucketKey() + ": stored text is not a JSON object; starting empty");
+    auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
+        else eng::Log::Warning("bucket " + GetBucketKey() + ": " + reason + "; starting empty");
         return false;
-    }
+    };
+    auto parsed = JsonValue::Parse(text);
+    if (!parsed || !parsed->IsDictionary()) return fail("stored text is not a JSON object");
     const JsonValue* compressed = parsed->Find(KEY_COMPRESSED);
     if (compressed && compressed->GetType() == JsonValue::Type::Bool && compressed->AsBool()) {
         const JsonValue* data = parsed->Find(KEY_DATA);
         std::optional<std::vector<uint8_t>> gz;
         if (data && data->IsString()) gz = eng::Base64::Decode(data->AsString());
-        std::optional<std::string> json = gz ? eng::Compression::GUnzip(*gz) : std::nullopt;
+        std::optional<std::string> json = gz ? eng::Compression::GUnzip(*gz, MAX_UNPACKED_BYTES) : std::nullopt;
         std::optional<JsonValue> inner = json ? JsonValue::Parse(*json) : std::nullopt;
-        if (!inner || !inner->IsDictionary()) {
-            eng::Log::Warning("bucket " + GetBucketKey() + ": stored data cannot be unpacked; starting empty");
-            return false;
-        }
+        if (!gz) return fail("stored data is not Base64");
+        if (!json) return fail("stored data is not GZip, or unpacks to more than " +
+                               std::to_string(MAX_UNPACKED_BYTES >> 20) + " MiB");
+        if (!inner || !inner->IsDictionary()) return fail("stored data does not unpack to a JSON object");
         m_data = std::move(*inner);
         return true;
     }

@@ -16,6 +16,9 @@ public:
     static constexpr const char* KEY_DATA = "data";
     static constexpr const char* KEY_COMPRESSED = "compressed";
     using KeyRegistry = std::map<std::string, BucketBase*>;
+    /// A packed bucket that unpacks to more than this is unreadable (a bucket holds kilobytes; a
+    /// larger one is damage or a zip bomb).
+    static constexpr size_t MAX_UNPACKED_BYTES = size_t{16} << 20;
 
     virtual ~BucketBase() = default;
 
@@ -41,8 +44,8 @@ public:
     bool NeedsSaveToDisk() const { return m_needsSaveToDisk; }
 
     /// Reads the stored text (the compressed wrapper or a plain JSON object). False, with the bucket
-    /// left empty, when the text cannot be read.
-    bool LoadFromText(const std::string& text);
+    /// left empty, when the text cannot be read: `why` then says why, or, when null, a warning does.
+    bool LoadFromText(const std::string& text, std::string* why = nullptr);
     /// The text to store: the compressed wrapper, or the plain JSON object if packing fails.
     std::string ToStorageText() const;
     void MarkSaved() { m_needsSaveToDisk = false; }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 namespace ZDCore::SaveData {
 
@@ -262,6 +263,10 @@ struct Reader {
         if (c == '{') {
             ++i;
             JsonValue d = JsonValue::MakeDictionary();
+            JsonValue::Dictionary& members = d.AsDictionary();
+            // A repeated key replaces the earlier value; found through an index, so a text of a
+            // million keys reads in linear time.
+            std::unordered_map<std::string, size_t> index;
             Skip();
             if (i < s.size() && s[i] == '}') {
                 ++i;
@@ -274,7 +279,9 @@ struct Reader {
                     if (i >= s.size() || s[i++] != ':') return false;
                     JsonValue v;
                     if (!Value(v)) return false;
-                    d.Set(key, std::move(v));
+                    auto [at, added] = index.emplace(key, members.size());
+                    if (added) members.emplace_back(std::move(key), std::move(v));
+                    else members[at->second].second = std::move(v);
                     Skip();
                     if (i >= s.size()) return false;
                     if (s[i] == ',') {
@@ -333,6 +340,22 @@ struct Reader {
 };
 
 }  // namespace
+
+int64_t JsonValue::FloatToLong(float f) {
+    if (!std::isfinite(f)) return 0;
+    // 2^63 is exactly representable; every float below it converts without overflow.
+    constexpr float LIMIT = 9223372036854775808.0f;
+    if (f >= LIMIT) return std::numeric_limits<int64_t>::max();
+    if (f < -LIMIT) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(f);
+}
+
+int32_t JsonValue::AsInt() const {
+    const int64_t v = AsLong();
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
 
 int64_t JsonValue::ParseLongText(const std::string& text) {
     if (text.empty()) return 0;

@@ -39,8 +39,14 @@ public:
     bool IsString() const { return m_type == Type::String; }
     bool IsList() const { return m_type == Type::List; }
     bool IsDictionary() const { return m_type == Type::Dictionary; }
-    bool AsBool() const { return m_type == Type::Bool ? m_int != 0 : (IsNumber() && AsLong() != 0); }
-    int64_t AsLong() const { return m_type == Type::Float ? static_cast<int64_t>(m_float) : m_int; }
+    bool AsBool() const {
+        return m_type == Type::Bool || IsInteger() ? m_int != 0 : (m_type == Type::Float && AsLong() != 0);
+    }
+    /// Integers as they are; a float truncated toward zero and clamped to the 64-bit range (a
+    /// non-finite float reads as 0).
+    int64_t AsLong() const { return m_type == Type::Float ? FloatToLong(m_float) : m_int; }
+    /// The value as a 32-bit int, clamped to its range.
+    int32_t AsInt() const;
     float AsFloat() const { return m_type == Type::Float ? m_float : static_cast<float>(m_int); }
     const std::string& AsString() const { return m_string; }
     const List& AsList() const { return m_list; }
@@ -64,6 +70,8 @@ public:
     static int64_t ParseLongText(const std::string& text);
     /// Parses JSON text in the dialect above; none when the text is not valid JSON.
     static std::optional<JsonValue> Parse(const std::string& text);
+    /// `f` truncated toward zero and clamped to the 64-bit range; 0 when not finite.
+    static int64_t FloatToLong(float f);
 
 private:
     Type m_type = Type::Null;

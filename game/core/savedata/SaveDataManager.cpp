@@ -1,5 +1,7 @@
 #include "game/core/savedata/SaveDataManager.h"
 
+#include <ctime>
+
 #include "engine/base/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/core/savedata/Buckets.h"
@@ -29,12 +31,52 @@ void SaveDataManager::Initialise(IDelegate* del) {
     }
     for (auto& b : m_buckets) b->AddKeys(m_keyBucketDict);
     for (auto& b : m_buckets) {
-        b->LoadFromText(PreferenceStore::GetString(b->GetBucketKey(), ""));
+        LoadBucket(*b);
         b->ProcessDataFromDisk();
     }
     m_initialised = true;
     for (size_t i = 0; i < m_buckets.size(); ++i) m_buckets[i]->TransferAnyKeysToAnotherBucket(*this);
     for (size_t i = 0; i < m_buckets.size(); ++i) m_buckets[i]->RemoveAnyOldKeys(*this);
+}
+
+std::string SaveDataManager::CorruptKeyFor(const std::string& storageKey) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
+    const std::string base = storageKey + ".corrupt-" + stamp;
+    std::string key = base;
+    for (int n = 2; PreferenceStore::HasKey(key); ++n) key = base + "-" + std::to_string(n);
+    return key;
+}
+
+void SaveDataManager::LoadBucket(BucketBase& bucket) {
+    const std::string key = bucket.GetBucketKey();
+    if (!PreferenceStore::HasKey(key)) {
+        bucket.LoadFromText("");
+        return;
+    }
+    // Two different defaults tell a text row from a row of another kind.
+    const std::string text = PreferenceStore::GetString(key, "a");
+    if (text == "a" && PreferenceStore::GetString(key, "b") == "b") {
+        // An int or float row where the bucket's text belongs: keep its value aside as text.
+        const float f = PreferenceStore::GetFloat(key, 0.5f);
+        const std::string value = f == 0.5f && PreferenceStore::GetFloat(key, 1.5f) == 1.5f
+                                      ? std::to_string(PreferenceStore::GetInt(key, 0))
+                                      : std::to_string(f);
+        const std::string aside = CorruptKeyFor(key);
+        PreferenceStore::SetString(aside, value);
+        eng::Log::Error("bucket " + key + ": the stored row is a number, not the bucket's text; kept as '" + aside +
+                        "', starting from the defaults");
+        bucket.LoadFromText("");
+        return;
+    }
+    std::string why;
+    if (bucket.LoadFromText(text, &why)) return;
+    const std::string aside = CorruptKeyFor(key);
+    PreferenceStore::SetString(aside, text);
+    eng::Log::Error("bucket " + key + ": " + why + "; the text is kept as '" + aside + "', starting from the defaults");
 }
 
 void SaveDataManager::AddBucket(std::unique_ptr<BucketBase> bucket, bool allowReplaceBucket) {
@@ -79,7 +121,7 @@ void SaveDataManager::Store(const std::string& key, const std::string& subKey, J
 
 int SaveDataManager::GetInt(const std::string& key, const std::string& subKey, int defaultValue) const {
     if (!GetBucketForKey(key)) return defaultValue;
-    if (const JsonValue* v = Find(key, subKey)) return v->IsNumber() ? static_cast<int>(v->AsLong()) : defaultValue;
+    if (const JsonValue* v = Find(key, subKey)) return v->IsNumber() ? v->AsInt() : defaultValue;
     return PreferenceStore::HasKey(key) ? PreferenceStore::GetInt(key, defaultValue) : defaultValue;
 }
 
@@ -142,6 +184,20 @@ void SaveDataManager::SaveToDisk() {
 void SaveDataManager::Save() {
     SaveToDisk();
     PreferenceStore::Save();
+    m_saveRequested = false;
+}
+
+void SaveDataManager::RequestSave(double now) {
+    m_saveRequested = true;
+    Tick(now);
+}
+
+void SaveDataManager::Tick(double now) {
+    if (!m_saveRequested) return;
+    if (m_savedOnce && now - m_lastSaveTime < MIN_SAVE_INTERVAL && now >= m_lastSaveTime) return;
+    Save();
+    m_savedOnce = true;
+    m_lastSaveTime = now;
 }
 
 }  // namespace ZDCore::SaveData

@@ -48,6 +48,17 @@ public:
 
     /// Writes every changed bucket to the preference store, then flushes it to the device.
     void Save();
+    /// A save at a moment a player would hate to lose (a purchase, a new level): written at once
+    /// when the last save is at least MIN_SAVE_INTERVAL seconds before `now`, else by the first
+    /// Tick after that, so that a burst of requests costs one write. Times on any steady clock.
+    void RequestSave(double now);
+    /// Writes a requested save whose time has come.
+    void Tick(double now);
+    bool HasRequestedSave() const { return m_saveRequested; }
+    static constexpr double MIN_SAVE_INTERVAL = 2.0;
+    /// The preference-store key an unreadable bucket's text is kept under:
+    /// "<storage key>.corrupt-YYYYMMDDTHHMMSS" (UTC), with "-2", "-3"... when taken.
+    static std::string CorruptKeyFor(const std::string& storageKey);
     /// Writes every changed bucket to the preference store (not flushed).
     void SaveToDisk();
     void OnApplicationPause(bool pause) {
@@ -65,6 +76,9 @@ public:
     }
 
 private:
+    /// The stored text of one bucket; a row that is not text, or text the bucket cannot read, is
+    /// kept aside under CorruptKeyFor (logged once) and the bucket starts from its defaults.
+    void LoadBucket(BucketBase& bucket);
     const JsonValue* Find(const std::string& key, const std::string& subKey) const;
     void Store(const std::string& key, const std::string& subKey, JsonValue value);
     template <typename T>
@@ -77,6 +91,9 @@ private:
     std::map<std::string, BucketBase*> m_storageKeyBucketDict;
     std::vector<std::unique_ptr<BucketBase>> m_buckets;
     bool m_initialised = false;
+    bool m_saveRequested = false;
+    bool m_savedOnce = false;
+    double m_lastSaveTime = 0.0;
 };
 
 // ---- templates
@@ -98,7 +115,7 @@ T SaveDataManager::FromJson(const JsonValue& v) {
     else if constexpr (std::is_same_v<T, int64_t>) {
         if (v.IsString()) return std::strtoll(v.AsString().c_str(), nullptr, 10);
         return v.IsNumber() ? v.AsLong() : 0;
-    } else if constexpr (std::is_integral_v<T>) return v.IsNumber() ? static_cast<T>(v.AsLong()) : T{};
+    } else if constexpr (std::is_integral_v<T>) return v.IsNumber() ? static_cast<T>(v.AsInt()) : T{};
     else if constexpr (std::is_floating_point_v<T>) return v.IsNumber() ? static_cast<T>(v.AsFloat()) : T{};
 }
 

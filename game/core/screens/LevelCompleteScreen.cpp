@@ -1,12 +1,64 @@
 #include "game/core/screens/LevelCompleteScreen.h"
 
+#include <string>
+
 #include "engine/content/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/core/Zandro.h"
 #include "game/core/flow/GameManager.h"
+#include "game/economy/ResourcesManager.h"
+#include "game/presentation/InGameRVOfferedAnalyticsButton.h"
+#include "game/presentation/PopUpFullScreenFade.h"
+
+namespace {
+int64_t Cash() {
+    if (!ZDGameplay::ResourcesManager::Exist()) return 0;
+    auto* resources = ZDGameplay::ResourcesManager::Instance();
+    return resources->IsRegistered(GameManager::PLAYER_CASH) ? resources->GetResource(GameManager::PLAYER_CASH) : 0;
+}
+}  // namespace
 
 void LevelCompleteScreen::ResetGame() {
-    GameManager::Instance()->Restart();
+    // The next stage comes in behind a full-screen fade. A second press while it fades does nothing.
+    if (ZDCore::UI::PopUpFullScreenFade::IsAnyFadeRunning()) return;
+    ZDCore::UI::PopUpFullScreenFade::FadeAroundStageLoad([] { GameManager::Instance()->Restart(); });
+}
+
+void LevelCompleteScreen::Start() {
+    m_offeredCash = Cash();
+    eng::GameObject* offer = m_rewardOffer.Get();
+    if (!offer) return;
+    offer->SetActive(m_offeredCash > 0);
+    if (m_offeredCash <= 0) return;
+    if (eng::Text* text = m_rewardText.Get()) text->SetText("DOUBLE CASH  +$" + std::to_string(m_offeredCash));
+    if (auto* analytics = offer->GetComponent<ZDCore::UI::InGameRVOfferedAnalyticsButton>())
+        analytics->SetOfferReward("double_cash_" + std::to_string(m_offeredCash));
+}
+
+void LevelCompleteScreen::OnRewardOfferPressed() {
+    if (m_rewarded || m_offeredCash <= 0) return;
+    eng::Ref<LevelCompleteScreen> self(this);
+    Zandro::ShowRewardAd(
+        "level_complete_double_cash",
+        [self] {
+            LevelCompleteScreen* screen = self.Get();
+            if (!screen || screen->m_rewarded) return;
+            screen->m_rewarded = true;
+            ZDGameplay::ResourcesManager::Instance()->Add(GameManager::PLAYER_CASH, screen->m_offeredCash);
+            if (eng::Text* text = screen->m_rewardText.Get()) text->SetText("CASH DOUBLED!");
+            if (eng::GameObject* offer = screen->m_rewardOffer.Get())
+                if (auto* button = offer->GetComponent<eng::Button>()) button->SetInteractable(false);
+        },
+        nullptr);
+}
+
+void LevelCompleteScreen::Reflect(eng::FieldVisitor& v) {
+    v.Field("m_rewardOffer", m_rewardOffer);
+    v.Field("m_rewardText", m_rewardText);
 }
 
 ZD_REGISTER_TYPE(LevelCompleteScreen)
     .Base<ZDUserInterface::Screen>()
-    .Method("ResetGame", &LevelCompleteScreen::ResetGame);
+    .Method("ResetGame", &LevelCompleteScreen::ResetGame)
+    .Method("OnRewardOfferPressed", &LevelCompleteScreen::OnRewardOfferPressed);

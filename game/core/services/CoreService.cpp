@@ -1,8 +1,10 @@
 #include "game/core/services/CoreService.h"
 
+#include <chrono>
 #include <cstdlib>
-
+#include <limits>
 #include <random>
+
 #include "engine/runtime/Application.h"
 #include "engine/ui/Canvas.h"
 #include "game/presentation/TimeUtils.h"
@@ -21,10 +23,15 @@ void CoreService::RecordBoot() {
         SetInt("stats_boot_count_this_version", 0, "");
         SetInt("stats_session_count_this_version", 0, "");
     }
-    SetInt("stats_boot_count", GetInt("stats_boot_count", 0, "") + 1, "");
-    SetInt("stats_boot_count_this_version", GetInt("stats_boot_count_this_version", 0, "") + 1, "");
-    SetInt("stats_session_count", GetInt("stats_session_count", 0, "") + 1, "");
-    SetInt("stats_session_count_this_version", GetInt("stats_session_count_this_version", 0, "") + 1, "");
+    // Counts read from an edited or damaged file may sit at the top of the range: they stay there.
+    auto count = [this](const char* key) {
+        const int v = GetInt(key, 0, "");
+        SetInt(key, v < std::numeric_limits<int>::max() ? v + 1 : v, "");
+    };
+    count("stats_boot_count");
+    count("stats_boot_count_this_version");
+    count("stats_session_count");
+    count("stats_session_count_this_version");
     if (VendorId().empty()) {
         // A random id per install, kept in the device bucket (RFC 4122 version 4 layout).
         static const char* HEX = "0123456789abcdef";
@@ -39,6 +46,18 @@ void CoreService::RecordBoot() {
         }
         SetString("vendor_id", id, "");
     }
+}
+
+double CoreService::SteadyNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void CoreService::SaveBucketData() {
+    if (m_store) m_store->RequestSave(SteadyNow());
+}
+
+void CoreService::Tick() {
+    if (m_store && m_store->HasRequestedSave()) m_store->Tick(SteadyNow());
 }
 
 void CoreService::RecordNewPlay() { SetInt("total_number_of_plays", GetInt("total_number_of_plays", 0, "") + 1, ""); }

@@ -33,7 +33,13 @@ public:
     }
     void SetString(const std::string& key, const std::string& v, const std::string& sub) { if (m_store) m_store->SetString(key, sub, v); }
     void DeleteKey(const std::string& key, const std::string& sub) { if (m_store) m_store->DeleteKey(key, sub); }
-    void SaveBucketData() { if (m_store) m_store->Save(); }
+    /// Saves now, or, within SaveDataManager::MIN_SAVE_INTERVAL of the last save, a little later.
+    void SaveBucketData();
+    /// Writes a save that SaveBucketData put off once its time has come (the boot component calls
+    /// this every frame).
+    void Tick();
+    /// Seconds on the steady clock the saves are throttled by.
+    static double SteadyNow();
 
     /// Counts a boot and a session (called once by the boot component); first boot: install time and
     /// versions, and a persisted random vendor id.
@@ -45,6 +51,10 @@ public:
     /// Whether a connection is available to play; this build always plays offline.
     bool CheckCanPlay() const { return true; }
     bool IsInAirplaneMode() const { return false; }
+    /// Whether the publishing services can be reached (purchases, feedback mail). This build has
+    /// none to reach: false unless set (tests).
+    bool HasInternetAccess() const { return m_internetAccess; }
+    void SetInternetAccess(bool on) { m_internetAccess = on; }
     std::string DeviceLanguage() const;
     /// The advertising-identifier prompt, shown when it is due. Only phones have one: here it is
     /// never due, and `answered` (when given) runs at once.
@@ -60,6 +70,7 @@ public:
 private:
     SaveData::SaveDataManager* m_store;
     eng::Ref<eng::Canvas> m_canvas;
+    bool m_internetAccess = false;
 };
 
 }  // namespace ZDCore

@@ -7,7 +7,7 @@ namespace ZDAudio {
 
 void AudioInterface::StartService() {
     std::string problem;
-    if (!m_mixer.Validate(&problem)) eng::Log::Error("audio mixer: " + problem, this);
+    if (!m_mixer.Validate(&problem)) eng::Log::Error("audio mixer: " + problem, eng::LogName(this));
     m_manager = std::make_unique<AudioManager>();
     m_manager->Initialise(this);
 }

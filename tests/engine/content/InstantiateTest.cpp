@@ -181,7 +181,7 @@ TEST_F(InstantiateTest, BrokenTemplatesReportAndNeverCrash) {
         {"A", R"({"objects": []})", "has none", false},
         {"B", R"({"objects": [{"id": 1}, {"id": 2}]})", "this file has 2 (the first is kept)", true},
         {"C", R"({"objects": [{"id": 1, "parent": 2}, {"id": 2, "parent": 1}]})", "the parents form a cycle", true},
-        {"D", R"({"objects": [{"id": 1, "template": "Prefabs/D"}]})", "template 'Prefabs/D' includes itself", true},
+        {"D", R"({"objects": [{"id": 1, "template": "Prefabs/D"}]})", "templates nest in a cycle: 'Prefabs/D' -> 'Prefabs/D'", true},
         {"E", R"({"objects": [{"id": 1, "components": [{"type": "NoSuchType"}]}]})", "/objects/0/components/0/type: unknown component type 'NoSuchType'", true},
         {"F", R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"m_peer": 99}}]}]})", "/objects/0/components/0/fields/m_peer: no object with id 99 in this file", true},
         {"G", R"({"objects": [{"id": 1, "components": [{"type": "Probe", "fields": {"m_peer": 2}}]}, {"id": 2, "parent": 1}]})", "object 2 is not a", true},

@@ -190,6 +190,9 @@ TEST_F(ReflectTest, BadValuesAreReportedWithTheirPointerAndLeaveTheFieldAlone) {
         {R"({"m_v3": [1, "x", 3]})", "/m_v3/1", "expected a number"},
         {R"({"m_c": "#GG0000"})", "/m_c", "expected a colour"},
         {R"({"m_kind": "MEDIUM"})", "/m_kind", "'MEDIUM' is not a member of zdtest::Kind (SMALL, LARGE, HUGE)"},
+        {R"({"m_kind": 1})", "/m_kind", "1 is not the value of a member of zdtest::Kind (0 SMALL, 5 LARGE, 6 HUGE)"},
+        {R"({"m_kind": 200})", "/m_kind", "200 is not the value of a member"},
+        {"{\"m_count\": 5,\n \"m_speed\": 1e999}", "", "line 2, column 13: not valid JSON: number overflow"},
         {R"({"m_stats": {"m_hp": true}})", "/m_stats/m_hp", "expected an integer"},
         {R"({"m_stats": {"m_typo": 1}})", "/m_stats/m_typo", "unknown field"},
         {R"({"m_list": [{"m_hp": 1}, {"m_weights": [1, null]}]})", "/m_list/1/m_weights/1", "expected a number", true},
@@ -212,7 +215,8 @@ TEST_F(ReflectTest, BadValuesAreReportedWithTheirPointerAndLeaveTheFieldAlone) {
         EXPECT_EQ(e.file, "rec.json");
         EXPECT_EQ(e.pointer, c.pointer) << c.json;
         EXPECT_NE(e.message.find(c.message), std::string::npos) << c.json << " -> " << e.message;
-        EXPECT_EQ(e.ToString().rfind(std::string("rec.json: ") + c.pointer + ": ", 0), 0u);
+        const std::string prefix = std::string("rec.json: ") + (*c.pointer ? std::string(c.pointer) + ": " : "");
+        EXPECT_EQ(e.ToString().rfind(prefix, 0), 0u) << e.ToString();
         if (!c.partial) {
             EXPECT_EQ(JsonRecord::ToJson(r), before) << "a bad value changed the record: " << c.json;
         }

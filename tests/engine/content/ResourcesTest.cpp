@@ -149,9 +149,9 @@ TEST_F(ResourcesTest, CheckContentReportsEachProblemAndExitsOneWhenAny) {
     EXPECT_TRUE(report.Contains(bad + "components/0/fields/m_count: expected an integer")) << report.ToString();
     EXPECT_TRUE(report.Contains(bad + "tag: unknown tag 'Nope'")) << report.ToString();
     EXPECT_TRUE(report.Contains("Scenes/Start.json: /objects/1/parent: no object with id 7")) << report.ToString();
-    EXPECT_TRUE(report.Contains("Prefabs/Data.json: : neither a template")) << report.ToString();
+    EXPECT_TRUE(report.Contains("Prefabs/Data.json: neither a template")) << report.ToString();
     EXPECT_FALSE(report.Contains("Configs/Data.json")) << report.ToString();
-    EXPECT_TRUE(report.Contains("Configs/Broken.json: : not valid JSON")) << report.ToString();
+    EXPECT_TRUE(report.Contains("Configs/Broken.json: line 1, column 10: not valid JSON")) << report.ToString();
     EXPECT_TRUE(report.Contains("Prefabs/Wrong.json: /objects/0/components/0/fields/m_config: 'Configs/Other' is a "
                                 "OtherConfig, not a TestConfig"))
         << report.ToString();

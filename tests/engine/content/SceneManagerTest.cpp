@@ -169,5 +169,5 @@ TEST_F(SceneManagerTest, NamesFromFilesAndCodeCanBeLoaded) {
     engine.Step();
     EXPECT_EQ(SceneManager::GetActiveScene(), active);
     EXPECT_NE(GameObject::Find("FromCode"), nullptr);
-    EXPECT_TRUE(log.Contains("Broken.json: : not valid JSON"));
+    EXPECT_TRUE(log.Contains("Broken.json: line 1, column 2: not valid JSON"));
 }

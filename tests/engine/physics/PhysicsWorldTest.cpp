@@ -272,6 +272,81 @@ TEST(PhysicsPenetration, BoxesReportDepthAndDirectionAndSeparatedShapesDoNot) {
     EXPECT_EQ(dist, 0.0f);
 }
 
+TEST_F(WorldFixture, ReleasedBlocksOfAWallLandOnTheBlocksLeftAndMovedBlocksPairWithNoneOfThem) {
+    Ground();
+    // A wall of resting kinematic blocks, 4 wide and 4 high.
+    std::vector<PhysicsBodyId> wall;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            wall.push_back(Box(BodyType::Kinematic, {x * 0.5f, 0.25f + y * 0.5f, 0}, {0.25f, 0.25f, 0.25f}));
+    Run(60);
+    // Moving the whole wall sideways makes no contacts among its blocks or with the ground.
+    world.SetReportContacts(wall[5], true);
+    size_t events = 0;
+    for (int i = 1; i <= 5; ++i) {
+        for (size_t k = 0; k < wall.size(); ++k)
+            world.MoveKinematic(wall[k], world.Position(wall[k]) + Vector3(0, 0, 0.01f), Quaternion());
+        world.Step(DT);
+        events += world.ContactEvents().size();
+    }
+    EXPECT_EQ(events, 0u);
+    // The top row is released and settles on the row below: the pairs with resting blocks exist.
+    world.SetReportContacts(wall[12], true);
+    for (size_t k = 12; k < 16; ++k) world.SetType(wall[k], BodyType::Dynamic);
+    bool touched = false;
+    for (int i = 0; i < 100; ++i) {
+        world.Step(DT);
+        for (const PhysicsContactEvent& e : world.ContactEvents())
+            touched = touched || (e.enter && (world.ColliderBody(e.a) == wall[8] || world.ColliderBody(e.b) == wall[8]));
+    }
+    for (size_t k = 12; k < 16; ++k) EXPECT_NEAR(world.Position(wall[k]).y, 1.75f, 0.03f);
+    EXPECT_TRUE(touched);
+    // Frozen again in place, it stays where it is.
+    world.SetType(wall[12], BodyType::Kinematic);
+    Vector3 held = world.Position(wall[12]);
+    Run(20);
+    EXPECT_NEAR(Vector3::Distance(world.Position(wall[12]), held), 0.0f, 1e-5f);
+}
+
+TEST_F(WorldFixture, ADestroyedBodyIsGoneForQueriesAtOnceAndItsPairsEndQuietly) {
+    Ground();
+    PhysicsBodyId a = Box(BodyType::Dynamic, {0, 0.5f, 0});
+    PhysicsBodyId b = Box(BodyType::Dynamic, {0, 1.5f, 0});
+    world.SetReportContacts(a, true);
+    PhysicsColliderId zone = Trigger({0, 1, 0}, {2, 2, 2});
+    Run(10);
+    world.DestroyBody(b);
+    PhysicsRaycastHit hit;
+    ASSERT_TRUE(world.Raycast({0, 5, 0}, {0, -1, 0}, 10, PhysicsWorld::ALL_LAYERS, false, hit));
+    EXPECT_EQ(world.ColliderBody(hit.collider), a);
+    std::vector<PhysicsColliderId> near;
+    world.OverlapSphere({0, 1.5f, 0}, 0.3f, PhysicsWorld::ALL_LAYERS, false, near);
+    EXPECT_TRUE(near.empty());
+    // Its slot is reused before the step that takes it out of Bullet.
+    PhysicsBodyId c = Box(BodyType::Dynamic, {3, 0.5f, 0});
+    EXPECT_EQ(c.index, b.index);
+    world.DestroyCollider(zone);
+    Run(5);
+    for (const PhysicsContactEvent& e : world.ContactEvents()) EXPECT_TRUE(e.enter);
+    EXPECT_TRUE(world.TriggerEvents().empty());
+    EXPECT_NEAR(world.Position(a).y, 0.5f, 0.03f);
+}
+
+TEST_F(WorldFixture, AMovedChildOfACompoundIsUpdatedInPlace) {
+    PhysicsBodyId body = world.CreateBody({.type = BodyType::Kinematic});
+    ShapeDef cube{.type = ShapeType::Box, .halfExtents = {0.5f, 0.5f, 0.5f}};
+    world.CreateCollider(body, {.shape = cube});
+    PhysicsColliderId arm = world.CreateCollider(body, {.shape = cube, .localPosition = {2, 0, 0}});
+    world.Step(DT);
+    world.SetColliderLocalPose(arm, {0, 3, 0}, Quaternion());
+    PhysicsRaycastHit hit;
+    ASSERT_TRUE(world.Raycast({-5, 3, 0}, {1, 0, 0}, 10, PhysicsWorld::ALL_LAYERS, false, hit));
+    EXPECT_EQ(hit.collider, arm);
+    EXPECT_NEAR(hit.point.x, -0.5f, 1e-3f);
+    EXPECT_FALSE(world.Raycast({-5, 0, 0.8f}, {1, 0, 0}, 10, PhysicsWorld::ALL_LAYERS, false, hit));
+    EXPECT_NEAR(world.ColliderBounds(arm).center.y, 3.0f, 1e-3f);
+}
+
 TEST_F(WorldFixture, StaleHandlesAreRejected) {
     PhysicsBodyId b = Box(BodyType::Dynamic, {0, 0, 0});
     world.DestroyBody(b);

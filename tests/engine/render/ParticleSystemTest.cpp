@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/render/GpuContext.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -92,6 +95,24 @@ TEST(ParticleSystem, RateLoopingCapAndPause) {
     ps->Play();  // resumes
     ps->Simulate(1.0f);
     EXPECT_EQ(ps->ParticleCount(), 25);  // capped
+}
+
+TEST(ParticleSystem, ContentRatesAndCountsBeyondAnyUseAreClamped) {
+    zdtest::TestEngine e(0.02f, false);
+    for (float rate : {1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(rate);
+        ParticleSystem* ps = MakeSystem();
+        ps->Main().startLifetime = 100.0f;
+        ps->Main().maxParticles = 2000000000;
+        ps->Emission().rateOverTime = rate;
+        ps->Play();
+        ps->Simulate(0.5f);
+        ps->Simulate(0.5f);
+        EXPECT_LE(ps->ParticleCount(), ParticleSystem::MAX_PARTICLES);
+        if (!std::isnan(rate)) EXPECT_GT(ps->ParticleCount(), 0);
+        ps->Emit(2000000000);
+        EXPECT_LE(ps->ParticleCount(), ParticleSystem::MAX_PARTICLES);
+    }
 }
 
 TEST(ParticleSystem, SpacesGravityAndShapes) {

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "harness/TestEngine.h"
@@ -49,6 +52,7 @@ TEST(AppFlags, RefusedFlagsAndValuesPrintTheUsageAndExitTwo) {
         {"--headless stray", "unexpected argument 'stray'"},
         {"--headless --offscreen", "exclude each other"},
         {"--headless --frames 1 --scene NoSuchScene", "unknown scene 'NoSuchScene'"},
+        {"--headless --frames 5 --screenshot shot.png --at-frame 1", "--screenshot needs --offscreen or a window"},
     };
     const std::string dir = zdtest::MakeTempDir("zdflags");
     ASSERT_FALSE(dir.empty());
@@ -63,6 +67,60 @@ TEST(AppFlags, RefusedFlagsAndValuesPrintTheUsageAndExitTwo) {
     // The same binary runs when the values are good.
     RunResult ok = RunGame("--headless --frames 2 --fixed-dt 0.016 --seed 4294967295", dir);
     EXPECT_EQ(ok.exitCode, 0) << ok.stderrText;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AppFlags, AScreenshotNotWrittenFailsTheRun) {
+    const std::string dir = zdtest::MakeTempDir("zdshots");
+    ASSERT_FALSE(dir.empty());
+    struct Case {
+        std::string args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--offscreen --frames 2 --screenshot " + dir + "/no/such/folder/shot.png --at-frame 1", "screenshot failed"},
+        {"--offscreen --frames 2 --screenshot " + dir + "/late.png --at-frame 5", "the run ended before frame 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        RunResult r = RunGame(c.args, dir);
+        EXPECT_EQ(r.exitCode, 1) << r.stderrText;
+        EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << r.stderrText;
+    }
+    RunResult ok = RunGame("--offscreen --frames 2 --screenshot " + dir + "/ok.png --at-frame 1", dir);
+    EXPECT_EQ(ok.exitCode, 0) << ok.stderrText;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/ok.png"));
+    std::filesystem::remove_all(dir);
+}
+
+// Phones and shells end an app with SIGTERM or SIGINT: that is a quit, and what the run counted is
+// saved. The frame count asked for is far beyond what could be stored per frame.
+TEST(AppFlags, ASignalToEndIsAQuitThatSaves) {
+    const std::string dir = zdtest::MakeTempDir("zdsignal");
+    ASSERT_FALSE(dir.empty());
+    const std::string report = dir + "/report.json";
+    for (const char* sig : {"TERM", "INT", "TERM"}) {
+        SCOPED_TRACE(sig);
+        std::filesystem::remove(report);
+        const std::string cmd = "sh -c '" + std::string(ZD_GAME_BINARY) + " --headless --frames 100000000000 --data-dir " +
+                                dir + " --report " + report + " >/dev/null 2>" + dir + "/stderr.txt & pid=$!; sleep 2; kill -" +
+                                sig + " $pid; wait $pid'";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_TRUE(std::filesystem::exists(report)) << "no report after SIG" << sig;
+    }
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto j = nlohmann::json::parse(text.str(), nullptr, false);
+    ASSERT_TRUE(j.is_object()) << text.str();
+    EXPECT_EQ(j.value("boot_count", 0), 3) << "each boot was saved before its process ended";
+    EXPECT_GT(j.value("frames", 0LL), 0);
+    std::ifstream events(dir + "/analytics.jsonl");
+    int created = 0;
+    for (std::string line; std::getline(events, line);) created += line.find("\"player_created\"") != std::string::npos;
+    EXPECT_EQ(created, 1);
     std::filesystem::remove_all(dir);
 }
 

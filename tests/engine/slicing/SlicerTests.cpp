@@ -171,7 +171,11 @@ TEST(Slicer, PiecesAreCopiesOfTheCutObjectUnderItsParentWithItsComponents) {
         EXPECT_EQ(piece->Layer(), 5);
         EXPECT_TRUE(piece->ActiveInHierarchy());
         EXPECT_EQ(piece->ComponentCount(), components);
-        EXPECT_EQ(Dump(piece->GetComponent<eng::Rigidbody>()), dumps[0]);
+        // A piece weighs its share of the volume; the body is otherwise the source's.
+        auto* pieceBody = piece->GetComponent<eng::Rigidbody>();
+        EXPECT_NEAR(pieceBody->Mass(), 3.5f * (piece == a.positive ? 0.25f : 0.75f), 1e-4f);
+        pieceBody->SetMass(3.5f);
+        EXPECT_EQ(Dump(pieceBody), dumps[0]);
         EXPECT_EQ(Dump(piece->GetComponent<eng::MeshRenderer>()), dumps[1]);
         EXPECT_EQ(Dump(piece->GetComponent<eng::Slicer>()), dumps[2]);
 

@@ -23,6 +23,7 @@
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/presentation/PopUpFullScreenFade.h"
 #include "harness/TestEngine.h"
 
 using ZDUserInterface::Screen;
@@ -165,6 +166,11 @@ TEST_F(GameFlowTest, RestartUnloadsTheStageLoadsTheCurrentOneAndPlaysOn) {
     GameManager::Instance()->StageComplete();
     order.clear();
     PressButton(Top());  // "NEXT STAGE": ResetGame, bound in the template
+    PressButton(Top());  // a second press while the fade runs does nothing
+    // The restart waits behind the full-screen fade until the fade covers the screen.
+    EXPECT_EQ(Stack(), std::vector<std::string>{"StageCompleteScreen"});
+    EXPECT_TRUE(ZDCore::UI::PopUpFullScreenFade::IsAnyFadeRunning());
+    ASSERT_TRUE(StepUntil([this] { return !order.empty(); }));
     EXPECT_EQ(Stack(), std::vector<std::string>{"StartScreen"});
     EXPECT_EQ(order, std::vector<std::string>{"RestartedGame"});
     engine.Step();
@@ -175,6 +181,10 @@ TEST_F(GameFlowTest, RestartUnloadsTheStageLoadsTheCurrentOneAndPlaysOn) {
     EXPECT_FALSE(StageLoaded("Town1_Stage1"));
     EXPECT_EQ(LevelManager::Instance()->LoadedScenarioKey(), "l0s1");
     EXPECT_EQ(Sent("GameStarted"), 2);
+    // The fade stays until the new stage is in, then goes.
+    ASSERT_TRUE(StepUntil([] { return !ZDCore::UI::PopUpFullScreenFade::IsAnyFadeRunning(); }));
+    EXPECT_EQ(Sent("RestartedGame"), 1);
+    EXPECT_EQ(ZDCore::UI::PopUpBase::NumPopupsActive(), 0) << "the fade closed itself";
 }
 
 TEST_F(GameFlowTest, TheGameOverButtonPlaysTheSameStageAgainWithoutAReload) {

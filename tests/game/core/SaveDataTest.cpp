@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 
 #include "engine/base/Compression.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -107,15 +108,122 @@ TEST_F(SaveDataTest, ACorruptedBucketStartsEmptyAndTheGameGoesOn) {
         eng::PreferenceStore::SetString("Audio", "{\"MUSIC_ENABLED\":0}");  // plain JSON object: read as data
         eng::PreferenceStore::Save();
     }
+    {
+        eng::LogCapture capture;
+        SavedGame g(dir);
+        EXPECT_EQ(Zandro::GetInt("current_xp", 9), 9);
+        EXPECT_EQ(Zandro::GetInt("progress_manager_level_index", 0), 0);
+        EXPECT_FALSE(Zandro::GetBool("MUSIC_ENABLED", true));
+        // Once each, naming where the text went.
+        EXPECT_EQ(capture.Count(eng::LogType::Error), 2);
+        EXPECT_EQ(capture.Count(eng::LogType::Warning), 0);
+        EXPECT_TRUE(capture.Contains("bucket BUCKET_GAME_CORE: stored text is not a JSON object; the text is kept as "
+                                     "'BUCKET_GAME_CORE.corrupt-"));
+        Zandro::SetInt("current_xp", 1);
+        Zandro::SetInt("progress_manager_level_index", 1);
+        Zandro::Save();
+        EXPECT_EQ(Zandro::GetInt("current_xp", 0), 1);
+    }
+    // The damaged texts outlive the save that replaced them, and are not logged again.
     eng::LogCapture capture;
     SavedGame g(dir);
-    EXPECT_EQ(Zandro::GetInt("current_xp", 9), 9);
-    EXPECT_EQ(Zandro::GetInt("progress_manager_level_index", 0), 0);
-    EXPECT_FALSE(Zandro::GetBool("MUSIC_ENABLED", true));
-    EXPECT_EQ(capture.Count(eng::LogType::Warning), 2);
-    Zandro::SetInt("current_xp", 1);
-    Zandro::Save();
+    EXPECT_EQ(capture.Count(eng::LogType::Error), 0);
+    std::map<std::string, std::string> aside;
+    for (const std::string& k : eng::PreferenceStore::Keys())
+        if (k.find(".corrupt-") != std::string::npos) aside[k.substr(0, k.find('.'))] = eng::PreferenceStore::GetString(k);
+    EXPECT_EQ(aside.size(), 2u);
+    EXPECT_EQ(aside["BUCKET_GAME_CORE"], "{\"progress_manager_level_index\":4");
+    EXPECT_EQ(aside["BUCKET_GAMEPLAYSUBMODULE"], "{\"compressed\":true,\"data\":\"!!notbase64\"}");
     EXPECT_EQ(Zandro::GetInt("current_xp", 0), 1);
+}
+
+TEST_F(SaveDataTest, ABucketRowOfTheWrongKindIsKeptAsideAndLogged) {
+    {
+        zdtest::TestEngine e(0.02f, false, dir);
+        eng::PreferenceStore::SetInt("BUCKET_GAME_CORE", 42);
+        eng::PreferenceStore::Save();
+    }
+    eng::LogCapture capture;
+    SavedGame g(dir);
+    EXPECT_EQ(capture.Count(eng::LogType::Error), 1);
+    EXPECT_TRUE(capture.Contains("bucket BUCKET_GAME_CORE: the stored row is a number"));
+    Zandro::SetInt("progress_manager_level_index", 3);
+    Zandro::Save();
+    EXPECT_EQ(Zandro::GetInt("progress_manager_level_index", 0), 3);
+    int kept = 0;
+    for (const std::string& k : eng::PreferenceStore::Keys())
+        if (k.rfind("BUCKET_GAME_CORE.corrupt-", 0) == 0) kept += eng::PreferenceStore::GetString(k) == "42";
+    EXPECT_EQ(kept, 1);
+}
+
+TEST_F(SaveDataTest, SavedNumbersOutOfRangeAreClampedAndABombIsUnreadable) {
+    {
+        zdtest::TestEngine e(0.02f, false, dir);
+        // Plain JSON bucket texts, as an older or edited file may hold them.
+        eng::PreferenceStore::SetString("BUCKET_USE_STATS",
+                                        "{\"stats_boot_count\": 1e30, \"stats_session_count\": -1e30, "
+                                        "\"stats_boot_count_this_version\": 1.0e999, \"total_number_of_plays\": 3.9}");
+        // A packed bucket that unpacks to far more than a bucket could hold.
+        std::string big = "{\"current_xp\": 1, \"pad\": \"";
+        big.append(BucketBase::MAX_UNPACKED_BYTES + 1, ' ');
+        big += "\"}";
+        auto gz = eng::Compression::GZip(big);
+        ASSERT_TRUE(gz);
+        ASSERT_LT(gz->size(), big.size() / 500) << "a bomb packs small";
+        eng::PreferenceStore::SetString("BUCKET_GAMEPLAYSUBMODULE",
+                                        "{\"compressed\":true,\"data\":\"" + eng::Base64::Encode(*gz) + "\"}");
+        eng::PreferenceStore::Save();
+    }
+    {
+        eng::LogCapture capture;
+        SavedGame g(dir);
+        EXPECT_TRUE(capture.Contains("bucket BUCKET_GAMEPLAYSUBMODULE: stored data is not GZip, or unpacks to more than"));
+        EXPECT_EQ(Zandro::GetInt("current_xp", 7), 7);
+        EXPECT_EQ(Zandro::GetInt("stats_boot_count", 0), std::numeric_limits<int32_t>::max());
+        EXPECT_EQ(Zandro::GetInt("stats_session_count", 0), std::numeric_limits<int32_t>::min());
+        EXPECT_EQ(Zandro::GetInt("stats_boot_count_this_version", -5), 0) << "infinity reads as 0";
+        EXPECT_EQ(Zandro::GetInt("total_number_of_plays", 0), 3);
+        // Counting a boot on top of the largest count keeps it there.
+        Umbrella::Core()->RecordBoot();
+        EXPECT_EQ(Zandro::GetInt("stats_boot_count", 0), std::numeric_limits<int32_t>::max());
+        EXPECT_EQ(Zandro::GetInt("stats_session_count", 0), std::numeric_limits<int32_t>::min() + 1);
+    }
+    const JsonValue huge(1e30f), tiny(-1e30f), inf(std::numeric_limits<float>::infinity()),
+        nan(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(huge.AsLong(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(tiny.AsLong(), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(inf.AsLong(), 0);
+    EXPECT_EQ(nan.AsLong(), 0);
+    EXPECT_EQ(huge.AsInt(), std::numeric_limits<int32_t>::max());
+    EXPECT_TRUE(huge.AsBool());
+    EXPECT_FALSE(nan.AsBool());
+    EXPECT_EQ(JsonValue(-3.9f).AsLong(), -3);
+}
+
+TEST_F(SaveDataTest, RequestedSavesAreThrottledAndNoneIsLost) {
+    SavedGame g(dir);
+    SaveDataManager& store = g.store;
+    Zandro::SetInt("current_xp", 1);
+    store.RequestSave(100.0);  // the first is written at once
+    EXPECT_FALSE(store.HasRequestedSave());
+    EXPECT_FALSE(store.GetBucketByStorageKey("BUCKET_GAMEPLAYSUBMODULE")->NeedsSaveToDisk());
+    Zandro::SetInt("current_xp", 2);
+    store.RequestSave(100.5);  // moments later: put off
+    store.RequestSave(101.0);
+    EXPECT_TRUE(store.HasRequestedSave());
+    store.Tick(101.9);
+    EXPECT_TRUE(store.GetBucketByStorageKey("BUCKET_GAMEPLAYSUBMODULE")->NeedsSaveToDisk());
+    store.Tick(100.0 + SaveDataManager::MIN_SAVE_INTERVAL);
+    EXPECT_FALSE(store.HasRequestedSave());
+    EXPECT_FALSE(store.GetBucketByStorageKey("BUCKET_GAMEPLAYSUBMODULE")->NeedsSaveToDisk());
+    EXPECT_FALSE(eng::PreferenceStore::HasUnsavedChanges());
+    // A purchase asks for a save through Zandro::Save; a pause writes a pending one at once.
+    Zandro::SetInt("current_xp", 3);
+    store.RequestSave(102.5);
+    EXPECT_TRUE(store.HasRequestedSave());
+    store.OnApplicationPause(true);
+    EXPECT_FALSE(store.HasRequestedSave());
+    EXPECT_FALSE(eng::PreferenceStore::HasUnsavedChanges());
 }
 
 TEST_F(SaveDataTest, OldLevelAndStageKeysMoveAndDisappear) {

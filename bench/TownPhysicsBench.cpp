@@ -1,0 +1,246 @@
+// A town of 20,000 kinematic wall blocks of 0.5 m copied from a template, through the engine, against
+// the same town written directly on Bullet the obvious way. Figures are wall-clock milliseconds:
+//   release: 4,000 blocks of ten walls set free in one step, then the steps that follow;
+//   move: the parent of all 20,000 moved once, then the steps until the town rests again (raw Bullet
+//   both as it comes, refreshing the bounds of every kinematic body every step, and with that turned
+//   off so that, like the engine's, its resting town costs little);
+//   rest: the physics step of the untouched town.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/content/Instantiate.h"
+#include "engine/object/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Engine.h"
+
+namespace {
+
+constexpr float DT = 0.02f;
+constexpr float BLOCK = 0.5f;
+// 50 walls of 20 x 20 blocks, one block thick, 3 m apart.
+constexpr int WALLS = 50, WIDE = 20, HIGH = 20;
+constexpr int BLOCKS = WALLS * WIDE * HIGH;
+constexpr int RELEASED_WALLS = 10;  // 4,000 blocks
+constexpr int FOLLOWING = 10;       // steps after the release that are averaged
+constexpr int SETTLE = 40;          // steps after a move that are looked at
+
+eng::Vector3 BlockPosition(int wall, int x, int y) {
+    return {float(wall) * 3.0f, (float(y) + 0.5f) * BLOCK, (float(x) + 0.5f - WIDE * 0.5f) * BLOCK};
+}
+
+double Ms(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// ---------------------------------------------------------------- engine
+
+struct EngineTown {
+    eng::Engine engine{[] {
+        eng::EngineConfig c;
+        c.headless = true;
+        return c;
+    }()};
+    eng::GameObject* town = nullptr;
+    std::vector<eng::Rigidbody*> blocks;
+
+    EngineTown() {
+        eng::PhysicsLayers::ResetToDefaults();
+        eng::GameObject* ground = eng::GameObject::Create("Ground");
+        ground->GetTransform()->SetPosition({75, -0.5f, 0});
+        ground->AddComponent<eng::BoxCollider>()->SetSize({400, 1, 400});
+        eng::GameObject* tmpl = eng::GameObject::Create("Block");
+        tmpl->AddComponent<eng::Rigidbody>()->SetIsKinematic(true);
+        tmpl->AddComponent<eng::BoxCollider>()->SetSize({BLOCK, BLOCK, BLOCK});
+        tmpl->SetActive(false);
+        town = eng::GameObject::Create("Town");
+        blocks.reserve(BLOCKS);
+        for (int w = 0; w < WALLS; ++w)
+            for (int y = 0; y < HIGH; ++y)
+                for (int x = 0; x < WIDE; ++x) {
+                    eng::GameObject* b = eng::Instantiate(tmpl, town->GetTransform(), false);
+                    b->GetTransform()->SetLocalPosition(BlockPosition(w, x, y));
+                    b->SetActive(true);
+                    blocks.push_back(b->GetComponent<eng::Rigidbody>());
+                }
+        eng::Object::Destroy(tmpl);
+        for (int i = 0; i < 40; ++i) engine.Frame(DT);  // everything at rest
+    }
+    ~EngineTown() { engine.Shutdown(); }
+    double Step() {
+        engine.Frame(DT);
+        return eng::PhysicsSystem::Get()->LastStepMs();
+    }
+};
+
+// ---------------------------------------------------------------- raw Bullet
+
+struct RawTown {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    btBoxShape groundShape{btVector3(200, 0.5f, 200)};
+    btBoxShape blockShape{btVector3(BLOCK / 2, BLOCK / 2, BLOCK / 2)};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::unique_ptr<btRigidBody> ground;
+    std::vector<btTransform> home;
+
+    // quietRest: bounds of bodies asleep are not refreshed every step (Bullet's default does), so
+    // that a resting town costs little per step.
+    explicit RawTown(bool quietRest = false) {
+        world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
+        world->setForceUpdateAllAabbs(!quietRest);
+        world->setGravity(btVector3(0, -9.81f, 0));
+        btRigidBody::btRigidBodyConstructionInfo gi(0, nullptr, &groundShape);
+        gi.m_startWorldTransform.setOrigin(btVector3(75, -0.5f, 0));
+        ground = std::make_unique<btRigidBody>(gi);
+        world->addRigidBody(ground.get());
+        for (int w = 0; w < WALLS; ++w)
+            for (int y = 0; y < HIGH; ++y)
+                for (int x = 0; x < WIDE; ++x) {
+                    eng::Vector3 p = BlockPosition(w, x, y);
+                    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &blockShape);
+                    info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+                    auto rb = std::make_unique<btRigidBody>(info);
+                    rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                    world->addRigidBody(rb.get());
+                    home.push_back(info.m_startWorldTransform);
+                    bodies.push_back(std::move(rb));
+                }
+        for (int i = 0; i < 40; ++i) world->stepSimulation(DT, 0);
+    }
+    ~RawTown() {
+        for (auto& b : bodies) world->removeRigidBody(b.get());
+        world->removeRigidBody(ground.get());
+    }
+    double Step() {
+        auto t0 = std::chrono::steady_clock::now();
+        world->stepSimulation(DT, 0);
+        return Ms(t0);
+    }
+    // Remove, change, add back.
+    void Release(btRigidBody* rb) {
+        world->removeRigidBody(rb);
+        rb->setCollisionFlags(rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        btVector3 inertia;
+        blockShape.calculateLocalInertia(1, inertia);
+        rb->setMassProps(1, inertia);
+        rb->updateInertiaTensor();
+        world->addRigidBody(rb);
+        rb->activate(true);
+    }
+};
+
+double Mean(const std::vector<double>& v) {
+    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+}
+
+void BM_TownRelease(benchmark::State& state) {
+    eng::Log::SetEchoToStderr(false);
+    bool raw = state.range(0) == 1;
+    double release = 0, calls = 0;
+    std::vector<double> after;
+    for (auto _ : state) {
+        after.clear();
+        if (raw) {
+            RawTown t;
+            auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < RELEASED_WALLS * WIDE * HIGH; ++i) t.Release(t.bodies[size_t(i)].get());
+            t.world->stepSimulation(DT, 0);
+            release = Ms(t0);
+            for (int i = 0; i < FOLLOWING; ++i) after.push_back(t.Step());
+        } else {
+            EngineTown t;
+            auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < RELEASED_WALLS * WIDE * HIGH; ++i) t.blocks[size_t(i)]->SetIsKinematic(false);
+            calls = Ms(t0);
+            t.Step();
+            release = Ms(t0);
+            for (int i = 0; i < FOLLOWING; ++i) after.push_back(t.Step());
+        }
+    }
+    state.counters["released"] = RELEASED_WALLS * WIDE * HIGH;
+    state.counters["release_step_ms"] = release;
+    if (!raw) state.counters["of_which_calls_ms"] = calls;
+    state.counters["following_step_ms"] = Mean(after);
+    state.counters["ratio"] = release / std::max(Mean(after), 1e-9);
+    state.SetLabel(raw ? "raw Bullet: remove, change, add back" : "engine");
+}
+
+void BM_TownMoveParent(benchmark::State& state) {
+    eng::Log::SetEchoToStderr(false);
+    int mode = int(state.range(0));  // 0 engine, 1 raw Bullet, 2 raw Bullet with quiet rest
+    bool raw = mode != 0;
+    double moved = 0, rest = 0, worst = 0;
+    int settledAfter = -1;
+    for (auto _ : state) {
+        std::vector<double> steps;
+        if (raw) {
+            RawTown t(mode == 2);
+            for (int i = 0; i < 20; ++i) rest += t.Step() / 20;
+            auto t0 = std::chrono::steady_clock::now();
+            for (size_t i = 0; i < t.bodies.size(); ++i) {
+                btTransform tr = t.home[i];
+                tr.setOrigin(tr.getOrigin() + btVector3(0, 0, 0.05f));
+                t.bodies[i]->setWorldTransform(tr);
+                t.bodies[i]->activate(true);
+            }
+            t.world->stepSimulation(DT, 0);
+            moved = Ms(t0);
+            for (int i = 0; i < SETTLE; ++i) steps.push_back(t.Step());
+        } else {
+            EngineTown t;
+            for (int i = 0; i < 20; ++i) rest += t.Step() / 20;
+            auto t0 = std::chrono::steady_clock::now();
+            t.town->GetTransform()->SetPosition({0, 0, 0.05f});
+            t.Step();
+            moved = Ms(t0);
+            for (int i = 0; i < SETTLE; ++i) steps.push_back(t.Step());
+        }
+        worst = *std::max_element(steps.begin(), steps.end());
+        for (int i = 0; i < SETTLE && settledAfter < 0; ++i) {
+            bool quiet = true;
+            for (int k = i; k < SETTLE && quiet; ++k) quiet = steps[size_t(k)] <= std::max(4 * rest, 0.05);
+            if (quiet) settledAfter = i + 1;
+        }
+    }
+    state.counters["move_step_ms"] = moved;
+    state.counters["worst_later_step_ms"] = worst;
+    state.counters["rest_step_ms"] = rest;
+    if (!raw) state.counters["steps_to_rest"] = settledAfter;
+    state.SetLabel(mode == 0   ? "engine: the town's parent moved"
+                   : mode == 1 ? "raw Bullet: 20,000 kinematic bodies moved"
+                               : "raw Bullet, quiet rest: 20,000 kinematic bodies moved");
+}
+
+void BM_TownAtRestStep(benchmark::State& state) {
+    eng::Log::SetEchoToStderr(false);
+    double mean = 0, worst = 0;
+    for (auto _ : state) {
+        EngineTown t;
+        std::vector<double> steps;
+        for (int i = 0; i < 300; ++i) steps.push_back(t.Step());
+        mean = Mean(steps);
+        worst = *std::max_element(steps.begin(), steps.end());
+    }
+    state.counters["blocks"] = BLOCKS;
+    state.counters["step_ms"] = mean;
+    state.counters["worst_step_ms"] = worst;
+}
+
+}  // namespace
+
+BENCHMARK(BM_TownRelease)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TownMoveParent)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TownAtRestStep)->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,0 +1,225 @@
+#include "game/destruction/Block.h"
+
+#include <unordered_map>
+
+#include "engine/base/Random.h"
+#include "engine/content/LayerMask.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Time.h"
+#include "game/core/GameplayEvents.h"
+#include "game/core/Zandro.h"
+#include "game/destruction/BlockManager.h"
+#include "game/destruction/DestructableWall.h"
+#include "game/destruction/ImpactPool.h"
+#include "game/destruction/Rubble.h"
+#include "game/presentation/FrameTaskHelper.h"
+#include "game/presentation/haptics/HapticsManager.h"
+#include "game/util/TagsAndLayers.h"
+
+namespace {
+
+int LayerOf(const char* name) {
+    int layer = eng::LayerMask::NameToLayer(name);
+    return layer;
+}
+
+uint32_t BlockMask() {
+    int layer = LayerOf(TagsAndLayers::LAYER_BLOCK);
+    return layer >= 0 ? (1u << layer) : 0u;
+}
+
+// Neighbour counts asked in this frame, by collider.
+struct NeighbourMemo {
+    int64_t frame = -1;
+    std::unordered_map<const eng::Collider*, int> counts;
+};
+NeighbourMemo& Memo() {
+    static NeighbourMemo memo;
+    return memo;
+}
+std::vector<eng::Collider*>& Scratch() {
+    static std::vector<eng::Collider*> scratch;
+    return scratch;
+}
+
+}  // namespace
+
+void Block::ResetForTests() {
+    s_activeFrameTasks = 0;
+    s_activeHaptics = 0;
+    s_stats = {};
+    Memo() = {};
+}
+
+void Block::Awake() {
+    m_rigidbody = GetComponent<eng::Rigidbody>();
+    DestructableWall* wall = GetGameObject()->GetComponentInParent<DestructableWall>(true);
+    if (wall) {
+        m_canBeReleased = false;
+        m_hasParentWall = true;
+        m_parentWall = wall;
+        wall->RegisterBlock(this);
+    } else {
+        m_canBeReleased = true;
+    }
+}
+
+void Block::OnDestroy() { Unregister(); }
+
+void Block::Unregister() {
+    if (DestructableWall* wall = m_parentWall.Get()) wall->UnregisterBlock(this);
+}
+
+DestructableWall* Block::ParentWall() const { return m_parentWall.Get(); }
+eng::Rigidbody* Block::Body() const { return m_rigidbody.Get(); }
+
+eng::Collider* Block::GetCollider() {
+    if (!collider) collider = GetComponent<eng::Collider>();
+    return collider.Get();
+}
+
+void Block::AllowReleasing() {
+    m_canBeReleased = true;
+    if (eng::Rigidbody* rb = m_rigidbody.Get()) rb->SetDetectCollisions(true);
+    m_parentWall.Reset();
+}
+
+void Block::ReleaseBlock(eng::Vector3 origin) {
+    eng::Rigidbody* rb = m_rigidbody.Get();
+    if (!m_canBeReleased || !rb || !rb->IsKinematic()) return;
+    Unregister();
+    rb->SetDetectCollisions(true);
+    rb->SetIsKinematic(false);
+    m_released = true;
+    ++s_stats.released;
+    if (m_inCascade) ++s_stats.cascadeReleased;
+
+    if (BlockManager* manager = BlockManager::Instance()) GetTransform()->SetParent(manager->GetTransform(), true);
+
+    eng::Collider* col = GetCollider();
+    eng::Vector3 center = col ? col->GetBounds().center : GetTransform()->Position();
+    float d = eng::Vector3::Distance(center, origin);
+
+    GameplayEvents::SendBlockReleasedEvent();
+    if (!GetComponent<Rubble>()) GetGameObject()->AddComponent<Rubble>();
+
+    FrameTaskHelper* host = FrameTaskHelper::Instance();
+    if (s_activeHaptics < MAX_HAPTICS) {
+        ++s_activeHaptics;
+        ++s_stats.haptics;
+        Zandro::TriggerHaptics(static_cast<int>(ZDHaptics::Haptics::HapticsManager::HapticType::MEDIUM));
+        if (host) host->Run(HapticCooldown());
+        else s_activeHaptics = 0;
+    }
+
+    if (d > DISTANCE_EPSILON) {
+        float r = (1.0f / d) * ONE_OVER_MULTIPLIER;
+        if (r > MIN_DISTANCE_CHECK && host) {
+            std::vector<eng::Collider*>& found = Scratch();
+            eng::Physics::OverlapSphere(center, r, found);
+            std::vector<eng::Ref<eng::Collider>> colliders;
+            colliders.reserve(found.size());
+            for (eng::Collider* c : found) colliders.emplace_back(c);
+            host->Run(Cascade(std::move(colliders)));
+        }
+    }
+}
+
+eng::FrameTask Block::HapticCooldown() {
+    co_await eng::NextFrame();
+    if (s_activeHaptics > 0) --s_activeHaptics;
+}
+
+eng::FrameTask Block::Cascade(std::vector<eng::Ref<eng::Collider>> colliders) {
+    co_await eng::WaitSeconds(CASCADE_WAIT_TIME);
+    eng::WaitWhile tooMany([] { return s_activeFrameTasks > MAX_FRAME_TASKS - 1; });
+    co_await tooMany;
+    ++s_activeFrameTasks;
+    ++s_stats.cascadesRun;
+    for (const eng::Ref<eng::Collider>& r : colliders) {
+        eng::Collider* c = r.Get();
+        if (!c || c->IsDestroyPending()) continue;
+        eng::Rigidbody* rb = c->AttachedRigidbody();
+        if (!rb || !rb->IsKinematic() || !c->CompareTag(TagsAndLayers::TAG_WALL)) continue;
+        if (Block* block = rb->GetComponent<Block>()) block->Activate(c);
+    }
+    co_await eng::NextFrame();
+    --s_activeFrameTasks;
+    if (s_activeFrameTasks == 0) GameplayEvents::SendCheckBuildingBlockCountEvent();
+}
+
+int Block::NeighbourCount(eng::Collider* around, eng::Vector3 center) {
+    NeighbourMemo& memo = Memo();
+    int64_t frame = eng::Time::FrameCount();
+    if (memo.frame != frame) {
+        memo.frame = frame;
+        memo.counts.clear();
+    }
+    auto it = memo.counts.find(around);
+    if (it != memo.counts.end()) return it->second;
+    int n = eng::Physics::OverlapSphere(center, NEIGHBOUR_CHECK, Scratch(), BlockMask());
+    memo.counts.emplace(around, n);
+    return n;
+}
+
+void Block::Activate(eng::Collider* around) {
+    if (!around) return;
+    eng::Vector3 center = around->GetBounds().center;
+    if (NeighbourCount(around, center) > MAX_NEIGHBOURS) return;
+    m_inCascade = true;
+    ReleaseBlock(center);
+    m_inCascade = false;
+}
+
+void Block::OnCollisionEnter(const eng::Collision& collision) {
+    if (!m_released || !collision.gameObject) return;
+    int layer = collision.gameObject->Layer();
+    if (layer == LayerOf(TagsAndLayers::LAYER_GROUND)) {
+        int dead = LayerOf(TagsAndLayers::LAYER_DEADBLOCK);
+        if (dead >= 0) GetGameObject()->SetLayer(dead);
+    }
+    if (layer == LayerOf(TagsAndLayers::LAYER_WATER)) {
+        eng::Rigidbody* rb = m_rigidbody.Get();
+        eng::Vector3 at = rb ? rb->WorldCenterOfMass() : GetTransform()->Position();
+        ImpactPool::PlayWaterImpact(at + eng::Vector3(0, WATER_PARTICLE_OFFSET, 0));
+        if (!GetGameObject()->IsDestroyPending()) {
+            std::vector<Block*> pieces;
+            GetComponentsInChildren(pieces, true);
+            s_stats.destroyedByWater += static_cast<int>(pieces.size());
+            eng::Object::Destroy(GetGameObject());
+        }
+    }
+}
+
+void Block::RandomlyAttach() {
+    if (parent) return;
+    eng::Collider* col = GetCollider();
+    if (!col) return;
+    eng::Vector3 start = col->GetBounds().center;
+    eng::Vector3 dir;
+    int axis = eng::Random::Range(0, 3);
+    float value = eng::Random::Range(-1.0f, 1.0f);
+    (axis == 0 ? dir.x : axis == 1 ? dir.y : dir.z) = value;
+    dir = dir.Normalized();
+    eng::RaycastHit hit;
+    if (!eng::Physics::Raycast(start, dir, hit, RANDOM_ATTACHMENT_DISTANCE, BlockMask())) return;
+    eng::Collider* hitCollider = hit.collider;
+    if (!hitCollider) return;
+    eng::GameObject* hitObject = hitCollider->GetGameObject();
+    Block* other = hitObject->GetComponent<Block>();
+    if (!other || other->parent || hitObject == GetGameObject()) return;
+    eng::Transform* target = hitObject->GetTransform();
+    GetTransform()->SetParent(target, true);
+    if (eng::Rigidbody* rb = m_rigidbody.Get()) eng::Object::Destroy(rb);
+    m_rigidbody.Reset();
+    Unregister();
+    parent = target;
+}
+
+ZD_REGISTER_TYPE(Block);

@@ -1,0 +1,25 @@
+#include "game/destruction/BlockManager.h"
+
+#include "engine/base/Random.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/destruction/KillMe.h"
+
+eng::ParticleSystem* BlockManager::smoke() const {
+    if (eng::ParticleSystem* p = m_smokeSystemRef.Get()) return p;
+    return m_smokeSystem.Get();
+}
+
+void BlockManager::GameplayEventsOnBuildingDestroyed(Building*) {
+    std::vector<eng::Transform*> children = GetTransform()->Children();
+    for (eng::Transform* child : children) {
+        KillMe* k = child->GetComponent<KillMe>();
+        if (!k) k = child->GetGameObject()->AddComponent<KillMe>();
+        k->SetDeath(eng::Random::Value() * MAX_DEATH_TIME);
+    }
+}
+
+void BlockManager::Reflect(eng::FieldVisitor& v) { v.Field("m_smokeSystem", m_smokeSystem); }
+
+ZD_REGISTER_TYPE(BlockManager);

@@ -1,0 +1,78 @@
+#pragma once
+// The root of a wall cube. Each kind of cube (its identifier) is cut once, on a hidden master copy,
+// by repeated halving along its three axes; placed cubes are then replaced by copies of the master.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/base/Vector3.h"
+#include "engine/object/Behaviour.h"
+#include "engine/object/Ref.h"
+
+namespace eng {
+class GameObject;
+class Slicer;
+class Transform;
+}  // namespace eng
+class Building;
+
+class CubeSlicer : public eng::Behaviour {
+public:
+    enum class Axis { AXIS_X = 0, AXIS_Y = 1, AXIS_Z = 2 };
+    static constexpr int MAX_SLICES = 20;
+    static constexpr const char* DEFAULT_NAME = "default";
+    using Counts = std::array<int, 3>;
+
+    const std::string& ID() const { return m_identifier; }
+    /// On a master: every cutting task has ended.
+    bool Finished() const { return m_finished; }
+    bool IsMaster() const { return m_isMaster; }
+    void Priority(int priority);
+    int GetPriority() const { return m_priority; }
+    Building* GetBuilding() const;
+
+    /// Starts cutting this instance as a master.
+    void BeginSlice();
+    /// Starts the gluing pass for this copy (one copy per frame across the game).
+    void RandomlyAttach();
+    /// Frame task: waits until the end of the frame, then counts one slice as done.
+    eng::FrameTask SetSliceComplete();
+    /// The throttle: true while a cutting task of weight `w` must keep waiting.
+    bool WaitCheck(int w);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void Reflect(eng::FieldVisitor& v) override;
+
+    std::string m_identifier = DEFAULT_NAME;
+    eng::Ref<eng::Slicer> m_object;
+    Counts m_maxSubdivisions{0, 0, 0};
+    std::function<void()> onSlicingWillBegin;
+
+    static inline int s_activeSlices = 0;
+    static inline int s_queuedSlices = 0;
+    static inline bool s_activeAttacher = false;
+    static inline int64_t s_attachFrame = -1;  ///< the frame s_activeAttacher was set in
+    static void ResetForTests();
+
+    int ActiveFrameTasks() const { return m_activeFrameTasks; }
+    int Counter() const { return m_counter; }
+    void SetCounter(int counter) { m_counter = counter; }
+
+private:
+    eng::FrameTask HalfObject(eng::Ref<eng::GameObject> object, eng::Vector3 normal, Axis axis, Counts counts);
+    eng::FrameTask GluingPass();
+    void StartHalfObject(eng::GameObject* object, eng::Vector3 normal, Axis axis, Counts counts);
+    void TaskEnded();
+
+    eng::Ref<Building> m_building;
+    eng::Ref<eng::Transform> m_transform;
+    int m_id = 0;
+    int m_counter = 0;
+    int m_activeFrameTasks = 0;
+    int m_priority = 1;
+    bool m_finished = false;
+    bool m_isMaster = false;
+};

@@ -1,0 +1,5 @@
+#include "game/destruction/MatchBoxCollider.h"
+
+#include "engine/content/TypeRegistry.h"
+
+ZD_REGISTER_TYPE(ZDGameplay::MatchBoxCollider);

@@ -1,0 +1,45 @@
+#pragma once
+// Schedules the cutting of wall cubes by distance to the player: the first cube of a kind becomes
+// the kind's master and is cut; once it is finished, placed cubes of the kind are replaced by copies
+// of it, nearest first, one per frame.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/Vector3.h"
+#include "engine/object/Ref.h"
+#include "game/core/SceneSingleton.h"
+
+class CubeSlicer;
+
+class SliceableManager : public ZDCore::Utils::SceneSingleton<SliceableManager> {
+public:
+    static constexpr float MIN_ACTIVATE_DISTANCE = 800.0f;
+    /// Where masters are cut, out of sight below the world.
+    static constexpr eng::Vector3 MASTER_PARK_POSITION{0.0f, -1000.0f, 0.0f};
+
+    void RegisterCubeSlicer(CubeSlicer* cubeSlicer);
+    void UnRegisterCubeSlicer(CubeSlicer* cubeSlicer);
+    /// True when the kind has a master and it is finished.
+    bool IsSlicerFinished(const std::string& cubeSlicerID) const;
+
+    /// Placed cubes still waiting for their copy. Transient.
+    const std::vector<eng::Ref<CubeSlicer>>& Pending() const { return m_slicableObjects; }
+    CubeSlicer* MasterFor(const std::string& id) const;
+    int MasterCount() const { return static_cast<int>(m_masterObjects.size()); }
+    /// Copies placed since start (for reports).
+    int Replacements() const { return m_replacements; }
+
+    void Init() override;
+    void Update() override;
+
+private:
+    std::vector<eng::Ref<CubeSlicer>> m_slicableObjects;
+    std::map<std::string, eng::Ref<CubeSlicer>> m_masterObjects;
+    struct Entry {
+        float distance;
+        CubeSlicer* slicer;
+    };
+    std::vector<Entry> m_sorted;
+    int m_replacements = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// Smashes walls: blocks it collides with or takes into its trigger break loose; what it hits
+// brakes its body; kinematic props in its trigger are knocked loose.
+#include <string>
+#include <vector>
+
+#include "engine/content/LayerMask.h"
+#include "engine/object/Behaviour.h"
+#include "engine/object/Ref.h"
+
+namespace eng {
+class Rigidbody;
+}
+
+class WallDestroyer : public eng::Behaviour {
+public:
+    static constexpr float SLOWDOWN_FORCE_RANDOM_AMOUNT = 0.5f;
+
+    /// An impulse of a random strength in [amount x 0.5, amount] against the motion; none at or
+    /// below the minimum speed.
+    void ApplySlowdown(float amount);
+
+    void Start() override;
+    void OnCollisionEnter(const eng::Collision& collision) override;
+    void OnTriggerEnter(eng::Collider* other) override;
+    void Reflect(eng::FieldVisitor& v) override;
+
+    float m_strength = 34.0f;
+    float m_wallImpactSlowdown = 10.0f;
+    float m_propsImpactSlowdown = 10.0f;
+    float m_minimumVelocityMagnitude = 10.0f;
+    bool m_canDestroyBuildings = true;
+    std::vector<std::string> m_collisionLayers{"Block", "Walls"};
+
+private:
+    void TakeBody();
+    eng::Ref<eng::Rigidbody> m_rb;
+    eng::LayerMask m_collisionsMask;
+    bool m_maskBuilt = false;
+};

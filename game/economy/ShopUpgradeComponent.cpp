@@ -1,0 +1,98 @@
+#include "game/economy/ShopUpgradeComponent.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/base/Color.h"
+#include "engine/base/Log.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameplayEvents.h"
+#include "game/economy/ConfigParams.h"
+#include "game/economy/ResourcesManager.h"
+
+using ZDGameplay::ResourcesManager;
+
+void ShopUpgradeComponent::Awake() { GetParamsValues(); }
+
+void ShopUpgradeComponent::GetParamsValues() {
+    const ConfigParams* config = ConfigParams::Instance();
+    static const ConfigParams defaults;  // a new asset's values, when the content has none
+    if (!config) config = &defaults;
+    m_costs = config->CostsOf(m_upgradeType);
+    m_upgradeProgress = config->ProgressOf(m_upgradeType);
+    m_upgradeFlavourText = config->FlavourTextOf(m_upgradeType);
+    m_currentLevel = static_cast<int>(m_upgradeProgress * MULTIPLIER_OFFSET);
+}
+
+void ShopUpgradeComponent::Start() {
+    if (eng::Button* b = m_buyButton.Get()) {
+        b->OnClick().AddListener(eng::Bind(this, &ShopUpgradeComponent::OnBuyClicked));
+        m_listening = true;
+    }
+}
+
+void ShopUpgradeComponent::OnDestroy() {
+    if (!m_listening) return;
+    if (eng::Button* b = m_buyButton.Get())
+        b->OnClick().RemoveListener(eng::Bind(this, &ShopUpgradeComponent::OnBuyClicked));
+    m_listening = false;
+}
+
+float ShopUpgradeComponent::SliderValue() const {
+    if (const eng::Slider* s = m_progressSlider.Get()) return s->Value();
+    return std::clamp(m_upgradeProgress, 0.0f, MAX_UPGRADE_AMOUNT);
+}
+
+void ShopUpgradeComponent::OnEnable() {
+    if (eng::Text* t = m_flavourText.Get()) t->SetText(m_upgradeFlavourText);
+    if (eng::Slider* s = m_progressSlider.Get()) {
+        s->SetMaxValue(MAX_UPGRADE_AMOUNT);
+        s->SetValue(m_upgradeProgress);
+    }
+    m_currentLevel = static_cast<int>(SliderValue() * MULTIPLIER_OFFSET);
+    CheckCanAfford();
+}
+
+int64_t ShopUpgradeComponent::CurrentCost() const {
+    if (m_costs.empty()) return 0;
+    // A list shorter than the levels it must cover charges its last entry from there on.
+    const size_t index = static_cast<size_t>(std::max(m_currentLevel, 0));
+    return m_costs[std::min(index, m_costs.size() - 1)];
+}
+
+void ShopUpgradeComponent::CheckCanAfford() {
+    eng::Text* text = m_costText.Get();
+    if (!text) return;
+    const int64_t cost = CurrentCost();
+    text->SetText(std::to_string(cost));
+    const bool affordable = ResourcesManager::Instance() && ResourcesManager::Instance()->CanAfford(CASH, cost);
+    text->SetColor(affordable ? eng::Color(0, 0, 0, 1) : eng::Color(1, 0, 0, 1));
+}
+
+void ShopUpgradeComponent::OnBuyClicked() {
+    if (SliderValue() >= MAX_UPGRADE_AMOUNT) return;
+    ResourcesManager* resources = ResourcesManager::Instance();
+    if (!resources || !resources->Purchase(CASH, CurrentCost())) return;
+    m_upgradeProgress += BASE_UPGRADE_AMOUNT;
+    if (eng::Slider* s = m_progressSlider.Get()) s->SetValue(m_upgradeProgress);
+    m_currentLevel = static_cast<int>(SliderValue() * MULTIPLIER_OFFSET);
+    CheckCanAfford();
+    GameplayEvents::SendUpgradePurchasedEvent(m_upgradeType);
+    if (SliderValue() >= MAX_UPGRADE_AMOUNT) {
+        if (eng::Button* b = m_buyButton.Get()) b->SetInteractable(false);
+        GameplayEvents::SendUpgradeMaxedOutEvent(m_upgradeType);
+    }
+}
+
+void ShopUpgradeComponent::Reflect(eng::FieldVisitor& v) {
+    v.Field("m_upgradeType", m_upgradeType);
+    v.Field("m_buyButton", m_buyButton);
+    v.Field("m_progressSlider", m_progressSlider);
+    v.Field("m_flavourText", m_flavourText);
+    v.Field("m_costText", m_costText);
+}
+
+ZD_REGISTER_TYPE(ShopUpgradeComponent);

@@ -1,0 +1,36 @@
+#include "game/player/Player.h"
+
+#include <vector>
+
+#include "engine/content/LayerMask.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "game/player/ICollectable.h"
+#include "game/util/TagsAndLayers.h"
+
+bool Player::TryCollect(eng::GameObject* other) {
+    if (!other || other->IsDestroyPending()) return false;
+    static const int deadBrick = eng::LayerMask::NameToLayer(TagsAndLayers::LAYER_DEADBLOCK);
+    if (other->Layer() != deadBrick) return false;
+    std::vector<eng::Component*> components;
+    other->GetComponents<eng::Component>(components);
+    for (eng::Component* c : components)
+        if (auto* piece = dynamic_cast<ICollectable*>(c); piece && piece->CanBeCollected()) {
+            eng::Transform* mouth = m_mouthTransform.Get();
+            piece->Collected(mouth ? mouth : GetTransform());
+            return true;
+        }
+    return false;
+}
+
+void Player::OnCollisionEnter(const eng::Collision& collision) { TryCollect(collision.gameObject); }
+
+void Player::OnTriggerEnter(eng::Collider* other) {
+    if (other) TryCollect(other->GetGameObject());
+}
+
+void Player::Reflect(eng::FieldVisitor& v) { v.Field("m_mouthTransform", m_mouthTransform); }
+
+ZD_REGISTER_TYPE(Player);

@@ -1,0 +1,57 @@
+#pragma once
+// The floating stick: the press point is the anchor, the finger's offset from it (in screen widths)
+// steers the controllable, and beyond the follow distance the anchor trails the finger.
+#include "engine/base/Vector3.h"
+#include "engine/object/Behaviour.h"
+#include "engine/object/Ref.h"
+#include "game/player/Controllables.h"
+#include "game/player/TouchArea.h"
+
+namespace eng {
+class Canvas;
+class RectTransform;
+}  // namespace eng
+
+namespace ZDGameplay {
+
+class VirtualJoystick : public eng::Behaviour {
+public:
+    void RegisterControllable(IJoyControllable* controllable, bool useFixedStep);
+    void DeregisterControllble();
+    void RegisterUIVisuals(eng::RectTransform* uiVisual);
+    void ResetStickPosition();
+
+    IJoyControllable* Controllable() const { return m_controllable; }
+    bool IsPressed() const { return m_mouseDown; }
+    bool IsMoving() const { return m_moving; }
+    eng::Vector3 Anchor() const { return m_initialMousePress; }
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void Reflect(eng::FieldVisitor& v) override;
+
+    float m_followDistance = 0.3f;
+    float m_deadZone = 0.05f;
+    float m_factor = 1.0f;
+    eng::Ref<eng::Canvas> m_canvas;
+    IJoyControllable* m_controllable = nullptr;
+    eng::Ref<eng::RectTransform> m_uiVisuals;
+    bool m_mouseDown = false;
+    eng::Vector3 m_initialMousePress;
+    bool m_moving = false;
+    bool m_useFixedStep = false;
+
+private:
+    void OnInput(TouchArea::PressType press);
+    void Step();
+    void PlaceVisual(bool show);
+    eng::Ref<eng::Component> m_controllableOwner;  ///< reads null once the controllable's component is gone
+    bool m_hasOwner = false;
+    bool m_listening = false;
+};
+
+}  // namespace ZDGameplay

@@ -1,0 +1,89 @@
+#pragma once
+// Tools for recording promotional captures: a press of the finger pauses the scene's animators and
+// lifting it plays them again; an intro hint that shows while the finger is up; a canvas that
+// shows a level-complete screen when the capture's level ends. Not part of the shipped flow.
+#include <vector>
+
+#include "engine/base/Event.h"
+#include "engine/object/Behaviour.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Ref.h"
+#include "engine/runtime/FrameTask.h"
+
+namespace eng {
+class Animator;
+}
+namespace ZDCore::UI {
+class UIAnimator;
+}
+
+/// The capture's level-complete notification.
+class CPICompletedEvent : public eng::Behaviour {
+public:
+    using BasicDelegate = eng::Event<>;
+    static inline BasicDelegate CPILevelComplete;
+    /// Sends CPILevelComplete when anyone listens.
+    static void SendLevelCompleteEvent();
+    /// Bound in content.
+    void TriggerCompleteEvent() { SendLevelCompleteEvent(); }
+};
+
+/// The finger's press and release, as the capture tools see them: the primary pointer going down
+/// and up, polled once a frame.
+class CPIInputReader {
+public:
+    /// +1 pressed this frame, -1 released this frame, 0 neither.
+    static int Poll();
+};
+
+class CPIAnimationPlayer : public eng::Behaviour {
+public:
+    /// Collects the animators under m_objects and stops them at once.
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+    void Reflect(eng::FieldVisitor& v) override;
+    bool Playing() const { return m_playing; }
+    bool Enabled() const { return m_enabled; }
+
+    std::vector<eng::Ref<eng::GameObject>> m_objects;
+    float m_playStopTime = 0.3f;
+
+    void Press();
+    void Release();
+
+private:
+    void OnLevelComplete() { m_enabled = false; }
+    eng::FrameTask EaseSpeeds(float from, float to, float time);
+    std::vector<eng::Ref<eng::Animator>> m_animators;
+    bool m_enabled = true;
+    bool m_playing = false;
+    eng::TaskHandle m_ease;
+};
+
+class CPIFTUE : public eng::Behaviour {
+public:
+    static constexpr const char* ANIM_CPI_FTUE_IN = "CPI_FTUE_In";
+    static constexpr const char* ANIM_CPI_FTUE_OUT = "CPI_FTUE_Out";
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+    void Reflect(eng::FieldVisitor& v) override;
+
+    eng::Ref<ZDCore::UI::UIAnimator> m_uiAnimator;
+
+private:
+    void OnLevelComplete();
+};
+
+class CPICanvas : public eng::Behaviour {
+public:
+    void Awake() override;
+    void OnDestroy() override;
+    void Reflect(eng::FieldVisitor& v) override;
+
+    eng::Ref<eng::GameObject> m_levelCompleteScreen;
+
+private:
+    void OnLevelComplete();
+};

@@ -1,0 +1,43 @@
+#include "game/presentation/FakeSplashScreen.h"
+
+#include <algorithm>
+
+#include "engine/base/Random.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameplayEvents.h"
+
+namespace ZDCore::UI {
+
+void FakeSplashScreen::Awake() {
+    m_canvasGroup = GetComponent<eng::CanvasGroup>();
+    if (eng::CanvasGroup* group = m_canvasGroup.Get()) group->SetAlpha(1.0f);
+    const auto& tips = m_toolTips.toolTips;
+    if (eng::Text* text = m_loadingText.Get(); text && !tips.empty()) {
+        const int i = static_cast<int>(eng::Random::Value() * static_cast<float>(tips.size()));
+        text->SetText(tips[static_cast<size_t>(std::min<int>(i, static_cast<int>(tips.size()) - 1))]);
+    }
+    GameplayEvents::LevelGeneratedEvent += eng::Bind(this, &FakeSplashScreen::OnLevelGenerated);
+    m_subscribed = true;
+}
+
+void FakeSplashScreen::OnLevelGenerated() {
+    eng::Object::Destroy(GetGameObject());
+}
+
+void FakeSplashScreen::OnDestroy() {
+    if (!m_subscribed) return;
+    GameplayEvents::LevelGeneratedEvent -= eng::Bind(this, &FakeSplashScreen::OnLevelGenerated);
+    m_subscribed = false;
+}
+
+void FakeSplashScreen::Reflect(eng::FieldVisitor& v) {
+    v.Field("m_loadingText", m_loadingText);
+    v.Field("m_toolTips", m_toolTips);
+}
+
+}  // namespace ZDCore::UI
+
+ZD_REGISTER_TYPE(ZDCore::UI::FakeSplashScreen);

@@ -1,0 +1,40 @@
+#pragma once
+// A placeholder splash over the game until the level is generated (LevelGeneratedEvent), so the
+// player never sees the town half built. Tips to show while it waits are plain data (ToolTips).
+#include <string>
+#include <vector>
+
+#include "engine/object/Behaviour.h"
+#include "engine/object/Ref.h"
+
+namespace eng {
+class CanvasGroup;
+class Text;
+}  // namespace eng
+
+namespace ZDCore::UI {
+
+/// Texts to show while loading.
+struct ToolTips {
+    std::vector<std::string> toolTips;
+    void Reflect(eng::FieldVisitor& v) { v.Field("toolTips", toolTips); }
+};
+
+class FakeSplashScreen : public eng::Behaviour {
+public:
+    /// Fully opaque, and waiting for the level.
+    void Awake() override;
+    void OnDestroy() override;
+    void Reflect(eng::FieldVisitor& v) override;
+
+    eng::Ref<eng::Text> m_loadingText;
+    /// Shown in m_loadingText, one picked at random, when there are any.
+    ToolTips m_toolTips;
+
+private:
+    void OnLevelGenerated();
+    eng::Ref<eng::CanvasGroup> m_canvasGroup;
+    bool m_subscribed = false;
+};
+
+}  // namespace ZDCore::UI

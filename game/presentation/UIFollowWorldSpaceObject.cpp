@@ -1,0 +1,49 @@
+#include "game/presentation/UIFollowWorldSpaceObject.h"
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/screens/ScreenManager.h"
+
+namespace ZDCore::UI {
+
+void UIFollowWorldSpaceObject::Start() {
+    if (!m_canvas && ZDUserInterface::ScreenManager::Exist())
+        m_canvas = ZDUserInterface::ScreenManager::Instance()->GetCanvas();
+    Place();
+}
+
+void UIFollowWorldSpaceObject::LateUpdate() {
+    Place();
+}
+
+eng::Vector2 UIFollowWorldSpaceObject::CanvasPosition(eng::Canvas* canvas, eng::Vector3 world) {
+    eng::Camera* camera = eng::Camera::Main();
+    const eng::RectTransform* rect = canvas ? canvas->GetComponent<eng::RectTransform>() : nullptr;
+    if (!camera || !rect) return {};
+    const eng::Vector3 vp = camera->WorldToViewportPoint(world);
+    const eng::Vector2 size = rect->Size();
+    return {(vp.x - 0.5f) * size.x, (vp.y - 0.5f) * size.y};
+}
+
+void UIFollowWorldSpaceObject::Place() {
+    eng::Transform* target = m_followTarget.Get();
+    eng::Canvas* canvas = m_canvas.Get();
+    if (!m_follow || !target || !canvas) return;
+    const eng::Vector2 p = CanvasPosition(canvas, target->Position()) + m_offset;
+    eng::Transform* t = GetTransform();
+    t->SetLocalPosition({p.x, p.y, t->LocalPosition().z});
+}
+
+void UIFollowWorldSpaceObject::Reflect(eng::FieldVisitor& v) {
+    v.Field("m_followTarget", m_followTarget);
+    v.Field("m_canvas", m_canvas);
+    v.Field("m_follow", m_follow);
+    v.Field("m_offset", m_offset);
+}
+
+}  // namespace ZDCore::UI
+
+ZD_REGISTER_TYPE(ZDCore::UI::UIFollowWorldSpaceObject);

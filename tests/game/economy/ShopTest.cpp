@@ -1,0 +1,197 @@
+// The shop rows with the default configuration, and the shopkeeper's reactions.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameplayEvents.h"
+#include "game/core/Umbrella.h"
+#include "game/core/savedata/SaveDataInterface.h"
+#include "game/economy/ConfigParams.h"
+#include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopUpgradeComponent.h"
+#include "game/economy/Shopkeeper.h"
+#include "game/presentation/AnimatorHelper.h"
+#include "harness/TestEngine.h"
+
+using ZDGameplay::ResourcesManager;
+
+namespace {
+
+class ShopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourcesManager::ResetForTests();
+        store.Initialise(&project);
+        ZDCore::Umbrella::Instance().InstallCore(std::make_unique<ZDCore::CoreService>(&store));
+        ZDCore::Umbrella::Instance().InstallAnalytics(std::make_unique<ZDCore::AnalyticsService>(engine.DataDir()));
+        ZDCore::Umbrella::Instance().InstallGameCore(std::make_unique<ZDCore::GameCoreService>());
+        ResourcesManager::Instance()->RegisterResource("PLAYER_CASH");
+        GameplayEvents::UpgradePurchasedEvent += [this](ShopUpgradeType t) { ++purchased[t]; };
+        GameplayEvents::UpgradeMaxedOutEvent += [this](ShopUpgradeType t) { ++maxed[t]; };
+    }
+    void TearDown() override {
+        GameplayEvents::UpgradePurchasedEvent.Clear();
+        GameplayEvents::UpgradeMaxedOutEvent.Clear();
+        ZDCore::Umbrella::Instance().Reset();
+    }
+    ShopUpgradeComponent* MakeRow(ShopUpgradeType type) {
+        eng::GameObject* row = eng::GameObject::Create("Row");
+        row->AddComponent<eng::RectTransform>();
+        auto* button = eng::GameObject::Create("Buy", row->GetTransform())->AddComponent<eng::Button>();
+        auto* slider = eng::GameObject::Create("Slider", row->GetTransform())->AddComponent<eng::Slider>();
+        auto* flavour = eng::GameObject::Create("Flavour", row->GetTransform())->AddComponent<eng::Text>();
+        auto* cost = eng::GameObject::Create("Cost", row->GetTransform())->AddComponent<eng::Text>();
+        row->SetActive(false);
+        auto* c = row->AddComponent<ShopUpgradeComponent>();
+        c->m_upgradeType = type;
+        c->m_buyButton = button;
+        c->m_progressSlider = slider;
+        c->m_flavourText = flavour;
+        c->m_costText = cost;
+        row->SetActive(true);
+        engine.Step();
+        return c;
+    }
+    static void SetCash(int64_t v) { ResourcesManager::Instance()->OverrideValue("PLAYER_CASH", v); }
+    static int64_t Cash() { return ResourcesManager::Instance()->GetResource("PLAYER_CASH"); }
+    static eng::Text* CostText(ShopUpgradeComponent* c) { return c->m_costText.Get(); }
+
+    zdtest::TestEngine engine;
+    ProjectSaveDataInterface project;
+    ZDCore::SaveData::SaveDataManager store;
+    std::map<ShopUpgradeType, int> purchased, maxed;
+};
+
+TEST_F(ShopTest, EachRowStartsAtItsConfiguredLevelAndBuysToTheEnd) {
+    struct Case {
+        ShopUpgradeType type;
+        int startLevel;
+        int purchases;
+        std::vector<int64_t> firstCosts;
+    };
+    const Case cases[] = {
+        {ShopUpgradeType::SPEED, 1, 9, {250, 500}},
+        {ShopUpgradeType::MASS, 2, 8, {500, 750}},
+        {ShopUpgradeType::SPIKES, 5, 5, {2000, 5000}},
+    };
+    for (const Case& c : cases) {
+        ShopUpgradeComponent* row = MakeRow(c.type);
+        const std::string name = ShopUpgradeTypeName(c.type);
+        EXPECT_EQ(row->Level(), c.startLevel) << name;
+        EXPECT_EQ(CostText(row)->GetText(), std::to_string(c.firstCosts[0])) << name;
+        EXPECT_EQ(row->m_flavourText->GetText(), ConfigParams::Instance()->FlavourTextOf(c.type)) << name;
+        SetCash(1000000);
+        int bought = 0;
+        std::vector<int64_t> charged;
+        for (int i = 0; i < 20; ++i) {
+            const int64_t before = Cash();
+            row->m_buyButton->Press();
+            if (Cash() != before) {
+                ++bought;
+                charged.push_back(before - Cash());
+                EXPECT_EQ(row->Level(), c.startLevel + bought) << name << " levels go up one at a time";
+            }
+        }
+        EXPECT_EQ(bought, c.purchases) << name;
+        EXPECT_EQ(charged[1], c.firstCosts[1]) << name;
+        EXPECT_EQ(charged.back(), 10000) << name;
+        EXPECT_EQ(purchased[c.type], c.purchases) << name;
+        EXPECT_EQ(maxed[c.type], 1) << name;
+        EXPECT_EQ(CostText(row)->GetText(), "15000") << name << " a maxed row shows the list's last entry";
+        EXPECT_FALSE(row->m_buyButton->Interactable()) << name;
+    }
+}
+
+TEST_F(ShopTest, ExactCashBuysToZeroAndTheCostTurnsRed) {
+    ShopUpgradeComponent* speed = MakeRow(ShopUpgradeType::SPEED);
+    ShopUpgradeComponent* mass = MakeRow(ShopUpgradeType::MASS);
+    EXPECT_EQ(CostText(speed)->GetColor(), eng::Color(1, 0, 0, 1)) << "red when it cannot be paid";
+    SetCash(249);
+    speed->OnBuyClicked();
+    EXPECT_EQ(Cash(), 249) << "one short buys nothing";
+    EXPECT_EQ(purchased[ShopUpgradeType::SPEED], 0);
+
+    SetCash(500);
+    speed->CheckCanAfford();
+    mass->CheckCanAfford();
+    EXPECT_EQ(CostText(speed)->GetColor(), eng::Color(0, 0, 0, 1));
+    EXPECT_EQ(CostText(mass)->GetColor(), eng::Color(0, 0, 0, 1));
+    speed->OnBuyClicked();  // 250 of 500
+    EXPECT_EQ(CostText(speed)->GetText(), "500");
+    EXPECT_EQ(CostText(speed)->GetColor(), eng::Color(1, 0, 0, 1));
+    EXPECT_EQ(CostText(mass)->GetColor(), eng::Color(0, 0, 0, 1)) << "other rows keep their colour until enabled";
+    mass->GetGameObject()->SetActive(false);
+    mass->GetGameObject()->SetActive(true);
+    EXPECT_EQ(CostText(mass)->GetColor(), eng::Color(1, 0, 0, 1));
+
+    SetCash(500);
+    speed->OnBuyClicked();  // exactly what there is
+    EXPECT_EQ(Cash(), 0);
+    EXPECT_EQ(purchased[ShopUpgradeType::SPEED], 2);
+}
+
+TEST_F(ShopTest, ARowAlreadyAtTheEndShowsTheLastCostAndNeverCharges) {
+    ShopUpgradeComponent* row = MakeRow(ShopUpgradeType::SPIKES);
+    row->m_upgradeProgress = 1.0f;
+    row->GetGameObject()->SetActive(false);
+    row->GetGameObject()->SetActive(true);
+    EXPECT_EQ(CostText(row)->GetText(), "15000");
+    SetCash(100000);
+    row->OnBuyClicked();
+    EXPECT_EQ(Cash(), 100000);
+    EXPECT_TRUE(purchased.empty());
+    EXPECT_TRUE(maxed.empty());
+}
+
+TEST_F(ShopTest, TheShopkeeperClapsAtTheVomitAndThenEats) {
+    eng::GameObject* go = eng::GameObject::Create("Shopkeeper");
+    auto controller = std::make_shared<eng::AnimatorController>();
+    for (const char* name : {"Shop_idle", "purchase_shop", "eat_garbage"}) {
+        controller->AddClip(name).SetLength(name == std::string("Shop_idle") ? 2.0f : 0.5f);
+    }
+    eng::AnimatorLayer& layer = controller->AddLayer("Base");
+    layer.AddState("Shop_idle", "Shop_idle", true);
+    layer.AddState("purchase_shop", "purchase_shop");
+    layer.AddState("eat_garbage", "eat_garbage");
+    auto* animator = go->AddComponent<eng::Animator>();
+    animator->SetController(controller);
+    auto* helper = go->AddComponent<AnimatorHelper>();
+    helper->m_animator = animator;
+    helper->SetStates({"Shop_idle", "purchase_shop", "eat_garbage"});
+    auto* keeper = go->AddComponent<Shopkeeper>();
+    keeper->m_animatorHelper = helper;
+    EXPECT_EQ(keeper->State(), Shopkeeper::ShopKeeperStates::NUM_OF_STATES) << "no state before its first frame";
+    auto playing = [animator](const char* name) {
+        return animator->GetCurrentAnimatorStateInfo(0).IsName(name) ||
+               animator->GetNextAnimatorStateInfo(0).IsName(name);
+    };
+    engine.Step(3);
+    EXPECT_EQ(keeper->State(), Shopkeeper::ShopKeeperStates::IDLE);
+
+    GameplayEvents::SendBeginVomitingEvent();
+    engine.Step(3);
+    EXPECT_EQ(keeper->State(), Shopkeeper::ShopKeeperStates::CLAPPING);
+    EXPECT_TRUE(playing("purchase_shop")) << "playing or fading in";
+    engine.StepSeconds(1.5f);
+    EXPECT_EQ(keeper->State(), Shopkeeper::ShopKeeperStates::IDLE) << "the clap ends in idle";
+
+    // Vomiting that ends at once goes straight from clapping to eating, then back to idle.
+    GameplayEvents::SendBeginVomitingEvent();
+    engine.Step();
+    GameplayEvents::SendFinishedVomitingEvent();
+    engine.Step(3);
+    EXPECT_EQ(keeper->State(), Shopkeeper::ShopKeeperStates::EATING);
+    EXPECT_TRUE(playing("eat_garbage")) << "playing or fading in";
+    engine.StepSeconds(1.5f);
+    EXPECT_EQ(keeper->State(), Shopkeeper::ShopKeeperStates::IDLE);
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// The creature's controller: states, stick input, belly, skip, shop, upgrades and the level end.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/camerarig/VirtualCamera.h"
+#include "engine/object/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/runtime/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameplayEvents.h"
+#include "game/core/Umbrella.h"
+#include "game/core/savedata/SaveDataInterface.h"
+#include "game/core/screens/Screen.h"
+#include "game/core/screens/ScreenManager.h"
+#include "game/economy/ConfigParams.h"
+#include "game/economy/ResourcesManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/PlayerMovement.h"
+#include "game/presentation/FrameTaskHelper.h"
+#include "harness/TestEngine.h"
+
+using States = PlayerMovementBase::States;
+using ZDGameplay::ResourcesManager;
+
+namespace {
+
+class PlayerMovementTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourcesManager::ResetForTests();
+        PlayerManager::ResetForTests();
+        FrameTaskHelper::ResetForTests();
+        ZDUserInterface::ScreenManager::ResetForTests();
+        store.Initialise(&project);
+        ZDCore::Umbrella::Instance().InstallCore(std::make_unique<ZDCore::CoreService>(&store));
+        ZDCore::Umbrella::Instance().InstallAnalytics(std::make_unique<ZDCore::AnalyticsService>(engine.DataDir()));
+        ZDCore::Umbrella::Instance().InstallGameCore(std::make_unique<ZDCore::GameCoreService>());
+        ResourcesManager::Instance()->RegisterResource("PLAYER_CASH");
+        for (auto* e : {&GameplayEvents::BeginVomitingEvent, &GameplayEvents::FinishedVomitingEvent,
+                        &GameplayEvents::ShopOpenedEvent})
+            *e += [this, e] { sent.push_back(e == &GameplayEvents::BeginVomitingEvent      ? "begin"
+                                            : e == &GameplayEvents::FinishedVomitingEvent ? "finished"
+                                                                                           : "shop"); };
+
+        creature = eng::GameObject::Create("Creature");
+        creature->GetTransform()->SetPosition({0, 1, 0});
+        body = creature->AddComponent<eng::Rigidbody>();
+        body->SetUseGravity(false);
+        creature->AddComponent<eng::BoxCollider>();
+        walkCam = MakeCamera("WalkCam");
+        skipCam = MakeCamera("SkipCam");
+        shopCam = MakeCamera("ShopCam");
+        player = creature->AddComponent<PlayerMovement>();
+        player->m_camera = walkCam;
+        player->m_skipCamera = skipCam;
+        player->m_shopCamera = shopCam;
+        skip = MakeZone("Skip", {20, 0, 0});
+        factory = MakeZone("Factory", {-20, 0, 0});
+        engine.Step(2);
+    }
+    void TearDown() override {
+        for (auto* e : {&GameplayEvents::BeginVomitingEvent, &GameplayEvents::FinishedVomitingEvent,
+                        &GameplayEvents::ShopOpenedEvent})
+            e->Clear();
+        ZDCore::Umbrella::Instance().Reset();
+    }
+    static eng::VirtualCamera* MakeCamera(const std::string& name) {
+        return eng::GameObject::Create(name)->AddComponent<eng::VirtualCamera>();
+    }
+    static eng::BoxCollider* MakeZone(const std::string& tag, eng::Vector3 at) {
+        eng::GameObject* go = eng::GameObject::Create(tag + "Zone");
+        go->SetTag(tag);
+        go->GetTransform()->SetPosition(at);
+        auto* c = go->AddComponent<eng::BoxCollider>();
+        c->SetIsTrigger(true);
+        return c;
+    }
+    int64_t Cash() { return ResourcesManager::Instance()->GetResource("PLAYER_CASH"); }
+    void Swallow(int pieces) {
+        for (int i = 0; i < pieces; ++i) GameplayEvents::SendBlockCollectedEvent();
+    }
+    /// Starts a press and moves the stick so the creature walks (two updates: the first only switches).
+    void Walk(eng::Vector2 offset) {
+        player->ControlStart();
+        player->ControlChanged(offset);
+        engine.Step();
+        player->ControlChanged(offset);
+        engine.Step();
+    }
+
+    zdtest::TestEngine engine{0.02f};
+    ProjectSaveDataInterface project;
+    ZDCore::SaveData::SaveDataManager store;
+    eng::GameObject* creature = nullptr;
+    eng::Rigidbody* body = nullptr;
+    PlayerMovement* player = nullptr;
+    eng::VirtualCamera *walkCam = nullptr, *skipCam = nullptr, *shopCam = nullptr;
+    eng::BoxCollider *skip = nullptr, *factory = nullptr;
+    std::vector<std::string> sent;
+};
+
+TEST_F(PlayerMovementTest, TheFirstStickMovementFromIdleOnlySwitchesToWalking) {
+    EXPECT_EQ(player->State(), States::IDLE);
+    EXPECT_EQ(PlayerManager::Instance()->GetPlayerTransform(), creature->GetTransform());
+    player->ControlStart();
+    player->ControlChanged({0.2f, 0.0f});
+    EXPECT_EQ(player->Input(), eng::Vector3::zero()) << "the switching call sets no input";
+    engine.Step();
+    EXPECT_EQ(player->State(), States::MOVEMENT);
+    player->ControlChanged({3.0f, -0.1f});  // clamped to -1..1 on each axis
+    EXPECT_EQ(player->Input(), eng::Vector3(1.0f, 0.0f, -0.1f));
+    engine.Step(3);
+    EXPECT_NEAR(body->Velocity().x, player->MovementSpeed(), 1e-3f);
+    EXPECT_GT(player->GetModelTransform()->Forward().x, 0.0f) << "the model turns towards its walk";
+    player->ControlChanged({0.0f, 0.0f});
+    EXPECT_EQ(player->Input(), eng::Vector3(1.0f, 0.0f, -0.1f)) << "an exact zero offset is ignored";
+    player->ControlStop();
+    engine.Step();
+    EXPECT_EQ(player->State(), States::IDLE);
+    EXPECT_EQ(body->Velocity(), eng::Vector3::zero());
+    EXPECT_FALSE(player->InputDown());
+}
+
+TEST_F(PlayerMovementTest, BlockReleasesShakeAndHitOnlyWhileMoving) {
+    GameplayEvents::SendBlockReleasedEvent();
+    engine.Step();
+    EXPECT_EQ(player->State(), States::IDLE) << "a release while idle keeps idle";
+    Walk({0.3f, 0.0f});
+    GameplayEvents::SendBlockReleasedEvent();
+    engine.Step();
+    EXPECT_EQ(player->State(), States::HITTING);
+    engine.StepSeconds(0.3f);
+    EXPECT_EQ(player->State(), States::IDLE) << "hitting lasts 0.25 s after the last release";
+}
+
+TEST_F(PlayerMovementTest, TheBellyGrowsPerPieceUntilOneHundredAndEveryPieceStillPays) {
+    Swallow(10);
+    EXPECT_NEAR(player->BellyWeight(), 1.5f, 1e-4f);
+    Swallow(690);
+    EXPECT_NEAR(player->BellyWeight(), 100.0f, 0.2f);
+    EXPECT_LE(player->BellyWeight(), 100.2f);
+    engine.Step();
+    EXPECT_TRUE(player->IsGrumpoy());
+    player->OnTriggerEnter(skip);
+    engine.Step();
+    EXPECT_EQ(Cash(), 700);
+    EXPECT_NEAR(player->BellyWeight(), 98.0f, 0.2f) << "vomiting takes 2 off per frame";
+}
+
+TEST_F(PlayerMovementTest, TheSkipPaysWhenVomitingBeginsAndNotWithAnEmptyBelly) {
+    player->OnTriggerEnter(skip);
+    engine.Step();
+    EXPECT_EQ(player->State(), States::IDLE) << "an empty belly does not vomit";
+    EXPECT_TRUE(sent.empty());
+    player->OnTriggerExit(skip);
+
+    Swallow(5);
+    player->OnTriggerEnter(skip);
+    EXPECT_EQ(Cash(), 0);
+    engine.Step();
+    EXPECT_EQ(player->State(), States::VOMITING);
+    EXPECT_EQ(Cash(), 5) << "paid as vomiting begins, before the animation ends";
+    EXPECT_EQ(player->CollectedGarbage(), 0);
+    EXPECT_EQ(sent, std::vector<std::string>{"begin"});
+    EXPECT_EQ(skipCam->Priority(), PlayerMovement::CAMERA_PRIORITY_ON);
+    EXPECT_EQ(walkCam->Priority(), PlayerMovement::CAMERA_PRIORITY_OFF);
+    EXPECT_EQ(player->BellyWeight(), 0.0f) << "0.75 is gone in the first frame of vomiting";
+
+    // Lifting the finger while vomiting keeps vomiting; leaving the skip ends it.
+    player->ControlStart();
+    player->ControlStop();
+    engine.Step();
+    EXPECT_EQ(player->State(), States::VOMITING);
+    player->OnTriggerExit(skip);
+    engine.Step();
+    EXPECT_EQ(player->State(), States::MOVEMENT);
+    EXPECT_EQ(sent, (std::vector<std::string>{"begin", "finished"}));
+    EXPECT_EQ(walkCam->Priority(), PlayerMovement::CAMERA_PRIORITY_ON);
+    EXPECT_EQ(skipCam->Priority(), PlayerMovement::CAMERA_PRIORITY_OFF);
+}
+
+TEST_F(PlayerMovementTest, TwoCollidersOfTheCreatureInOneZoneCountAsOneVisit) {
+    Swallow(3);
+    player->OnTriggerEnter(skip);
+    player->OnTriggerEnter(skip);  // the mouth follows the body in
+    engine.Step();
+    player->OnTriggerExit(skip);  // the mouth leaves first
+    engine.Step();
+    EXPECT_EQ(player->State(), States::VOMITING);
+    EXPECT_EQ(sent, std::vector<std::string>{"begin"});
+}
+
+TEST_F(PlayerMovementTest, TheShopWalksToItsSpotTurnsToItsTargetAndClosesToIdle) {
+    eng::GameObject* spot = eng::GameObject::Create("ShopSpot");
+    spot->GetTransform()->SetPosition({4, 0, 2});
+    eng::GameObject* look = eng::GameObject::Create("ShopLook");
+    look->GetTransform()->SetPosition({4, 0, 10});
+    player->m_shopPosition = spot->GetTransform();
+    player->m_shopLookTarget = look->GetTransform();
+
+    player->OnTriggerEnter(factory);
+    EXPECT_EQ(sent, std::vector<std::string>{"shop"});
+    engine.Step();
+    EXPECT_EQ(player->State(), States::SHOPPING);
+    EXPECT_EQ(shopCam->Priority(), PlayerMovement::CAMERA_PRIORITY_ON);
+    player->ControlStart();
+    EXPECT_FALSE(player->InputDown()) << "no control while shopping";
+    engine.StepSeconds(0.8f);
+    const eng::Vector3 at = creature->GetTransform()->Position();
+    EXPECT_NEAR(at.x, 4.0f, 1e-3f);
+    EXPECT_NEAR(at.z, 2.0f, 1e-3f);
+    EXPECT_NEAR(at.y, 1.0f, 1e-3f) << "the creature keeps its own height";
+    engine.StepSeconds(0.8f);
+    const eng::Vector3 facing = player->GetModelTransform()->Forward();
+    EXPECT_NEAR(facing.z, 1.0f, 1e-3f);
+
+    GameplayEvents::SendShopClosedEvent();
+    engine.Step();
+    EXPECT_EQ(player->State(), States::IDLE);
+    EXPECT_EQ(walkCam->Priority(), PlayerMovement::CAMERA_PRIORITY_ON);
+    GameplayEvents::SendShopClosedEvent();  // outside the shop: nothing
+    engine.Step();
+    EXPECT_EQ(player->State(), States::IDLE);
+}
+
+TEST_F(PlayerMovementTest, UpgradesSpeedUpGrowOrOnlyFlashAndABadTypeFails) {
+    const ConfigParams defaults;
+    const float speed = player->MovementSpeed();
+    GameplayEvents::SendUpgradePurchasedEvent(ShopUpgradeType::SPEED);
+    GameplayEvents::SendUpgradePurchasedEvent(ShopUpgradeType::SPEED);
+    const float step = ConfigParams::Instance() ? ConfigParams::Instance()->speedIncreaseAmount
+                                                : defaults.speedIncreaseAmount;
+    EXPECT_FLOAT_EQ(player->MovementSpeed(), speed + 2 * step);
+
+    const eng::Vector3 scale = creature->GetTransform()->LocalScale();
+    GameplayEvents::SendUpgradePurchasedEvent(ShopUpgradeType::SPIKES);
+    engine.StepSeconds(0.6f);
+    EXPECT_EQ(creature->GetTransform()->LocalScale(), scale) << "spikes leave the creature's body alone";
+
+    GameplayEvents::SendUpgradePurchasedEvent(ShopUpgradeType::MASS);
+    const float grow = ConfigParams::Instance() ? ConfigParams::Instance()->scaleIncreaseAmount
+                                                : defaults.scaleIncreaseAmount;
+    engine.StepSeconds(0.2f);
+    EXPECT_GT(creature->GetTransform()->LocalScale().x, scale.x + grow) << "it overshoots first";
+    engine.StepSeconds(0.4f);
+    EXPECT_NEAR(creature->GetTransform()->LocalScale().x, scale.x + grow, 1e-4f);
+    EXPECT_FLOAT_EQ(body->Mass(), PlayerMovementBase::MAX_MASS);
+
+    EXPECT_THROW(player->OnUpgradePurchased(static_cast<ShopUpgradeType>(7)), std::out_of_range);
+}
+
+TEST_F(PlayerMovementTest, TheThirdMaxedUpgradeShowsTheLevelCompleteScreen) {
+    eng::GameObject* canvasGo = eng::GameObject::Create("Canvas");
+    canvasGo->AddComponent<eng::RectTransform>();
+    ZDUserInterface::ScreenManager::Instance()->SetRootCanvas(canvasGo->AddComponent<eng::Canvas>());
+    auto top = [] {
+        ZDUserInterface::Screen* s = ZDUserInterface::ScreenManager::Instance()->GetCurrentScreen();
+        return s ? s->TemplateName() : std::string();
+    };
+    GameplayEvents::SendUpgradeMaxedOutEvent(ShopUpgradeType::SPEED);
+    GameplayEvents::SendUpgradeMaxedOutEvent(ShopUpgradeType::MASS);
+    engine.Step();
+    EXPECT_EQ(top(), "");
+    GameplayEvents::SendUpgradeMaxedOutEvent(ShopUpgradeType::SPIKES);
+    engine.Step();
+    EXPECT_EQ(top(), "LevelCompleteScreen");
+}
+
+}  // namespace

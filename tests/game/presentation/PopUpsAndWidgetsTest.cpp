@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Screen.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIImage.h"
+#include "game/core/GameplayEvents.h"
+#include "game/core/Umbrella.h"
+#include "game/core/Zandro.h"
+#include "game/presentation/InGameRVOfferedAnalyticsButton.h"
+#include "game/presentation/FadeWidget.h"
+#include "game/presentation/FakeSplashScreen.h"
+#include "game/presentation/OnScreenIndicators.h"
+#include "game/presentation/PopUpFullScreenFade.h"
+#include "game/presentation/PopUpSettings.h"
+#include "game/presentation/SoundToggleWidget.h"
+#include "game/presentation/TextWriter.h"
+#include "game/presentation/UIAnimator.h"
+#include "game/presentation/UIFollowWorldSpaceObject.h"
+#include "harness/TestEngine.h"
+
+using namespace eng;
+using namespace ZDCore::UI;
+
+namespace {
+
+/// Settings the widgets change, and the sounds they ask for.
+struct FakeAudio : ZDCore::IAudioService {
+    bool music = true, sfx = true;
+    std::vector<std::string> played;
+    void PlaySFX(const std::string& clip, float, bool, bool, std::function<void()>, int, float) override {
+        played.push_back(clip);
+    }
+    void PlayMusic(const std::string&, float, bool, bool, std::function<void()>, int, float) override {}
+    void PlayOneShotSFX(const std::string& clip, float, int, float) override { played.push_back(clip); }
+    void Stop(int) override {}
+    void SetChannelVolume(int, float) override {}
+    void SetChannelVolumeInTime(int, float, float) override {}
+    bool SFXEnabled() const override { return sfx; }
+    void SetSFXEnabled(bool on) override { sfx = on; }
+    bool MusicEnabled() const override { return music; }
+    void SetMusicEnabled(bool on) override { music = on; }
+};
+
+struct FakeHaptics : ZDCore::IHapticsService {
+    bool supported = true, enabled = true;
+    void Trigger(int) override {}
+    void TriggerBurst(int, float, int, bool) override {}
+    bool GetSupported() const override { return supported; }
+    bool GetEnabled() const override { return enabled; }
+    void SetEnabled(bool on) override { enabled = on; }
+};
+
+class WidgetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& umbrella = ZDCore::Umbrella::Instance();
+        umbrella.InstallCore(std::make_unique<ZDCore::CoreService>(nullptr));
+        umbrella.InstallAudio(&audio);
+        umbrella.InstallHaptics(&haptics);
+        GameObject* root = GameObject::Create("Canvas");
+        root->AddComponent<RectTransform>();
+        canvas = root->AddComponent<Canvas>();
+        ZDCore::Umbrella::Core()->SetCanvas(canvas);
+        Canvas::ForceUpdateCanvases();
+    }
+    void TearDown() override { ZDCore::Umbrella::Instance().Reset(); }
+
+    /// A camera at the origin looking along +z.
+    static Camera* MakeCamera() {
+        GameObject* go = GameObject::Create("Main Camera");
+        go->SetTag("MainCamera");
+        Camera* camera = go->AddComponent<Camera>();
+        camera->SetFieldOfView(60);
+        return camera;
+    }
+    int Count(const std::string& clip) const {
+        int n = 0;
+        for (const auto& c : audio.played) n += c == clip;
+        return n;
+    }
+
+    zdtest::TestEngine engine{0.02f};
+    FakeAudio audio;
+    FakeHaptics haptics;
+    Canvas* canvas = nullptr;
+};
+
+// ---- settings
+
+TEST_F(WidgetsTest, SettingsShowTheSavedStatesHideWhatThisBuildLacksAndToggleAtOnce) {
+    struct Case {
+        bool supported, hapticsOn, sfxOn;
+    };
+    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, true}}) {
+        SCOPED_TRACE("supported " + std::to_string(c.supported) + " haptics " + std::to_string(c.hapticsOn));
+        haptics.supported = c.supported;
+        haptics.enabled = c.hapticsOn;
+        audio.sfx = c.sfxOn;
+        audio.played.clear();
+        Ref<PopUpSettings> popup = PopUpBase::ShowPopup<PopUpSettings>(PopUpSettings::POPUP_PATH);
+        ASSERT_TRUE(popup);
+        engine.Step(2);
+        EXPECT_FALSE(popup->m_restorePurchasesButton->ActiveSelf());
+        EXPECT_FALSE(popup->m_feedbackButton->ActiveSelf());
+        EXPECT_FALSE(popup->m_privacyPolicyButton->ActiveSelf());
+        EXPECT_EQ(popup->m_soundToggle->GetCurrentAnim(), c.sfxOn ? "On" : "Off");
+        EXPECT_EQ(popup->m_hapticToggleGroup->ActiveSelf(), c.supported);
+        if (c.supported)
+            EXPECT_EQ(popup->m_hapticToggle->GetCurrentAnim(), c.hapticsOn ? "On" : "Off");
+        else
+            EXPECT_EQ(popup->m_hapticToggle->GetCurrentAnim(), "") << "the hidden toggle is left alone";
+        EXPECT_EQ(Count("Audio/ButtonPositive"), 1) << "opening sounds positive";
+
+        popup->OnSoundTogglePressed();
+        EXPECT_EQ(audio.sfx, !c.sfxOn);
+        engine.Step(2);
+        EXPECT_EQ(popup->m_soundToggle->GetCurrentAnim(), !c.sfxOn ? "SlideOn" : "SlideOff");
+        popup->OnHapticTogglePressed();
+        EXPECT_EQ(haptics.enabled, !c.hapticsOn);
+
+        popup->OnClosePressed();
+        engine.Step(20);
+        EXPECT_FALSE(popup) << "closed by its button";
+        EXPECT_EQ(PopUpBase::NumPopupsActive(), 0);
+    }
+}
+
+TEST_F(WidgetsTest, TheMusicToggleFollowsTheMusicSettingAndSwitchesSoundWithIt) {
+    GameObject* go = GameObject::Create("Music");
+    auto* widget = go->AddComponent<SoundToggleWidget>();
+    widget->m_on = GameObject::Create("On", go->GetTransform());
+    widget->m_off = GameObject::Create("Off", go->GetTransform());
+    audio.music = false;
+    engine.Step();
+    EXPECT_FALSE(widget->m_on->ActiveSelf());
+    EXPECT_TRUE(widget->m_off->ActiveSelf());
+    widget->OnMusicTooglePressed();
+    EXPECT_TRUE(audio.music);
+    EXPECT_TRUE(audio.sfx) << "both follow the inverse of the music setting";
+    EXPECT_TRUE(widget->m_on->ActiveSelf());
+    widget->OnMusicTooglePressed();
+    EXPECT_FALSE(audio.music);
+    EXPECT_FALSE(audio.sfx);
+    widget->m_musicOnly = true;
+    widget->OnMusicTooglePressed();
+    EXPECT_TRUE(audio.music);
+    EXPECT_FALSE(audio.sfx) << "a music-only toggle leaves the effects alone";
+}
+
+TEST_F(WidgetsTest, WithoutInternetTheNoAdsAndMailButtonsShowTheInformationPopUp) {
+    int shown = 0;
+    Zandro::s_popUpInfoHandler = [&](const std::function<void()>&, const std::string&) { ++shown; };
+    PopUpSettings* popup = PopUpBase::ShowPopup<PopUpSettings>(PopUpSettings::POPUP_PATH);
+    ASSERT_NE(popup, nullptr);
+    popup->OnEmailPressed();
+    popup->OnRestorePurchasesPressed();
+    popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true)->OnNoAdsPurchasePress();
+    EXPECT_EQ(shown, 3);
+    ZDCore::Umbrella::Core()->SetInternetAccess(true);
+    audio.played.clear();
+    popup->OnEmailPressed();
+    popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true)->OnNoAdsPurchasePress();
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(audio.played, std::vector<std::string>{"Audio/ButtonPositive"});
+    Zandro::s_popUpInfoHandler = nullptr;
+}
+
+TEST_F(WidgetsTest, EscapedLinksWriteSpacesAndPlusesAsPercentTwenty) {
+    EXPECT_EQ(PopUpSettings::MyEscapeURL("mailto:help@town.example?subject=Town Crunch"),
+              "mailto%3Ahelp%40town.example%3Fsubject%3DTown%20Crunch");
+    EXPECT_EQ(PopUpSettings::MyEscapeURL("a b"), "a%20b");
+    EXPECT_EQ(PopUpSettings::MyEscapeURL("a+b"), "a%2Bb") << "a literal plus stays a plus";
+    EXPECT_EQ(PopUpSettings::MyEscapeURL("safe-_.~09AZaz"), "safe-_.~09AZaz");
+}
+
+// ---- fades
+
+TEST_F(WidgetsTest, AFadeOutHidesTheWidgetBeforeItsCallbackAndANewFadeReplacesTheOld) {
+    GameObject* go = GameObject::Create("Fade", canvas->GetTransform());
+    auto* group = go->AddComponent<CanvasGroup>();
+    auto* image = go->AddComponent<UIImage>();
+    auto* fade = go->AddComponent<FadeWidget>();
+    fade->m_backgroundImage = image;
+    fade->m_fadeTimeMs = 100;
+    engine.Step();  // first frame: NOTHING hides it
+    EXPECT_FALSE(go->ActiveSelf());
+
+    int inCalls = 0;
+    fade->Fade(FadeWidget::FadeAction::FADE_IN, [&] { ++inCalls; });
+    EXPECT_TRUE(go->ActiveSelf());
+    engine.Step(2);
+    int outCalls = 0;
+    fade->Fade(FadeWidget::FadeAction::FADE_OUT, [&] {
+        ++outCalls;
+        EXPECT_FALSE(go->ActiveSelf()) << "hidden before the callback";
+        EXPECT_EQ(group->Alpha(), 0.0f);
+    });
+    engine.Step(10);
+    EXPECT_EQ(inCalls, 0) << "the replaced fade-in never finishes";
+    EXPECT_EQ(outCalls, 1);
+    EXPECT_EQ(image->GetColor(), fade->m_transparentColor);
+
+    fade->Fade(FadeWidget::FadeAction::FADE_IN, [&] { ++inCalls; }, ZDGameplay::ZDEase::Type::NONE, 0);
+    engine.Step(2);
+    EXPECT_EQ(inCalls, 1);
+    EXPECT_EQ(group->Alpha(), 1.0f);
+    EXPECT_EQ(image->GetColor(), fade->m_opaqueColor);
+}
+
+TEST_F(WidgetsTest, DoFadeTwiceRunsOneFadeThatCoversTheChangeThenCloses) {
+    Ref<PopUpFullScreenFade> fade = PopUpBase::ShowPopup<PopUpFullScreenFade>(PopUpFullScreenFade::POPUP_PATH);
+    ASSERT_TRUE(fade);
+    int covered = 0, finished = 0;
+    float alphaWhenCovered = -1.0f;
+    CanvasGroup* group = fade->GetComponent<CanvasGroup>();
+    fade->DoFade([&] {
+        ++covered;
+        alphaWhenCovered = group->Alpha();
+    }, [&] { ++finished; });
+    fade->DoFade([&] { ++covered; }, [&] { ++finished; });
+    EXPECT_TRUE(PopUpFullScreenFade::IsAnyFadeRunning());
+    EXPECT_FALSE(fade->AllowHardBackButtonPress());
+    engine.Step(60);
+    EXPECT_EQ(covered, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_NEAR(alphaWhenCovered, 1.0f, 1e-4f) << "the change happens behind a dark screen";
+    EXPECT_FALSE(fade) << "closed once faded out";
+    EXPECT_FALSE(PopUpFullScreenFade::IsAnyFadeRunning());
+}
+
+TEST_F(WidgetsTest, AStageFadeStaysDarkUntilTheLevelIsGenerated) {
+    int changes = 0;
+    Ref<PopUpFullScreenFade> fade = PopUpFullScreenFade::FadeAroundStageLoad([&] { ++changes; });
+    ASSERT_TRUE(fade);
+    GameplayEvents::SendLevelGeneratedEvent();  // an old stage's: does not count
+    engine.Step(30);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(fade);
+    EXPECT_NEAR(fade->GetComponent<CanvasGroup>()->Alpha(), 1.0f, 1e-4f);
+    GameplayEvents::SendLevelGeneratedEvent();
+    engine.Step(30);
+    EXPECT_FALSE(fade);
+    EXPECT_EQ(GameplayEvents::LevelGeneratedEvent.Count(), 0u);
+}
+
+TEST_F(WidgetsTest, ThePlaceholderSplashIsOpaqueUntilTheLevelIsGenerated) {
+    GameObject* go = GameObject::Create("Splash", canvas->GetTransform());
+    auto* group = go->AddComponent<CanvasGroup>();
+    group->SetAlpha(0.2f);
+    Ref<GameObject> splash = go;
+    go->AddComponent<FakeSplashScreen>();
+    EXPECT_EQ(group->Alpha(), 1.0f);
+    engine.Step(3);
+    EXPECT_TRUE(splash);
+    GameplayEvents::SendLevelGeneratedEvent();
+    engine.Step();
+    EXPECT_FALSE(splash);
+    EXPECT_EQ(GameplayEvents::LevelGeneratedEvent.Count(), 0u);
+}
+
+// ---- indicators and world labels
+
+class IndicatorsTest : public WidgetsTest {
+protected:
+    void SetUp() override {
+        WidgetsTest::SetUp();
+        camera = MakeCamera();
+        layer = GameObject::Create("Indicators", canvas->GetTransform());
+        auto* rect = layer->AddComponent<RectTransform>();
+        rect->Stretch();
+        model = GameObject::Create("Arrow");
+        model->AddComponent<RectTransform>();
+        indicators = layer->AddComponent<OnScreenIndicators>();
+        indicators->m_indicatorModel = model;
+        Canvas::ForceUpdateCanvases();
+    }
+    Transform* Target(Vector3 at) {
+        Transform* t = GameObject::Create("Target")->GetTransform();
+        t->SetPosition(at);
+        return t;
+    }
+    Camera* camera = nullptr;
+    GameObject* layer = nullptr;
+    GameObject* model = nullptr;
+    OnScreenIndicators* indicators = nullptr;
+};
+
+TEST_F(IndicatorsTest, EnterAndExitAreNotifiedOnceAndOnlyAfterTheTargetWasSeen) {
+    struct Log {
+        int enter = 0, exit = 0;
+    } onScreen, offScreen;
+    Transform* seen = Target({0, 0, 10});
+    Transform* away = Target({0, 0, -10});  // behind the camera
+    OnScreenIndicators::AddTarget(seen, [&] { ++onScreen.enter; }, [&] { ++onScreen.exit; });
+    OnScreenIndicators::AddTarget(away, [&] { ++offScreen.enter; }, [&] { ++offScreen.exit; });
+    engine.Step(5);
+    EXPECT_EQ(onScreen.enter, 1);
+    EXPECT_EQ(onScreen.exit, 0) << "never left";
+    EXPECT_EQ(offScreen.enter, 0);
+    EXPECT_EQ(offScreen.exit, 0) << "no exit before it was ever seen";
+    EXPECT_FALSE(indicators->IndicatorOf(seen)->ActiveSelf()) << "hidden while its target shows";
+    EXPECT_TRUE(indicators->IndicatorOf(away)->ActiveSelf());
+
+    away->SetPosition({1, 0, 10});
+    engine.Step();
+    away->SetPosition({400, 0, 10});
+    engine.Step(3);
+    away->SetPosition({1, 0, 10});
+    engine.Step();
+    away->SetPosition({400, 0, 10});
+    engine.Step();
+    EXPECT_EQ(offScreen.enter, 1);
+    EXPECT_EQ(offScreen.exit, 1) << "each notified once";
+
+    OnScreenIndicators::Hide();
+    engine.Step();
+    EXPECT_FALSE(indicators->IndicatorOf(away)->ActiveSelf());
+    OnScreenIndicators::Show();
+    Ref<GameObject> arrow = indicators->IndicatorOf(away);
+    OnScreenIndicators::RemoveTarget(away);
+    engine.Step();
+    EXPECT_FALSE(arrow);
+    EXPECT_FALSE(OnScreenIndicators::HasTarget(away));
+}
+
+TEST_F(IndicatorsTest, AnOffScreenTargetIsShownAtTheNearestEdgePointingAtIt) {
+    Transform* right = Target({500, 0, 10});
+    OnScreenIndicators::AddTarget(right);
+    engine.Step(200);  // it glides there
+    GameObject* arrow = indicators->IndicatorOf(right);
+    ASSERT_TRUE(arrow->ActiveSelf());
+    const Vector2 size = layer->GetComponent<RectTransform>()->Size();
+    const Vector3 p = arrow->GetTransform()->LocalPosition();
+    EXPECT_NEAR(p.x, size.x / 2 - indicators->m_edgeBuffer, 1.0f) << "at the right edge, inside the buffer";
+    EXPECT_NEAR(p.y, 0.0f, 1.0f);
+    const Vector3 up = arrow->GetTransform()->Rotation() * Vector3::up();
+    EXPECT_GT(up.x, 0.99f) << "turned to point right";
+}
+
+TEST_F(IndicatorsTest, AWorldLabelSitsOverItsTargetPlusItsOffset) {
+    GameObject* label = GameObject::Create("Label", canvas->GetTransform());
+    label->AddComponent<RectTransform>();
+    auto* follow = label->AddComponent<UIFollowWorldSpaceObject>();
+    follow->SetCanvas(canvas);
+    Transform* target = Target({0, 0, 10});
+    follow->SetTarget(target);
+    follow->m_offset = {0, 40};
+    engine.Step();
+    EXPECT_NEAR(label->GetTransform()->LocalPosition().x, 0.0f, 0.5f);
+    EXPECT_NEAR(label->GetTransform()->LocalPosition().y, 40.0f, 0.5f);
+    target->SetPosition({2, 0, 10});
+    engine.Step();
+    const Vector2 expected = UIFollowWorldSpaceObject::CanvasPosition(canvas, {2, 0, 10}) + Vector2(0, 40);
+    EXPECT_GT(expected.x, 10.0f);
+    EXPECT_NEAR(label->GetTransform()->LocalPosition().x, expected.x, 0.5f);
+}
+
+// ---- typewriter
+
+TEST_F(WidgetsTest, TheTypewriterTypesATaggedPairInOneStepAndTalksEveryOtherLetter) {
+    GameObject* go = GameObject::Create("Bubble", canvas->GetTransform());
+    auto* text = go->AddComponent<Text>();
+    text->SetText("left over");
+    auto* writer = go->AddComponent<ZDGameplay::TextWriter>();
+    EXPECT_EQ(text->GetText(), "") << "cleared when created";
+    std::vector<std::string> steps;
+    bool done = false;
+    writer->SetText("a<b>bc</b>d", 0.05f, [&] { done = true; });
+    steps.push_back(text->GetText());
+    for (int i = 0; i < 20 && !done; ++i) {
+        engine.Step();
+        if (steps.back() != text->GetText()) steps.push_back(text->GetText());
+    }
+    EXPECT_TRUE(done);
+    EXPECT_EQ(steps, (std::vector<std::string>{"a", "a<b>bc</b>", "a<b>bc</b>d"}));
+    EXPECT_EQ(Count("Audio/Talk"), 2) << "on the first and third steps";
+
+    writer->SetText("hello", 1.0f);
+    writer->FinishMessage();
+    EXPECT_EQ(text->GetText(), "hello");
+    EXPECT_FALSE(writer->IsTyping());
+    EXPECT_EQ(ZDGameplay::TextWriter::StepLength("<b>open", 0, true), 1u) << "no closing tag: one letter";
+    EXPECT_EQ(ZDGameplay::TextWriter::StepLength("<b>x</b>", 0, false), 1u) << "without rich text";
+}
+
+}  // namespace
