@@ -137,6 +137,16 @@ test("a hidden tab pauses and saves to the browser's storage; a reload keeps wha
     assert.deepEqual(log.errors, []);
   }));
 
+test("without the browser's storage (private mode) the game runs on values kept in memory and says so",
+  () => withPhone(async (context) => {
+    await context.addInitScript(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+    const { page, log } = await openGame(context, server.url);
+    await waitForReport(page, inTown, BOOT_MS, "the town");
+    assert.equal(await page.evaluate(() => Module.zdPersistent), false);
+    assert.ok(log.console.some((l) => /^warning: .*saved values live in memory only/.test(l)), log.console.join("\n"));
+    assert.deepEqual(log.errors, []);
+  }));
+
 // The creature's position from the run report ({position: [x, y, z]} or {position: {x, y, z}}).
 function creaturePosition(r) {
   const p = r.creature && r.creature.position;
