@@ -181,6 +181,7 @@ int GameRun::Finish() {
         eng::RunReport::Set("screenshots_failed", m_render->FailedScreenshots() + m_render->PendingScreenshots());
         rc = 1;
     }
+    m_finalReport = eng::RunReport::ToJson();
     if (auto path = CommandLine::Get("report")) {
         if (!eng::RunReport::Write(*path)) rc = 1;
     }

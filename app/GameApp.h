@@ -29,6 +29,8 @@ public:
     /// Puts the loop's own figures (frames, frame times, objects) into the run report.
     void PublishFigures();
     int ExitCode() const { return m_exitCode; }
+    /// The run report as Finish saw it before the engine shut down (JSON text; empty until then).
+    const std::string& FinalReport() const { return m_finalReport; }
     /// The caller paces frames (a browser's animation frames): no sleeping for the target frame rate.
     void SetPacedByCaller(bool paced) { m_pacedByCaller = paced; }
 
@@ -41,6 +43,7 @@ private:
     std::vector<std::string> m_argStorage;  ///< the arguments after "--check-content=DIR" is split
     eng::DurationStats m_frameMs;
     eng::MemoryTrack m_memory;
+    std::string m_finalReport;
     Clock::time_point m_last;
     long long m_frames = -1;
     long long m_done = 0;

@@ -78,9 +78,11 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void zd_web_sync_again() { zd_web_sync_storage(); }
 
-/// The run report so far, as JSON text (valid until the next call).
+/// The run report so far, or as it was at the end of a run that ended, as JSON text (valid until the
+/// next call).
 EMSCRIPTEN_KEEPALIVE const char* zd_web_report() {
     static std::string text;
+    if (g_run && !g_run->FinalReport().empty()) return g_run->FinalReport().c_str();
     if (g_run) g_run->PublishFigures();
     text = eng::RunReport::ToJson();
     return text.c_str();

@@ -1,7 +1,9 @@
 // The browser build in headless Chromium on a phone-shaped page (390 x 844 at DPR 3, touch).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { tmpdir } from "node:os";
 import path from "node:path";
 import { serve, launchPhone, openGame, report, waitForReport } from "./harness.mjs";
 
@@ -18,8 +20,8 @@ after(async () => server && (await server.close()));
 const inTown = (r) => Array.isArray(r.screens) && r.screens.includes("GameScreen") &&
   Array.isArray(r.loaded_scenes) && r.loaded_scenes.some((s) => /^Town/.test(s));
 
-async function withPhone(fn) {
-  const phone = await launchPhone();
+async function withPhone(fn, options) {
+  const phone = await launchPhone(options);
   try {
     return await fn(phone.context);
   } finally {
@@ -146,6 +148,37 @@ test("without the browser's storage (private mode) the game runs on values kept 
     assert.ok(log.console.some((l) => /^warning: .*saved values live in memory only/.test(l)), log.console.join("\n"));
     assert.deepEqual(log.errors, []);
   }));
+
+// Figures that depend on the machine or on drawing, not on the game's frames.
+const MACHINE_FIGURES = new Set(["frame_ms", "resident_memory", "render_mode", "draw_calls", "draw_calls_max",
+                                 "screenshots_failed"]);
+
+test("a fixed-step run gives the desktop's headless figures frame for frame, without threads",
+  (t) => withPhone(async (context) => {
+    const desktop = process.env.ZD_DESKTOP_GAME || path.resolve(import.meta.dirname, "../../build/release/zdgame");
+    const dir = mkdtempSync(path.join(tmpdir(), "zd-desktop-"));
+    let want;
+    try {
+      execFileSync(desktop, ["--headless", "--fixed-dt", "0.02", "--frames", "240", "--data-dir", dir,
+                             "--report", path.join(dir, "report.json")], { stdio: "ignore" });
+      want = JSON.parse(readFileSync(path.join(dir, "report.json"), "utf8"));
+    } catch (e) {
+      t.skip(`no desktop build to compare with (${e.message})`);
+      return;
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    const { page, log } = await openGame(context, server.url + "?fixed-dt=0.02&frames=240");
+    await page.waitForFunction(() => typeof Module !== "undefined" && Module.zdExitCode !== undefined, null,
+                               { timeout: BOOT_MS });
+    assert.equal(await page.evaluate(() => Module.zdExitCode), 0);
+    const got = await report(page);
+    for (const key of Object.keys(want)) {
+      if (MACHINE_FIGURES.has(key)) continue;
+      assert.deepEqual(got[key], want[key], `run report figure ${key}`);
+    }
+    assert.deepEqual(log.errors, []);
+  }, { deviceScaleFactor: 1 }));  // the same frames, drawn on fewer pixels to go faster
 
 // The creature's position from the run report ({position: [x, y, z]} or {position: {x, y, z}}).
 function creaturePosition(r) {
