@@ -38,6 +38,13 @@ EM_JS(int, zd_web_take_back_presses, (), {
     return n;
 });
 EM_JS(int, zd_web_document_hidden, (), { return document.hidden ? 1 : 0; });
+// The canvas's top-left corner in the page's client coordinates (CSS pixels).
+EM_JS(void, zd_web_canvas_origin, (double* left, double* top), {
+    var c = document.querySelector("#canvas");
+    var r = c ? c.getBoundingClientRect() : {left : 0, top : 0};
+    HEAPF64[left >> 3] = r.left;
+    HEAPF64[top >> 3] = r.top;
+});
 
 // html5 key names (KeyboardEvent.key) to the engine's codes; 0 for keys the engine does not name.
 int ToEngineKey(const EmscriptenKeyboardEvent& e) {
@@ -167,7 +174,8 @@ private:
         emscripten_set_touchend_callback(CANVAS, this, EM_TRUE, &WebPlatform::OnTouch);
         emscripten_set_touchcancel_callback(CANVAS, this, EM_TRUE, &WebPlatform::OnTouch);
         emscripten_set_mousedown_callback(CANVAS, this, EM_TRUE, &WebPlatform::OnMouse);
-        emscripten_set_mouseup_callback(CANVAS, this, EM_TRUE, &WebPlatform::OnMouse);
+        // A button let go outside the canvas still ends its press.
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebPlatform::OnMouse);
         emscripten_set_mousemove_callback(CANVAS, this, EM_TRUE, &WebPlatform::OnMouse);
         emscripten_set_wheel_callback(CANVAS, this, EM_TRUE, &WebPlatform::OnWheel);
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebPlatform::OnKey);
@@ -184,7 +192,7 @@ private:
         emscripten_set_touchend_callback(CANVAS, nullptr, EM_TRUE, nullptr);
         emscripten_set_touchcancel_callback(CANVAS, nullptr, EM_TRUE, nullptr);
         emscripten_set_mousedown_callback(CANVAS, nullptr, EM_TRUE, nullptr);
-        emscripten_set_mouseup_callback(CANVAS, nullptr, EM_TRUE, nullptr);
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
         emscripten_set_mousemove_callback(CANVAS, nullptr, EM_TRUE, nullptr);
         emscripten_set_wheel_callback(CANVAS, nullptr, EM_TRUE, nullptr);
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
@@ -255,9 +263,15 @@ private:
                                                      : InputEventKind::PointerMove;
         // DOM buttons: 0 left, 1 middle, 2 right; the engine's: 0 left, 1 right, 2 middle.
         ev.id = e->button == 0 ? 0 : (e->button == 2 ? 1 : 2);
-        ev.position = self->ToScreen(double(e->targetX), double(e->targetY));
+        if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+            double left = 0, top = 0;
+            zd_web_canvas_origin(&left, &top);
+            ev.position = self->ToScreen(double(e->clientX) - left, double(e->clientY) - top);
+        } else {
+            ev.position = self->ToScreen(double(e->targetX), double(e->targetY));
+        }
         self->Emit(ev);
-        return EM_TRUE;
+        return type == EMSCRIPTEN_EVENT_MOUSEUP ? EM_FALSE : EM_TRUE;
     }
 
     static EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* user) {
