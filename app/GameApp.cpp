@@ -1,5 +1,7 @@
 #include "app/GameApp.h"
 
+#include "app/PhysicsDemoView.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +19,8 @@
 #include "engine/runtime/CommandLine.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/RunReport.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
+#include "game/player/InputScript.h"
 
 namespace zdapp {
 namespace {
@@ -36,6 +39,7 @@ void DefineFlags() {
     CommandLine::Define("scene", true, "start from the scene NAME (default Boot)", "NAME");
     CommandLine::Define("slicing-workers", true, "threads that cut meshes (0: on the main thread)", "N");
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
+    CommandLine::Define("input-script", true, "replay the pointer input of FILE (see README)", "FILE");
     CommandLine::Define("content", true, "load resources and scenes from DIR (default: the source tree's content/)", "DIR");
     eng::RenderSystem::DefineFlags();
 }
@@ -90,6 +94,11 @@ bool GameRun::Start(int argc, char** argv) {
     if (!CommandLine::Positional().empty())
         return Stop(Usage(argv[0], "unexpected argument '" + CommandLine::Positional().front() + "'"));
 
+    std::vector<InputScript::Command> script;
+    if (auto v = CommandLine::Get("input-script")) {
+        if (!InputScript::Load(*v, script, error)) return Stop(Usage(argv[0], "--input-script: " + error));
+    }
+
     eng::EngineConfig config;
     config.headless = CommandLine::Has("headless");
     config.offscreen = CommandLine::Has("offscreen");
@@ -124,12 +133,15 @@ bool GameRun::Start(int argc, char** argv) {
     std::string sceneName = CommandLine::Get("scene").value_or("Boot");
     if (eng::SceneManager::CanLoad(sceneName)) {
         if (!eng::SceneManager::LoadSceneNow(sceneName)) return Stop(1);
+        // The physics benchmark scene has colliders only; runs that draw get something to look at.
+        if (sceneName == "PhysicsDemo" && !config.headless) AddPhysicsDemoView();
     } else if (CommandLine::Has("scene")) {
         std::string names;
         for (const auto& n : eng::CodeScenes::Names()) names += " " + n;
         return Stop(Usage(argv[0], "unknown scene '" + sceneName + "' (no content/Scenes/" + sceneName +
                                        ".json; scenes built in code:" + names + ")"));
     }
+    if (CommandLine::Has("input-script")) InputScript::Start(std::move(script));
     m_last = Clock::now();
     return true;
 }

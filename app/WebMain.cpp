@@ -16,6 +16,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/RunReport.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 
 namespace {
 
@@ -63,6 +64,21 @@ int g_backActions = 0;  // seen by the tests through zd_web_input
 
 void CountBackAction() { ++g_backActions; }
 
+// The active object named by a path of names ("RowSpeed/BuyButton": an object, then a descendant).
+eng::GameObject* FindByPath(const char* path) {
+    if (!path) return nullptr;
+    const std::string p = path;
+    const size_t slash = p.find('/');
+    const std::string head = p.substr(0, slash);
+    for (eng::GameObject* go : eng::GameObject::All()) {
+        if (!go->ActiveInHierarchy() || go->IsDestroyPending() || go->Name() != head) continue;
+        if (slash == std::string::npos) return go;
+        if (eng::Transform* t = go->GetTransform()->Find(p.substr(slash + 1)))
+            if (t->GetGameObject()->ActiveInHierarchy()) return t->GetGameObject();
+    }
+    return nullptr;
+}
+
 void Step(void*) {
     bool more = g_run->Frame();
     if (++g_frames == 1) zd_web_first_frame();
@@ -106,31 +122,29 @@ EMSCRIPTEN_KEEPALIVE const char* zd_web_input() {
     return text.c_str();
 }
 
-/// The world position of the active object of that name, as JSON [x, y, z], or null.
-EMSCRIPTEN_KEEPALIVE const char* zd_web_object_position(const char* name) {
+/// The world position of the active object at that path of names, as JSON [x, y, z], or null.
+EMSCRIPTEN_KEEPALIVE const char* zd_web_object_position(const char* path) {
     static std::string text;
-    eng::GameObject* go = name ? eng::GameObject::Find(name) : nullptr;
+    eng::GameObject* go = FindByPath(path);
     if (!go) return "null";
     eng::Vector3 p = go->GetTransform()->Position();
     text = "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "]";
     return text.c_str();
 }
 
-/// The screen rectangle of the active UI object of that name, as JSON [xMin, yMin, xMax, yMax] in
-/// screen pixels (origin bottom-left), or null: tests tap buttons by name with real touches.
-EMSCRIPTEN_KEEPALIVE const char* zd_web_ui_rect(const char* name) {
+/// The screen rectangle of the active UI element at that path of names, as JSON
+/// [xMin, yMin, xMax, yMax] in screen pixels (origin bottom-left), or null: tests tap buttons by name
+/// with real touches.
+EMSCRIPTEN_KEEPALIVE const char* zd_web_ui_rect(const char* path) {
     static std::string text;
-    eng::GameObject* go = name ? eng::GameObject::Find(name) : nullptr;
+    eng::GameObject* go = FindByPath(path);
     auto* rect = go ? go->GetComponent<eng::RectTransform>() : nullptr;
     if (!rect) return "null";
-    eng::Vector3 c[4];
-    rect->GetWorldCorners(c);
-    float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
-    for (const auto& p : c) {
-        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    }
-    text = "[" + std::to_string(x0) + ", " + std::to_string(y0) + ", " + std::to_string(x1) + ", " + std::to_string(y1) + "]";
+    const eng::Rect r = rect->GetRect();
+    eng::Vector2 a = eng::RectTransformUtility::LocalPointToScreenPoint(rect, r.Min());
+    eng::Vector2 b = eng::RectTransformUtility::LocalPointToScreenPoint(rect, r.Max());
+    text = "[" + std::to_string(std::min(a.x, b.x)) + ", " + std::to_string(std::min(a.y, b.y)) + ", " +
+           std::to_string(std::max(a.x, b.x)) + ", " + std::to_string(std::max(a.y, b.y)) + "]";
     return text.c_str();
 }
 

@@ -10,9 +10,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/base/Log.h"
+#include "engine/content/HierarchyBuilder.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
@@ -144,7 +146,7 @@ void BM_InstantiateTemplate512x3(benchmark::State& state) {
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         benchmark::DoNotOptimize(copy);
-        s.engine->DestroyNow(copy);
+        eng::Object::DestroyImmediate(copy);
     }
     state.counters["objects"] = CHILDREN + 1;
     state.counters["us_per_object"] =
@@ -178,7 +180,7 @@ void BM_BuildSameHierarchyInCode(benchmark::State& state) {
         }
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        s.engine->DestroyNow(root);
+        eng::Object::DestroyImmediate(root);
     }
     state.counters["us_per_object"] =
         benchmark::Counter(CHILDREN + 1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -222,5 +224,71 @@ void BM_ParseScene20000ObjectsJsonOnly(benchmark::State& state) {
         benchmark::Counter(SCENE_OBJECTS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ParseScene20000ObjectsJsonOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A template file of N root objects: all but the first are dropped with an error. The cost per
+// root stays flat from 10,000 to 300,000 roots.
+void BM_TemplateWithManyRoots(benchmark::State& state) {
+    Setup s;
+    const int roots = static_cast<int>(state.range(0));
+    nlohmann::ordered_json objects = nlohmann::ordered_json::array();
+    for (int i = 1; i <= roots; ++i) objects.push_back({{"id", i}});
+    const nlohmann::ordered_json doc = {{"objects", objects}};
+    for (auto _ : state) {
+        ContentReport report;
+        content::BuildOptions options;
+        options.file = "Many.json";
+        options.report = &report;
+        options.templateFile = true;
+        options.dormant = true;
+        options.sceneId = GameObject::TEMPLATE_SCENE;
+        content::BuildResult result;
+        auto t0 = std::chrono::steady_clock::now();
+        content::BuildHierarchy(doc, options, result);
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        if (result.roots.size() != 1 || report.Count() != 1) {
+            state.SkipWithError("expected one root kept and one error");
+            break;
+        }
+        eng::Object::DestroyImmediate(result.roots.front());
+    }
+    state.counters["us_per_root"] =
+        benchmark::Counter(roots, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TemplateWithManyRoots)->Arg(10000)->Arg(40000)->Arg(300000)->Iterations(1)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A parent chain built in code, each object created under the last: linear up to the depth limit,
+// then each further attach is refused at the cost of one walk to the top.
+void BM_ParentChainInCode(benchmark::State& state) {
+    Setup s;
+    const int length = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        LogCapture refused;  // past the limit every attach logs an error
+        auto t0 = std::chrono::steady_clock::now();
+        GameObject* root = GameObject::Create("Root");
+        Transform* last = root->GetTransform();
+        std::vector<GameObject*> all;
+        all.reserve(static_cast<size_t>(length));
+        for (int i = 0; i < length; ++i) {
+            GameObject* go = GameObject::Create("Link", last);
+            all.push_back(go);
+            if (go->GetTransform()->Parent() == last) last = go->GetTransform();
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        state.counters["depth"] = last->Depth();
+        for (GameObject* go : all)
+            if (!go->GetTransform()->Parent()) eng::Object::DestroyImmediate(go);
+        eng::Object::DestroyImmediate(root);
+    }
+    state.counters["us_per_object"] =
+        benchmark::Counter(length, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ParentChainInCode)->Arg(1000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The renderer with 20,000 blocks in view, as a destroyed town puts on screen.
-// - BM_CullAndBatch20k: CPU time per frame to cull every renderer against the camera and group the
-//   visible ones into instanced batches (the work done on the main thread before any GL call).
-//   Counters: blocks drawn, draw_calls (one per mesh+material pair) against unbatched_draw_calls
-//   (the one-draw-per-block baseline), and their ratio.
+// The renderer with a town of blocks in view (5,000 or 20,000 on the same ground: walls 5 or 20 high).
+// - BM_RestingTownCpu: CPU time per frame of the main thread's work before GL draws: bringing the
+//   resting store up to date, culling its chunk lists and the per-frame renderers, batching the
+//   moving ones, and the instance bytes that must be uploaded. Second argument: blocks moved every
+//   frame (0: the town at rest; 200: a smash in progress). Counters: draw_calls (resting lists drawn
+//   plus batches), shadow_lists, resting renderers, upload_kb per frame, unbatched_draw_calls (one
+//   draw per block).
 // - BM_OffscreenFrame: whole frames at 540 x 960 through SDL's offscreen driver on this machine's
 //   software GL (Mesa llvmpipe): the RenderDemo scene, and the same 20,000 blocks, each with the
 //   default 4x MSAA and without. Counters: draw calls per frame (shadow passes and sky included).
@@ -10,7 +12,10 @@
 //   thread's share only.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/object/GameObject.h"
 #include "engine/render/Batcher.h"
@@ -21,6 +26,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/RenderChunks.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/RenderSettings.h"
@@ -40,7 +46,9 @@ struct BlockField {
     std::unique_ptr<Material> materials[4];
     std::unique_ptr<Mesh> halfBlock;
     Camera* camera = nullptr;
-    void Build() {
+    std::vector<GameObject*> blocks;
+    void Build(int count = BLOCKS) {
+        const int height = count / 1000;
         const Color colors[4] = {Color(0.86f, 0.24f, 0.19f), Color(0.96f, 0.76f, 0.18f), Color(0.52f, 0.30f, 0.82f),
                                  Color(0.3f, 0.6f, 0.9f)};
         for (int i = 0; i < 4; ++i) materials[i] = std::make_unique<Material>(MaterialShader::Lit, colors[i]);
@@ -56,45 +64,74 @@ struct BlockField {
         GameObject* sun = GameObject::Create("Sun");
         sun->GetTransform()->SetRotation(Quaternion::Euler(50, 30, 0));
         sun->AddComponent<Light>();
-        // 40 wide, 25 deep, 20 high: walls of blocks, all in front of the camera.
+        // 40 wide, 25 deep, `height` high: walls of blocks, all in front of the camera.
         int n = 0;
-        for (int z = 0; z < 25 && n < BLOCKS; ++z)
-            for (int x = 0; x < 40 && n < BLOCKS; ++x)
-                for (int y = 0; y < 20 && n < BLOCKS; ++y, ++n) {
+        for (int z = 0; z < 25 && n < count; ++z)
+            for (int x = 0; x < 40 && n < count; ++x)
+                for (int y = 0; y < height && n < count; ++y, ++n) {
                     GameObject* b = GameObject::Create("Block");
+                    blocks.push_back(b);
                     b->GetTransform()->SetPosition({float(x) * 2.0f - 40.0f, float(y) + 0.5f, float(z) * 3.0f});
                     b->AddComponent<MeshFilter>()->SetSharedMesh((x + z) % 2 ? Primitives::SharedMesh(PrimitiveType::Cube)
                                                                              : halfBlock.get());
-                    b->AddComponent<MeshRenderer>()->SetSharedMaterial(materials[(x / 5 + y / 5) % 4].get());
+                    b->AddComponent<MeshRenderer>()->SetSharedMaterial(materials[(x / 5 + z / 5) % 4].get());
                 }
     }
 };
 
-void BM_CullAndBatch20k(benchmark::State& state) {
+void BM_RestingTownCpu(benchmark::State& state) {
+    const int count = int(state.range(0));
+    const int moving = int(state.range(1));
     zdtest::TestEngine engine(1.0f / 60.0f, false);
     QualitySettings::Reset();
+    QualitySettings::SetShadowDistance(250.0f);  // the whole town casts into the view
     BlockField field;
-    field.Build();
-    const SunState sun = RenderSystem::CurrentSun();
+    field.Build(count);
+    SunState sun;
+    sun.enabled = true;
+    sun.direction = Quaternion::Euler(50, 30, 0) * Vector3::forward();
     const ShadowSettings shadows = RenderSystem::CurrentShadowSettings();
     CameraFrame frame;
     Batcher batcher, shadowBatcher;
+    engine.Step(RenderChunks::REST_FRAMES + 2);  // everything has joined the resting store
+    size_t uploadBytes = 0;
+    int64_t frames = 0;
+    float phase = 0;
     for (auto _ : state) {
+        // A smash: a few hundred blocks move this frame (they leave the store and are walked).
+        phase += 0.01f;
+        for (int i = 0; i < moving; ++i) {
+            Transform* t = field.blocks[size_t(i) * field.blocks.size() / size_t(moving)]->GetTransform();
+            t->SetPosition(t->Position() + Vector3(0, std::sin(phase) * 0.01f, 0));
+        }
+        engine.Get().Frame(1.0f / 60.0f);  // the frame's own sync, as in a game frame
         RenderSystem::BuildCameraFrame(*field.camera, 540, 960, sun, shadows, frame);
         batcher.Build(frame.opaque, BatchMode::Opaque);
         shadowBatcher.Build(frame.casters, BatchMode::Shadow);
+        // What the pipeline would upload: the batches of moving renderers and changed resting lists.
+        size_t bytes = batcher.Instances().size() * sizeof(InstanceData);
+        for (ChunkGroup* g : frame.resting)
+            if (g->gpuDirty) {
+                bytes += g->instances.size() * sizeof(InstanceData);
+                g->gpuDirty = false;
+            }
+        uploadBytes += bytes;
+        ++frames;
         benchmark::DoNotOptimize(batcher.Instances().data());
     }
-    state.counters["blocks_drawn"] = double(frame.opaque.size());
-    state.counters["draw_calls"] = double(batcher.Batches().size());
-    state.counters["unbatched_draw_calls"] = double(frame.opaque.size());
-    state.counters["calls_saved_ratio"] = double(frame.opaque.size()) / double(std::max<size_t>(batcher.Batches().size(), 1));
-    state.counters["shadow_batches"] = double(shadowBatcher.Batches().size());
+    state.counters["draw_calls"] = double(frame.resting.size() + batcher.Batches().size());
+    state.counters["shadow_lists"] = double(frame.restingCasters.size() + shadowBatcher.Batches().size());
+    state.counters["resting"] = double(RenderChunks::RestingCount());
+    state.counters["walked"] = double(Renderer::ActiveRenderers().size());
+    state.counters["upload_kb"] = double(uploadBytes) / double(std::max<int64_t>(frames, 1)) / 1024.0;
+    state.counters["unbatched_draw_calls"] = double(count);
+    state.SetLabel(std::to_string(count) + " blocks, " + std::to_string(moving) + " moving");
+    QualitySettings::Reset();
 }
-BENCHMARK(BM_CullAndBatch20k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestingTownCpu)->Args({5000, 0})->Args({20000, 0})->Args({20000, 200})->Unit(benchmark::kMillisecond);
 
 void BM_OffscreenFrame(benchmark::State& state) {
-    const bool blocks = state.range(0) == 1;
+    const bool blocks = state.range(0) >= 1;
     const int msaa = int(state.range(1));
     std::string dir = zdtest::MakeTempDir("zdbench");
     EngineConfig config;
@@ -109,13 +146,16 @@ void BM_OffscreenFrame(benchmark::State& state) {
     }
     QualitySettings::Reset();
     QualitySettings::SetAntiAliasing(msaa);
+    QualitySettings::SetShadowDistance(250.0f);
     RenderSettings::Reset();
     BlockField field;
-    if (blocks) field.Build();
+    if (blocks) field.Build(state.range(0) == 2 ? 5000 : BLOCKS);
     else BuildRenderDemo();
-    engine->Frame(1.0f / 60.0f);  // uploads and shader warm-up stay out of the figure
+    // Uploads, shader warm-up and the blocks' joining the resting store stay out of the figure.
+    for (int i = 0; i < RenderChunks::REST_FRAMES + 2; ++i) engine->Frame(1.0f / 60.0f);
     for (auto _ : state) engine->Frame(1.0f / 60.0f);
-    state.SetLabel(std::string(blocks ? "20000 blocks" : "RenderDemo") + (msaa ? ", 4x MSAA" : ", no MSAA"));
+    state.SetLabel(std::string(!blocks ? "RenderDemo" : state.range(0) == 2 ? "5000 blocks" : "20000 blocks") +
+                   (msaa ? ", 4x MSAA" : ", no MSAA"));
     state.counters["draw_calls"] = double(rs->LastFrameStats().drawCalls);
     state.counters["instances"] = double(rs->LastFrameStats().instances);
     state.counters["width"] = 540;
@@ -125,7 +165,7 @@ void BM_OffscreenFrame(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-// Scene (0 RenderDemo, 1 the blocks) x MSAA samples (4 is the default quality).
-BENCHMARK(BM_OffscreenFrame)->Args({0, 4})->Args({0, 0})->Args({1, 4})->Args({1, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+// Scene (0 RenderDemo, 1 the 20,000 blocks, 2 the 5,000) x MSAA samples (4 is the default quality).
+BENCHMARK(BM_OffscreenFrame)->Args({0, 4})->Args({0, 0})->Args({1, 4})->Args({1, 0})->Args({2, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

@@ -53,7 +53,7 @@ struct EngineTown {
     eng::GameObject* town = nullptr;
     std::vector<eng::Rigidbody*> blocks;
 
-    EngineTown() {
+    explicit EngineTown(int walls = WALLS) {
         eng::PhysicsLayers::ResetToDefaults();
         eng::GameObject* ground = eng::GameObject::Create("Ground");
         ground->GetTransform()->SetPosition({75, -0.5f, 0});
@@ -63,8 +63,8 @@ struct EngineTown {
         tmpl->AddComponent<eng::BoxCollider>()->SetSize({BLOCK, BLOCK, BLOCK});
         tmpl->SetActive(false);
         town = eng::GameObject::Create("Town");
-        blocks.reserve(BLOCKS);
-        for (int w = 0; w < WALLS; ++w)
+        blocks.reserve(size_t(walls * WIDE * HIGH));
+        for (int w = 0; w < walls; ++w)
             for (int y = 0; y < HIGH; ++y)
                 for (int x = 0; x < WIDE; ++x) {
                     eng::GameObject* b = eng::Instantiate(tmpl, town->GetTransform(), false);
@@ -224,23 +224,66 @@ void BM_TownMoveParent(benchmark::State& state) {
                                : "raw Bullet, quiet rest: 20,000 kinematic bodies moved");
 }
 
+// At two sizes: the step must not grow with the resting blocks.
 void BM_TownAtRestStep(benchmark::State& state) {
     eng::Log::SetEchoToStderr(false);
+    int walls = int(state.range(0));
     double mean = 0, worst = 0;
     for (auto _ : state) {
-        EngineTown t;
+        EngineTown t(walls);
+        for (int i = 0; i < 150; ++i) t.Step();  // the broadphase's tidying after the town settled
         std::vector<double> steps;
         for (int i = 0; i < 300; ++i) steps.push_back(t.Step());
         mean = Mean(steps);
         worst = *std::max_element(steps.begin(), steps.end());
     }
-    state.counters["blocks"] = BLOCKS;
+    state.counters["blocks"] = walls * WIDE * HIGH;
     state.counters["step_ms"] = mean;
     state.counters["worst_step_ms"] = worst;
 }
 
+// One kinematic body whose 20,000 child colliders make its shape: its root re-parented (the world
+// pose kept), then the step; and one child moved on it, then the step.
+void BM_WallReparent(benchmark::State& state) {
+    eng::Log::SetEchoToStderr(false);
+    double reparent = 0, childMove = 0;
+    for (auto _ : state) {
+        eng::EngineConfig c;
+        c.headless = true;
+        eng::Engine engine(c);
+        eng::PhysicsLayers::ResetToDefaults();
+        eng::GameObject* street = eng::GameObject::Create("Street");
+        eng::GameObject* wall = eng::GameObject::Create("Wall");
+        wall->AddComponent<eng::Rigidbody>()->SetIsKinematic(true);
+        std::vector<eng::GameObject*> blocks;
+        for (int w = 0; w < WALLS; ++w)
+            for (int y = 0; y < HIGH; ++y)
+                for (int x = 0; x < WIDE; ++x) {
+                    eng::GameObject* b = eng::GameObject::Create("Block", wall->GetTransform());
+                    b->GetTransform()->SetLocalPosition(BlockPosition(w, x, y));
+                    b->AddComponent<eng::BoxCollider>()->SetSize({BLOCK, BLOCK, BLOCK});
+                    blocks.push_back(b);
+                }
+        for (int i = 0; i < 40; ++i) engine.Frame(DT);
+        auto t0 = std::chrono::steady_clock::now();
+        wall->GetTransform()->SetParent(street->GetTransform(), true);
+        engine.Frame(DT);
+        reparent = Ms(t0);
+        for (int i = 0; i < 5; ++i) engine.Frame(DT);
+        t0 = std::chrono::steady_clock::now();
+        blocks[123]->GetTransform()->SetLocalPosition(BlockPosition(2, 3, HIGH + 2));
+        engine.Frame(DT);
+        childMove = Ms(t0);
+        engine.Shutdown();
+    }
+    state.counters["colliders"] = BLOCKS;
+    state.counters["reparent_step_ms"] = reparent;
+    state.counters["child_move_step_ms"] = childMove;
+}
+
 }  // namespace
 
+BENCHMARK(BM_WallReparent)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TownRelease)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TownMoveParent)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_TownAtRestStep)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TownAtRestStep)->Arg(12)->Arg(WALLS)->Iterations(1)->Unit(benchmark::kSecond);

@@ -13,8 +13,8 @@
 #include "engine/base/Mathf.h"
 #include "engine/object/GameObject.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/TaskScheduler.h"
-#include "engine/runtime/Time.h"
+#include "engine/object/TaskScheduler.h"
+#include "engine/base/Time.h"
 #include "game/presentation/FrameTaskUtils.h"
 
 // ---- allocation counting for the whole benchmark binary (a relaxed counter: cheap enough to leave on)

@@ -3,6 +3,7 @@
 // unbatched UI would issue; the ratio shows what batching saves.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -112,3 +113,21 @@ void BM_UiFrameChangingTexts(benchmark::State& state) {
 BENCHMARK(BM_UiFrameChangingTexts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Whole headless engine frames with the canvas of 1,000 graphics: at rest (nothing changes, so no
+// layout runs) against one text changing every frame (every frame lays out again).
+void BM_UiEngineFrame(benchmark::State& state) {
+    const bool changing = state.range(0) != 0;
+    UiBenchScene scene(500, true);
+    scene.engine->Frame(1.0f / 60.0f);
+    const int64_t before = scene.ui->LayoutCount();
+    int frame = 0;
+    for (auto _ : state) {
+        if (changing) scene.texts[0]->SetText(std::to_string(frame));
+        scene.engine->Frame(1.0f / 60.0f);
+        ++frame;
+    }
+    state.counters["layouts_per_frame"] = double(scene.ui->LayoutCount() - before) / double(std::max(frame, 1));
+    state.SetLabel(changing ? "one text changes every frame" : "at rest");
+}
+BENCHMARK(BM_UiEngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 

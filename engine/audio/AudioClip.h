@@ -34,6 +34,10 @@ public:
     /// The resource path the clip was loaded from ("Audio/Click"), empty for clips made in code.
     const std::string& ResourcePath() const { return m_resourcePath; }
     void SetResourcePath(std::string path) { m_resourcePath = std::move(path); }
+    /// At most this many voices play the clip at once (0: the audio system's default cap); a new
+    /// one takes the place of the oldest (see AudioSystem).
+    int MaxVoices() const { return m_maxVoices; }
+    void SetMaxVoices(int voices) { m_maxVoices = voices < 0 ? 0 : voices; }
     /// The clip as a 16-bit PCM WAVE file (for tools that generate sounds).
     std::vector<uint8_t> ToWav() const;
 
@@ -44,6 +48,7 @@ private:
     int m_frequency = 44100;
     std::vector<int16_t> m_data;
     std::string m_resourcePath;
+    int m_maxVoices = 0;
 };
 
 }  // namespace eng

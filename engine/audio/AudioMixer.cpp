@@ -7,7 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/Reflect.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 

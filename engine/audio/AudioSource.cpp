@@ -66,7 +66,7 @@ void AudioSource::PlayDelayed(float seconds) {
     Play(static_cast<uint64_t>(std::llround(samples)));
 }
 
-void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
+void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale, float pitchScale) {
     AudioSystem* sys = System();
     if (!sys || !clip) return;
     if (!IsActiveAndEnabled()) {
@@ -74,7 +74,7 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
         return;
     }
     PruneOneShots();
-    if (AudioVoiceId id = sys->StartVoice(this, clip, 0, false, volumeScale)) m_oneShots.push_back(id);
+    if (AudioVoiceId id = sys->StartVoice(this, clip, 0, false, volumeScale, pitchScale)) m_oneShots.push_back(id);
 }
 
 void AudioSource::Stop() {
@@ -230,6 +230,7 @@ void AudioSource::Reflect(FieldVisitor& v) {
     v.Field("m_mixer", m_mixer);
     v.Field("m_volume", m_volume);
     v.Field("m_pitch", m_pitch);
+    v.Field("m_priority", m_priority);
     v.Field("m_loop", m_loop);
     v.Field("m_playOnAwake", m_playOnAwake);
     v.Field("m_mute", m_mute);

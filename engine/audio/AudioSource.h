@@ -28,8 +28,9 @@ public:
     /// playing restarts. Nothing happens without a clip.
     void Play(uint64_t delaySamples = 0);
     void PlayDelayed(float seconds);
-    /// Plays `clip` once on top of whatever plays, at the source's volume x `volumeScale`.
-    void PlayOneShot(AudioClip* clip, float volumeScale = 1.0f);
+    /// Plays `clip` once on top of whatever plays, at the source's volume x `volumeScale` and its
+    /// pitch x `pitchScale` (a slight random spread keeps many equal impacts from sounding mechanical).
+    void PlayOneShot(AudioClip* clip, float volumeScale = 1.0f, float pitchScale = 1.0f);
     /// Stops the clip and the one-shots; the time goes back to 0.
     void Stop();
     /// Holds the clip and the one-shots where they are (a pending delay holds too).
@@ -65,6 +66,11 @@ public:
     void SetLoop(bool loop);
     bool Mute() const { return m_mute; }
     void SetMute(bool mute) { m_mute = mute; }
+    /// 0 most important .. 256 least (default 128): when the voices run out, the least important
+    /// voice is stopped for a new one, and a new voice less important than every playing one is
+    /// not started.
+    int Priority() const { return m_priority; }
+    void SetPriority(int priority) { m_priority = priority < 0 ? 0 : (priority > 256 ? 256 : priority); }
     bool PlayOnAwake() const { return m_playOnAwake; }
     void SetPlayOnAwake(bool play) { m_playOnAwake = play; }
     /// 0: plain stereo; 1: placed in the world, quieter with distance from the listener.
@@ -101,6 +107,7 @@ private:
     AssetRef<AudioMixer> m_mixer;
     float m_volume = 1.0f;
     float m_pitch = 1.0f;
+    int m_priority = 128;
     bool m_loop = false;
     bool m_playOnAwake = true;
     bool m_mute = false;

@@ -15,7 +15,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/runtime/Application.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 
@@ -87,11 +87,44 @@ AudioListener* AudioSystem::ActiveListener() const {
     return nullptr;
 }
 
-size_t AudioSystem::VoiceCount() const {
-    size_t n = 0;
-    for (const Voice& v : m_voices)
-        if (v.state != VoiceState::Free) ++n;
-    return n;
+size_t AudioSystem::VoiceCount() const { return m_live; }
+
+void AudioSystem::SetMaxVoices(int voices) { m_maxVoices = std::max(voices, 1); }
+
+void AudioSystem::SetVoicesPerClip(int voices) { m_voicesPerClip = std::max(voices, 0); }
+
+bool AudioSystem::MakeRoom(int clip, int clipCap, int priority) {
+    // Of the candidates, the least important (highest priority value), then the oldest.
+    auto pickVictim = [&](bool sameClipOnly) -> int {
+        int best = -1;
+        for (uint32_t i = 0; i < m_voices.size(); ++i) {
+            const Voice& v = m_voices[i];
+            if (v.state == VoiceState::Free || (sameClipOnly && v.clip != clip)) continue;
+            if (best < 0) {
+                best = int(i);
+                continue;
+            }
+            const Voice& b = m_voices[size_t(best)];
+            if (v.priority > b.priority || (v.priority == b.priority && v.order < b.order)) best = int(i);
+        }
+        return best;
+    };
+    if (clipCap > 0) {
+        auto it = m_clips.find(clip);
+        if (it != m_clips.end() && it->second.users >= clipCap) {
+            const int victim = pickVictim(true);
+            if (victim < 0 || m_voices[size_t(victim)].priority < priority) return false;
+            Release(m_voices[size_t(victim)], uint32_t(victim));
+            ++m_stolen;
+        }
+    }
+    if (m_live >= size_t(m_maxVoices)) {
+        const int victim = pickVictim(false);
+        if (victim < 0 || m_voices[size_t(victim)].priority < priority) return false;
+        Release(m_voices[size_t(victim)], uint32_t(victim));
+        ++m_stolen;
+    }
+    return true;
 }
 
 // ---- voices
@@ -107,8 +140,13 @@ const AudioSystem::Voice* AudioSystem::Find(AudioVoiceId id) const {
 }
 
 AudioVoiceId AudioSystem::StartVoice(AudioSource* owner, AudioClip* clip, int64_t delaySamples, bool loop,
-                                     float volumeScale) {
+                                     float volumeScale, float pitchScale) {
     if (!owner || !clip || !m_backend) return {};
+    const int clipCap = clip->MaxVoices() > 0 ? clip->MaxVoices() : m_voicesPerClip;
+    if (!MakeRoom(clip->GetInstanceID(), clipCap, owner->Priority())) {
+        ++m_stolen;
+        return {};
+    }
     ClipBuffer& cb = m_clips[clip->GetInstanceID()];
     if (!cb.clip) {
         cb.clip = clip;
@@ -134,6 +172,10 @@ AudioVoiceId AudioSystem::StartVoice(AudioSource* owner, AudioClip* clip, int64_
     v.frame = 0.0;
     v.loop = loop;
     v.volumeScale = std::max(0.0f, volumeScale);
+    v.pitchScale = std::clamp(std::isfinite(pitchScale) ? pitchScale : 1.0f, 0.1f, 4.0f);
+    v.priority = owner->Priority();
+    v.order = ++m_started;
+    ++m_live;
     v.gain = v.pitch = -1.0f;
     v.position = Vector3(1e30f, 0, 0);
     if (!m_idleDevices.empty()) {
@@ -167,6 +209,7 @@ void AudioSystem::Release(Voice& v, uint32_t index) {
     }
     if (auto it = m_clips.find(v.clip); it != m_clips.end() && it->second.users > 0) --it->second.users;
     v.owner.Reset();
+    if (v.state != VoiceState::Free) --m_live;
     v.state = VoiceState::Free;
     if (++v.generation == 0) v.generation = 1;
     m_freeVoices.push_back(index);
@@ -247,7 +290,7 @@ void AudioSystem::SyncVoice(Voice& v, bool force) {
             position = rel;
         }
     }
-    float pitch = src->Pitch();
+    float pitch = src->Pitch() * v.pitchScale;
     if (!v.device) {
         v.gain = gain;
         v.pitch = pitch;
@@ -315,7 +358,7 @@ void AudioSystem::BeforeUpdate() {
             starts = true;
         }
         v.frame += static_cast<double>(run) * (static_cast<double>(v.frequency) / AudioSource::OUTPUT_RATE) *
-                   static_cast<double>(src->Pitch());
+                   static_cast<double>(src->Pitch() * v.pitchScale);
         if (v.frame >= static_cast<double>(v.frames)) {
             if (!v.loop || v.frames <= 0) {
                 if (src->DestroysWhenDone()) finished.emplace_back(src);

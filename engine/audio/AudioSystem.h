@@ -46,6 +46,17 @@ public:
     AudioMixerGroup FindGroup(const std::string& name) const;
     /// Voices alive: waiting for their delay, playing or paused (one-shots included).
     size_t VoiceCount() const;
+    /// Voices alive at most at once (default 32, what phones mix without trouble). A voice started
+    /// past it takes the place of the least important one (highest AudioSource priority value; of
+    /// equals, the oldest), or is not started when every live voice is more important.
+    void SetMaxVoices(int voices);
+    int MaxVoices() const { return m_maxVoices; }
+    /// Voices of one clip at most at once when the clip sets no cap of its own (default 8; 0: no
+    /// cap): the oldest of that clip makes way.
+    void SetVoicesPerClip(int voices);
+    int VoicesPerClip() const { return m_voicesPerClip; }
+    /// Voices stopped early or not started because of the two limits, since start.
+    int64_t StolenVoices() const { return m_stolen; }
     /// The listener that hears now, or null. Transient.
     AudioListener* ActiveListener() const;
 
@@ -55,7 +66,7 @@ public:
 
     // -- used by AudioSource and AudioListener
     AudioVoiceId StartVoice(AudioSource* owner, AudioClip* clip, int64_t delaySamples, bool loop,
-                            float volumeScale);
+                            float volumeScale, float pitchScale = 1.0f);
     void StopVoice(AudioVoiceId id);
     void PauseVoice(AudioVoiceId id, bool paused);
     bool IsVoiceAlive(AudioVoiceId id) const;
@@ -84,6 +95,9 @@ private:
         int64_t startClock = 0;  ///< Scheduled: when it starts; Paused from Scheduled: delay left
         bool loop = false;
         float volumeScale = 1.0f;
+        float pitchScale = 1.0f;
+        int priority = 128;
+        uint64_t order = 0;  ///< start order, for "oldest first"
         float gain = -1.0f, pitch = -1.0f;
         Vector3 position{1e30f, 0, 0};
     };
@@ -99,11 +113,18 @@ private:
     void Release(Voice& v, uint32_t index);
     void SyncVoice(Voice& v, bool force);
     void CollectBuffers();
+    /// Makes room for a voice of `clip` at `priority`; false when it must not start.
+    bool MakeRoom(int clip, int clipCap, int priority);
 
     std::unique_ptr<AudioBackend> m_backend;
     int64_t m_clock = 0;
     bool m_applicationPaused = false;
     std::vector<Voice> m_voices;
+    size_t m_live = 0;
+    int m_maxVoices = 32;
+    int m_voicesPerClip = 8;
+    uint64_t m_started = 0;
+    int64_t m_stolen = 0;
     std::vector<uint32_t> m_freeVoices;
     std::vector<uint32_t> m_idleDevices;  ///< device voices kept for reuse
     std::unordered_map<int, ClipBuffer> m_clips;

@@ -6,7 +6,7 @@
 #include "engine/camerarig/CameraRigContent.h"
 #include "engine/camerarig/Impulse.h"
 #include "engine/camerarig/VirtualCamera.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Mathf.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 

@@ -34,7 +34,7 @@ void CheckHierarchy(const content::Json& doc, const std::string& file, bool scen
     options.checkAssets = true;
     content::BuildResult result;
     content::BuildHierarchy(doc, options, result);
-    for (GameObject* root : result.roots) Engine::Current()->DestroyNow(root);
+    for (GameObject* root : result.roots) Object::DestroyImmediate(root);
 }
 
 }  // namespace

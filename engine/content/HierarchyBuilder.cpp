@@ -1,6 +1,7 @@
 #include "engine/content/HierarchyBuilder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -21,6 +22,8 @@ GameObject* LoadTemplateForNesting(std::string_view path, std::string& why);  //
 bool IsResourcePath(std::string_view path, std::string& why);                 // Resources.cpp
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 bool IsOneOf(const std::string& key, std::initializer_list<const char*> keys) {
     for (const char* k : keys)
@@ -53,32 +56,21 @@ public:
         if (o.checkAssets) m_context.assetExists = &AssetPathExists;
     }
 
-    bool Run(const Json& doc) {
-        if (!doc.is_object()) {
-            Error("", std::string("expected an object with \"objects\", found ") + KindName(doc));
-            return false;
-        }
-        for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "objects") Error(JsonPointerAppend("", it.key()), "unknown field");
-        auto objects = doc.find("objects");
-        if (objects == doc.end() || !objects->is_array()) {
-            Error("/objects", "expected an array of objects");
-            return false;
-        }
-        Index(*objects);
-        for (size_t i = 0; i < m_entries.size(); ++i) Create(i);
-        if (m_o.templateFile && !CheckSingleRoot()) return false;
-        for (auto& e : m_entries)
-            if (e.go) Components(e);
-        for (auto& e : m_entries)
-            if (e.go) Fields(e);
-        for (const auto& p : m_fields) ReadFields(p.component, *p.fields, p.pointer);
-        for (auto& e : m_entries)
-            if (e.go) Overrides(e);
-        for (auto& e : m_entries)
-            if (e.go) Properties(*e.json, e.pointer, e.go, /*instanceRoot*/ true);
-        for (Component* c : m_disabled) c->SetEnabled(false);
-        return !m_r.roots.empty() || !m_o.templateFile;
+    /// Runs the build until it is done (true) or `deadline` has passed (false: call again).
+    /// Objects destroyed by others between two calls are dropped from the build.
+    bool Step(const Json& doc, Clock::time_point deadline) {
+        if (m_stage != Stage::Start) Revalidate();
+        const bool done = Work(doc, deadline);
+        if (!done) Snapshot();
+        return done;
+    }
+    bool Succeeded() const { return m_ok; }
+    /// How far the build is, 0 to 1.
+    float Progress() const {
+        const size_t n = std::max<size_t>(1, m_entries.size());
+        const float stage = static_cast<float>(static_cast<int>(m_stage));
+        const float within = static_cast<float>(std::min(m_cursor, n)) / static_cast<float>(n);
+        return std::min(1.0f, (stage + within) / static_cast<float>(static_cast<int>(Stage::Done)));
     }
 
     Result Resolve(const std::string& id, const ObjectRefAccess& ref) override {
@@ -98,6 +90,131 @@ public:
     }
 
 private:
+    enum class Stage { Start, Create, Components, Fields, ReadFields, Overrides, Properties, Done };
+
+    // Every unit of work checks the clock now and then; false when the deadline has passed.
+    bool Due(Clock::time_point deadline) {
+        if (deadline == Clock::time_point::max()) return false;
+        return (++m_units & 15) == 0 && Clock::now() >= deadline;
+    }
+
+    bool Work(const Json& doc, Clock::time_point deadline) {
+        if (m_stage == Stage::Start) {
+            if (!doc.is_object()) {
+                Error("", std::string("expected an object with \"objects\", found ") + KindName(doc));
+                return Finish(false);
+            }
+            for (auto it = doc.begin(); it != doc.end(); ++it)
+                if (it.key() != "objects") Error(JsonPointerAppend("", it.key()), "unknown field");
+            auto objects = doc.find("objects");
+            if (objects == doc.end() || !objects->is_array()) {
+                Error("/objects", "expected an array of objects");
+                return Finish(false);
+            }
+            Index(*objects);
+            Next(Stage::Create);
+        }
+        if (m_stage == Stage::Create) {
+            for (; m_cursor < m_entries.size(); ++m_cursor) {
+                if (Due(deadline)) return false;
+                Create(m_cursor);
+            }
+            if (m_o.templateFile && !CheckSingleRoot()) return Finish(false);
+            Next(Stage::Components);
+        }
+        if (m_stage == Stage::Components) {
+            for (; m_cursor < m_entries.size(); ++m_cursor) {
+                if (Due(deadline)) return false;
+                if (m_entries[m_cursor].go) Components(m_entries[m_cursor]);
+            }
+            Next(Stage::Fields);
+        }
+        if (m_stage == Stage::Fields) {
+            for (; m_cursor < m_entries.size(); ++m_cursor) {
+                if (Due(deadline)) return false;
+                if (m_entries[m_cursor].go) Fields(m_entries[m_cursor]);
+            }
+            Next(Stage::ReadFields);
+        }
+        if (m_stage == Stage::ReadFields) {
+            for (; m_cursor < m_fields.size(); ++m_cursor) {
+                if (Due(deadline)) return false;
+                const PendingFields& f = m_fields[m_cursor];
+                if (f.component) ReadFields(f.component, *f.fields, f.pointer);
+            }
+            Next(Stage::Overrides);
+        }
+        if (m_stage == Stage::Overrides) {
+            for (; m_cursor < m_entries.size(); ++m_cursor) {
+                if (Due(deadline)) return false;
+                if (m_entries[m_cursor].go) Overrides(m_entries[m_cursor]);
+            }
+            Next(Stage::Properties);
+        }
+        if (m_stage == Stage::Properties) {
+            for (; m_cursor < m_entries.size(); ++m_cursor) {
+                if (Due(deadline)) return false;
+                Entry& e = m_entries[m_cursor];
+                if (e.go) Properties(*e.json, e.pointer, e.go, /*instanceRoot*/ true);
+            }
+            for (Component* c : m_disabled)
+                if (c) c->SetEnabled(false);
+            return Finish(!m_r.roots.empty() || !m_o.templateFile);
+        }
+        return true;
+    }
+
+    void Next(Stage stage) {
+        m_stage = stage;
+        m_cursor = 0;
+    }
+    bool Finish(bool ok) {
+        m_ok = ok;
+        m_stage = Stage::Done;
+        return true;
+    }
+
+    // Between two steps the game runs: what it destroyed must not be touched again. The handles
+    // of everything the build points at are noted when a step stops and checked when the next
+    // one begins.
+    template <typename T>
+    void Note(T*& ptr) {
+        if (ptr) m_noted.push_back({reinterpret_cast<Object**>(&ptr), static_cast<Object*>(ptr)->Slot(), static_cast<Object*>(ptr)->Generation()});
+    }
+    void Snapshot() {
+        m_noted.clear();
+        for (auto& e : m_entries) {
+            Note(e.go);
+            for (auto& [id, obj] : e.inner) Note(obj);
+        }
+        for (auto& [id, obj] : m_ids) Note(obj);
+        for (auto& [id, obj] : m_r.ids) Note(obj);
+        for (auto& f : m_fields) Note(f.component);
+        for (auto*& c : m_disabled) Note(c);
+        for (auto*& r : m_r.roots) Note(r);
+    }
+    void Revalidate() {
+        bool lost = false;
+        for (const Noted& n : m_noted)
+            if (!Object::Resolve(n.slot, n.generation)) {
+                *n.where = nullptr;
+                lost = true;
+            }
+        m_noted.clear();
+        if (!lost) return;
+        auto gone = [](const auto& kv) { return kv.second == nullptr; };
+        for (auto& e : m_entries) std::erase_if(e.inner, gone);
+        std::erase_if(m_ids, gone);
+        std::erase_if(m_r.ids, gone);
+        const size_t roots = m_r.roots.size();
+        for (size_t i = roots; i-- > 0;)
+            if (!m_r.roots[i]) {
+                m_r.roots.erase(m_r.roots.begin() + static_cast<std::ptrdiff_t>(i));
+                if (i < m_r.rootActiveFlags.size())
+                    m_r.rootActiveFlags.erase(m_r.rootActiveFlags.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+    }
+
     void Error(const std::string& pointer, const std::string& message) {
         m_o.report->Add(m_o.file, pointer, message);
     }
@@ -230,9 +347,11 @@ private:
         if (isRoot) {
             if (!m_o.parent) go->SetSceneId(m_o.sceneId);
             m_r.roots.push_back(go);
-            // A template never wakes: its root stays inactive and the file's flag is kept aside.
-            if (m_o.dormant) {
+            // A template never wakes, and a scene built over several frames wakes at its end: the
+            // roots stay inactive and the file's flags are kept aside.
+            if (m_o.dormant || m_o.holdRoots) {
                 if (m_r.roots.size() == 1) m_r.rootActive = go->ActiveSelf();
+                m_r.rootActiveFlags.push_back(go->ActiveSelf());
                 go->SetActive(false);
             }
         }
@@ -265,8 +384,9 @@ private:
             for (size_t i = 1; i < m_r.roots.size(); ++i) dropped.insert(m_r.roots[i]->GetTransform());
             for (auto& e : m_entries)
                 if (e.go && dropped.count(e.go->GetTransform()->Root())) e.go = nullptr;
-            for (size_t i = 1; i < m_r.roots.size(); ++i) Engine::Current()->DestroyNow(m_r.roots[i]);
+            for (size_t i = 1; i < m_r.roots.size(); ++i) Object::DestroyImmediate(m_r.roots[i]);
             m_r.roots.resize(1);
+            if (m_r.rootActiveFlags.size() > 1) m_r.rootActiveFlags.resize(1);
             // Ids of the dropped objects must not resolve.
             std::unordered_map<std::string, Object*> kept;
             std::vector<std::pair<std::string, Object*>> keptList;
@@ -436,13 +556,14 @@ private:
                 Error(pointer + "/active", std::string("expected true or false, found ") + KindName(*a));
             } else {
                 bool active = a->get<bool>();
-                bool dormantRoot = m_o.dormant && mayBeRoot &&
-                                   std::find(m_r.roots.begin(), m_r.roots.end(), go) != m_r.roots.end();
-                if (dormantRoot) {
+                auto root = std::find(m_r.roots.begin(), m_r.roots.end(), go);
+                if ((m_o.dormant || m_o.holdRoots) && mayBeRoot && root != m_r.roots.end()) {
                     if (go == m_r.roots.front()) m_r.rootActive = active;
-                }
-                else
+                    const size_t k = static_cast<size_t>(root - m_r.roots.begin());
+                    if (k < m_r.rootActiveFlags.size()) m_r.rootActiveFlags[k] = active;
+                } else {
                     go->SetActive(active);
+                }
             }
         }
     }
@@ -456,6 +577,15 @@ private:
     std::unordered_map<std::string, Object*> m_ids;
     std::vector<PendingFields> m_fields;
     std::vector<Component*> m_disabled;
+    Stage m_stage = Stage::Start;
+    size_t m_cursor = 0;
+    unsigned m_units = 0;
+    bool m_ok = false;
+    struct Noted {
+        Object** where;
+        uint32_t slot, generation;
+    };
+    std::vector<Noted> m_noted;
 };
 
 }  // namespace
@@ -542,18 +672,46 @@ std::unique_ptr<Object> ReadConfigAsset(const Json& doc, const std::string& file
 }
 
 bool BuildHierarchy(const Json& doc, const BuildOptions& options, BuildResult& result) {
+    HierarchyBuild build(doc, options, result);
+    build.Step(-1.0);
+    return build.Succeeded();
+}
+
+struct HierarchyBuild::Impl {
+    Impl(const BuildOptions& o, BuildResult& r) : builder(o, r) {}
+    Builder builder;
+};
+
+HierarchyBuild::HierarchyBuild(const Json& doc, const BuildOptions& options, BuildResult& result)
+    : m_doc(doc), m_options(options) {
     if (!Engine::Current()) {
         options.report->Add(options.file, "", "content objects need a running engine");
-        return false;
+        m_done = true;
+        return;
     }
+    m_impl = std::make_unique<Impl>(m_options, result);
+}
+
+HierarchyBuild::~HierarchyBuild() = default;
+
+bool HierarchyBuild::Step(double budgetSeconds) {
+    if (m_done) return true;
+    const auto deadline = budgetSeconds < 0.0
+                              ? Clock::time_point::max()
+                              : Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budgetSeconds));
     ActivationHold hold;
     try {
-        Builder b(options, result);
-        return b.Run(doc);
+        m_done = m_impl->builder.Step(m_doc, deadline);
     } catch (const std::exception& e) {
-        options.report->Add(options.file, "", std::string("cannot build: ") + e.what());
-        return false;
+        m_options.report->Add(m_options.file, "", std::string("cannot build: ") + e.what());
+        m_done = true;
+        m_failed = true;
     }
+    return m_done;
 }
+
+bool HierarchyBuild::Succeeded() const { return m_done && !m_failed && m_impl && m_impl->builder.Succeeded(); }
+
+float HierarchyBuild::Progress() const { return m_done ? 1.0f : m_impl->builder.Progress(); }
 
 }  // namespace eng::content

@@ -212,7 +212,7 @@ void Resources::UnloadAll() {
     s.assets.clear();
     for (auto& [p, t] : s.templates)
         if (GameObject* r = t.root.Get())
-            if (Engine* e = Engine::Current()) e->DestroyNow(r);
+            if (Engine::Current()) Object::DestroyImmediate(r);
     s.templates.clear();
     s.byRoot.clear();
     ++s.generation;

@@ -47,7 +47,16 @@ namespace {
 std::shared_ptr<SceneSystem::Parsed> ReadScene(std::string file);
 }
 
+struct SceneSystem::SlicedBuild {
+    int handle = 0;
+    content::BuildOptions options;
+    content::BuildResult result;
+    std::unique_ptr<content::HierarchyBuild> build;
+    std::vector<Ref<GameObject>> roots;  ///< once built: what may be destroyed while activation waits
+};
+
 SceneSystem::SceneSystem(Engine& engine) : m_engine(engine) {
+    if (engine.Config().headless) m_buildBudget = -1.0;
     m_scenes.push_back({GameObject::PERSISTENT_SCENE, PERSISTENT_NAME});
     // The scene objects go to before any scene is loaded.
     m_scenes.push_back({engine.ActiveSceneId(), ""});
@@ -160,8 +169,18 @@ void SceneSystem::AfterUpdate() {
                 waiting.push_back(std::move(p));
                 continue;
             }
-            p.op->SetProgress(0.9f);
         }
+        if (p.parsed && p.parsed->doc) {
+            // A file read in the background is built a slice per frame, its objects held asleep,
+            // and wakes once the build is done and activation is allowed.
+            if (!StepBuild(p) || !p.op->AllowSceneActivation()) {
+                waiting.push_back(std::move(p));
+                continue;
+            }
+            Activate(p);
+            continue;
+        }
+        if (p.reading.valid() || p.parsed) p.op->SetProgress(0.9f);
         if (!p.op->AllowSceneActivation()) {
             p.op->SetProgress(0.9f);
             waiting.push_back(std::move(p));
@@ -190,7 +209,7 @@ void SceneSystem::DestroyScene(int handle) {
     for (GameObject* go : m_engine.Objects())
         if (!go->GetTransform()->Parent() && go->SceneId() == handle) roots.emplace_back(go);
     for (auto& r : roots)
-        if (GameObject* go = r.Get()) m_engine.DestroyNow(go);
+        if (GameObject* go = r.Get()) Object::DestroyImmediate(go);
 }
 
 void SceneSystem::Unload(int handle) {
@@ -218,17 +237,7 @@ bool SceneSystem::Build(const std::string& name, LoadSceneMode mode, Parsed* par
         Log::Error("SceneManager: the scene '" + name + "' could not be loaded");
         return false;
     }
-    if (mode == LoadSceneMode::Single) {
-        std::vector<int> old;
-        for (const auto& s : m_scenes)
-            if (s.handle != GameObject::PERSISTENT_SCENE) old.push_back(s.handle);
-        for (int h : old) {
-            DestroyScene(h);
-            m_scenes.erase(std::remove_if(m_scenes.begin(), m_scenes.end(), [&](const SceneInfo& s) { return s.handle == h; }),
-                           m_scenes.end());
-            SceneManager::SceneUnloaded().Send(Scene(h));
-        }
-    }
+    if (mode == LoadSceneMode::Single) DropOtherScenes();
     const int handle = m_nextHandle++;
     m_scenes.push_back({handle, name});
     const int previousActive = m_engine.ActiveSceneId();
@@ -258,6 +267,64 @@ bool SceneSystem::Build(const std::string& name, LoadSceneMode mode, Parsed* par
     }
     SceneManager::SceneLoaded().Send(Scene(handle), mode);
     return true;
+}
+
+void SceneSystem::DropOtherScenes() {
+    std::vector<int> old;
+    for (const auto& s : m_scenes)
+        if (s.handle != GameObject::PERSISTENT_SCENE) old.push_back(s.handle);
+    for (int h : old) {
+        DestroyScene(h);
+        m_scenes.erase(std::remove_if(m_scenes.begin(), m_scenes.end(), [&](const SceneInfo& s) { return s.handle == h; }),
+                       m_scenes.end());
+        SceneManager::SceneUnloaded().Send(Scene(h));
+    }
+}
+
+bool SceneSystem::StepBuild(Pending& p) {
+    if (!p.build) {
+        p.build = std::make_shared<SlicedBuild>();
+        p.build->handle = m_nextHandle++;
+        p.parsed->report.Clear();
+        content::BuildOptions& o = p.build->options;
+        o.file = p.parsed->file;
+        o.report = &p.parsed->report;
+        o.sceneId = p.build->handle;
+        o.holdRoots = true;
+        p.build->build = std::make_unique<content::HierarchyBuild>(*p.parsed->doc, o, p.build->result);
+    }
+    content::HierarchyBuild& b = *p.build->build;
+    if (!b.Done()) {
+        b.Step(m_buildBudget);
+        if (b.Done())
+            for (GameObject* root : p.build->result.roots) p.build->roots.emplace_back(root);
+    }
+    p.op->SetProgress(0.9f * b.Progress());
+    return b.Done();
+}
+
+void SceneSystem::Activate(Pending& p) {
+    SlicedBuild& b = *p.build;
+    // The scenes it replaces stayed on show while it was built.
+    if (p.mode == LoadSceneMode::Single) DropOtherScenes();
+    const int handle = b.handle;
+    m_scenes.push_back({handle, p.name});
+    const int previousActive = m_engine.ActiveSceneId();
+    {
+        // Awake and OnEnable of the whole scene, in this frame.
+        ActivationHold hold;
+        for (size_t i = 0; i < b.roots.size(); ++i)
+            if (GameObject* root = b.roots[i].Get(); root && i < b.result.rootActiveFlags.size() && b.result.rootActiveFlags[i])
+                root->SetActive(true);
+        for (const auto& e : p.parsed->report.Errors()) Log::Error(e.ToString());
+        if (p.mode == LoadSceneMode::Single) {
+            m_engine.SetActiveSceneId(handle);
+            if (previousActive != handle) SceneManager::ActiveSceneChanged().Send(Scene(previousActive), Scene(handle));
+        }
+    }
+    p.build.reset();
+    SceneManager::SceneLoaded().Send(Scene(handle), p.mode);
+    p.op->Finish(true);
 }
 
 // ---- SceneManager and Scene

@@ -43,7 +43,14 @@ public:
     /// A scene file read and parsed (off the main thread for background loads).
     struct Parsed;
 
+    /// Seconds of building an asynchronous load may take per frame; its objects wake together in
+    /// the frame it completes. Negative: the whole build in one frame (the default of headless
+    /// runs, so that they repeat frame for frame); otherwise 4 ms.
+    void SetBuildBudget(double seconds) { m_buildBudget = seconds; }
+    double BuildBudget() const { return m_buildBudget; }
+
 private:
+    struct SlicedBuild;
     struct Pending {
         bool unload = false;
         std::string name;
@@ -52,8 +59,14 @@ private:
         std::shared_ptr<AsyncOperation> op;
         std::shared_ptr<Parsed> parsed;          ///< read synchronously
         std::future<std::shared_ptr<Parsed>> reading;  ///< read in the background
+        std::shared_ptr<SlicedBuild> build;            ///< built over frames (background loads)
     };
     bool Build(const std::string& name, LoadSceneMode mode, Parsed* parsed);
+    /// Advances a background load's build; true once its objects are built.
+    bool StepBuild(Pending& p);
+    /// Wakes a background load's objects: the scene is loaded from then on.
+    void Activate(Pending& p);
+    void DropOtherScenes();
     void Unload(int handle);
     void DestroyScene(int handle);
 
@@ -61,6 +74,7 @@ private:
     std::vector<SceneInfo> m_scenes;  ///< loaded scenes, the persistent one first
     std::vector<Pending> m_pending;
     int m_nextHandle = 1;
+    double m_buildBudget = 0.004;
 };
 
 }  // namespace eng

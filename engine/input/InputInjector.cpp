@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputInjector.h"
 #include "engine/runtime/Application.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 
@@ -22,6 +22,8 @@ void InputSystem::PollInput() {
     m_paused = paused;
     InputInjector::Deliver(Time::FrameCount());
     Input::Poll();
+    // The device's back action comes from the keys, whoever queued them (platform or injector).
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::Back)) Application::SendBackAction();
 }
 
 void InputSystem::Shutdown() {

@@ -1,6 +1,7 @@
 #pragma once
-// Plugs Input into the frame: scheduled injections, then the queued events, at step 1. When the
-// application pauses, everything held is released.
+// Plugs Input into the frame: scheduled injections, then the queued events, at step 1; a press of
+// Escape or the device's back key raises Application's back action. When the application pauses,
+// everything held is released.
 #include "engine/runtime/EngineSystem.h"
 
 namespace eng {

@@ -1,24 +1,24 @@
 #include "engine/object/Behaviour.h"
 
-#include "engine/runtime/Engine.h"
-#include "engine/runtime/TaskScheduler.h"
+#include "engine/object/ObjectWorld.h"
+#include "engine/object/TaskScheduler.h"
 
 namespace eng {
 
 Behaviour::Behaviour() { m_isBehaviour = true; }
 
 TaskHandle Behaviour::StartTask(FrameTask task) {
-    Engine* e = Engine::Current();
-    if (!e) return {};
-    return e->Tasks().Start(this, std::move(task));
+    ObjectWorld* w = ObjectWorld::Current();
+    if (!w) return {};
+    return w->Tasks().Start(this, std::move(task));
 }
 
 void Behaviour::StopTask(TaskHandle handle) {
-    if (Engine* e = Engine::Current()) e->Tasks().Stop(handle);
+    if (ObjectWorld* w = ObjectWorld::Current()) w->Tasks().Stop(handle);
 }
 
 void Behaviour::StopAllTasks() {
-    if (Engine* e = Engine::Current()) e->Tasks().StopAll(this);
+    if (ObjectWorld* w = ObjectWorld::Current()) w->Tasks().StopAll(this);
 }
 
 }  // namespace eng

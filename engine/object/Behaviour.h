@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "engine/object/Component.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 
 namespace eng {
 
@@ -82,7 +82,7 @@ public:
     unsigned CallbackMask() const { return m_phaseMask; }
 
 private:
-    friend class Engine;
+    friend class ObjectWorld;
     friend class GameObject;
     friend class TaskScheduler;
     int m_taskCount = 0;

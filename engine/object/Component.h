@@ -49,6 +49,8 @@ public:
     virtual void OnTransformParentChanged() {}
     /// A child was added to or removed from this object's transform.
     virtual void OnTransformChildrenChanged() {}
+    /// The object's layer changed.
+    virtual void OnLayerChanged() {}
     /// The fields content may set; drives loading, copying, saving and debug views.
     virtual void Reflect(FieldVisitor&) {}
     /// The registered type name (set by the type registry; empty for unregistered types).
@@ -57,7 +59,7 @@ public:
 
 private:
     friend class GameObject;
-    friend class Engine;
+    friend class ObjectWorld;
     friend class Behaviour;
     GameObject* m_gameObject = nullptr;
     const char* m_typeName = "";

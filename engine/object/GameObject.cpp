@@ -1,9 +1,9 @@
 #include "engine/object/GameObject.h"
 
 #include "engine/base/Log.h"
+#include "engine/object/ObjectWorld.h"
 #include "engine/object/SceneObserver.h"
-#include "engine/runtime/Engine.h"
-#include "engine/runtime/TaskScheduler.h"
+#include "engine/object/TaskScheduler.h"
 
 namespace eng {
 
@@ -17,7 +17,7 @@ GameObject::GameObject(const std::string& name) : Object(name) {
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(const std::string& name, Transform* parent) {
-    Engine* e = Engine::Current();
+    ObjectWorld* e = ObjectWorld::Current();
     if (!e) {
         Log::Error("GameObject::Create needs a running engine");
         return nullptr;
@@ -40,7 +40,7 @@ int GameObject::SceneId() const {
 
 const std::vector<GameObject*>& GameObject::All() {
     static const std::vector<GameObject*> none;
-    Engine* e = Engine::Current();
+    ObjectWorld* e = ObjectWorld::Current();
     return e ? e->Objects() : none;
 }
 
@@ -62,6 +62,7 @@ Component* GameObject::AddComponentRaw(std::unique_ptr<Component> component, uns
 void GameObject::SetLayer(int layer) {
     if (layer == m_layer) return;
     m_layer = layer;
+    for (size_t i = 0; i < m_components.size(); ++i) m_components[i]->OnLayerChanged();
     if (SceneObserver* o = SceneObserver::Current()) o->LayerChanged(this);
 }
 
@@ -92,13 +93,15 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     m_activeInHierarchy = now;
     if (now) {
         // Index loops: callbacks may add components or children.
-        for (size_t i = 0; i < m_components.size();) {
+        for (size_t i = 0; i < m_components.size() && m_activeInHierarchy;) {
             Component* c = m_components[i].get();
             ActivateComponent(c);
             // A component that removed itself during Awake leaves the next one at index i.
             if (i < m_components.size() && m_components[i].get() == c) ++i;
         }
-        for (size_t i = 0; i < m_transform->m_children.size(); ++i)
+        // A callback may have deactivated the object (or its parent): the children follow what it is
+        // now, not what it was when this began.
+        for (size_t i = 0; i < m_transform->m_children.size() && m_activeInHierarchy; ++i)
             m_transform->m_children[i]->GetGameObject()->UpdateActiveInHierarchy(true);
     } else {
         for (size_t i = 0; i < m_components.size(); ++i) DeactivateComponent(m_components[i].get());
@@ -109,7 +112,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 
 void GameObject::ActivateComponent(Component* c) {
     if (!c || !m_activeInHierarchy || m_tearingDown) return;
-    Engine* e = Engine::Current();
+    ObjectWorld* e = ObjectWorld::Current();
     if (e && e->ActivationHeld()) {
         e->DeferActivation(c);
         return;
@@ -141,7 +144,7 @@ void GameObject::DeactivateComponent(Component* c) {
     if (c->m_callbacksEnabled) {
         c->m_callbacksEnabled = false;
         if (c->m_isBehaviour) {
-            if (Engine* e = Engine::Current()) e->RemoveFromPhases(static_cast<Behaviour*>(c));
+            if (ObjectWorld* e = ObjectWorld::Current()) e->RemoveFromPhases(static_cast<Behaviour*>(c));
             if (c->m_phaseMask & Behaviour::WANTS_ANY_CONTACT) CountInterest(c, -1);
         }
         c->OnDisable();

@@ -24,6 +24,7 @@ public:
     /// and stops the frame tasks of the object's behaviours.
     void SetActive(bool active);
     int Layer() const { return m_layer; }
+    /// Components hear of a change through OnLayerChanged.
     void SetLayer(int layer);
     const std::string& Tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
@@ -100,7 +101,7 @@ public:
 
 private:
     explicit GameObject(const std::string& name);
-    friend class Engine;
+    friend class ObjectWorld;
     friend class Transform;
     friend class Component;
     void UpdateActiveInHierarchy(bool parentActive);

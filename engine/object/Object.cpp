@@ -5,7 +5,7 @@
 #include "engine/object/Component.h"
 #include "engine/object/GameObject.h"
 
-#include "engine/runtime/Engine.h"
+#include "engine/object/ObjectWorld.h"
 
 namespace eng {
 namespace {
@@ -75,7 +75,7 @@ void Object::OnDestroyRequested(bool immediate) {
 
 void Object::Destroy(Object* obj, float delaySeconds) {
     if (!obj) return;
-    if (Engine* e = Engine::Current()) {
+    if (ObjectWorld* e = ObjectWorld::Current()) {
         e->QueueDestroy(obj, delaySeconds);
     } else {
         DestroyImmediate(obj);
@@ -84,14 +84,14 @@ void Object::Destroy(Object* obj, float delaySeconds) {
 
 void Object::DestroyImmediate(Object* obj) {
     if (!obj) return;
-    if (Engine* e = Engine::Current())
+    if (ObjectWorld* e = ObjectWorld::Current())
         e->DestroyNow(obj);
     else
         obj->OnDestroyRequested(true);
 }
 
 void Object::DontDestroyOnLoad(Object* obj) {
-    if (Engine* e = Engine::Current()) e->MarkPersistent(obj);
+    if (ObjectWorld* e = ObjectWorld::Current()) e->MarkPersistent(obj);
 }
 
 std::string LogName(const Object* obj) {

@@ -41,7 +41,7 @@ public:
 protected:
     /// Called by Destroy/DestroyImmediate; game objects and components override to tear down.
     virtual void OnDestroyRequested(bool immediate);
-    friend class Engine;
+    friend class ObjectWorld;
     friend class GameObject;
     bool m_destroyPending = false;
 

@@ -9,6 +9,16 @@
 
 namespace eng {
 
+namespace {
+
+struct ChangeQueue {
+    std::vector<Ref<Transform>> queued;
+    size_t compactAt = 4096;  ///< nobody may drain (engines without the system): drop the dead now and then
+};
+ChangeQueue s_changeQueues[8];
+
+}  // namespace
+
 Transform::Transform() = default;
 Transform::~Transform() {
     if (m_movedSlot >= 0)
@@ -25,9 +35,39 @@ void Transform::MarkDirty() {
     ++m_version;
     m_hasChanged = true;
     m_dirty = true;
+    if (m_watched & ~m_queued) QueueChange();
     if (m_watchers > 0 && m_movedSlot < 0)
         if (SceneObserver* o = SceneObserver::Current()) o->TransformMoved(this);
     for (Transform* c : m_children) c->MarkDirty();
+}
+
+void Transform::QueueChange() {
+    const uint8_t fresh = uint8_t(m_watched & ~m_queued);
+    for (int ch = 0; ch < 8; ++ch) {
+        if (!(fresh & (1u << ch))) continue;
+        ChangeQueue& q = s_changeQueues[ch];
+        if (q.queued.size() >= q.compactAt) {
+            q.queued.erase(std::remove_if(q.queued.begin(), q.queued.end(), [](const Ref<Transform>& r) { return !r; }),
+                           q.queued.end());
+            q.compactAt = std::max<size_t>(4096, q.queued.size() * 2);
+        }
+        q.queued.emplace_back(this);
+    }
+    m_queued |= fresh;
+}
+
+void Transform::SetWatched(int channel, bool watched) {
+    const uint8_t bit = uint8_t(1u << (channel & 7));
+    m_watched = watched ? uint8_t(m_watched | bit) : uint8_t(m_watched & ~bit);
+}
+
+void Transform::DrainChanged(int channel, std::vector<Ref<Transform>>& out) {
+    ChangeQueue& q = s_changeQueues[channel & 7];
+    out.clear();
+    out.swap(q.queued);
+    const uint8_t bit = uint8_t(1u << (channel & 7));
+    for (const Ref<Transform>& r : out)
+        if (Transform* t = r.Get()) t->m_queued = uint8_t(t->m_queued & ~bit);
 }
 
 void Transform::UpdateWorld() const {
@@ -131,9 +171,25 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
     return false;
 }
 
+int Transform::Depth() const {
+    int d = 0;
+    for (const Transform* t = m_parent; t; t = t->m_parent) ++d;
+    return d;
+}
+
+namespace {
+// Levels below `t` (0 for a leaf).
+int Height(const Transform* t) {
+    int h = 0;
+    for (int i = 0; i < t->ChildCount(); ++i) h = std::max(h, 1 + Height(t->GetChild(i)));
+    return h;
+}
+}  // namespace
+
 void Transform::RemoveChild(Transform* child) {
-    auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it != m_children.end()) m_children.erase(it);
+    // From the back: a parent being torn down drops its last child each time, so that stays O(1).
+    auto it = std::find(m_children.rbegin(), m_children.rend(), child);
+    if (it != m_children.rend()) m_children.erase(std::next(it).base());
 }
 
 void Transform::NotifyParentChanged() {
@@ -148,6 +204,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     // created and attached) costs nothing here however deep the chain above it.
     if (parent == this || (parent && !m_children.empty() && parent->IsChildOf(this))) {
         Log::Error("SetParent: '" + GetGameObject()->Name() + "' cannot become a child of its own descendant");
+        return;
+    }
+    if (parent && parent->Depth() + 1 + (m_children.empty() ? 0 : Height(this)) > MAX_DEPTH) {
+        Log::Error("SetParent: '" + GetGameObject()->Name() + "' under '" + parent->GetGameObject()->Name() +
+                   "' would be deeper than " + std::to_string(MAX_DEPTH) + " levels; it keeps its parent");
         return;
     }
     Vector3 wp, ws;

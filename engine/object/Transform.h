@@ -67,6 +67,11 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
     bool IsChildOf(const Transform* ancestor) const;
+    /// The most ancestors a transform can have: SetParent refuses (with an error) a parent that
+    /// would put anything deeper, so walks up and down a hierarchy stay short.
+    static constexpr int MAX_DEPTH = 1000;
+    /// Number of ancestors.
+    int Depth() const;
     /// A descendant by path of names ("Body/Belly"), or null.
     Transform* Find(const std::string& path) const;
     /// Detaches every child (they become roots).
@@ -78,6 +83,13 @@ public:
     /// Bumped on every change of this transform or one above it.
     uint32_t Version() const { return m_version; }
 
+    /// Change watching, for systems that keep their own copy of poses (channel 0..7, one per
+    /// system): a transform watched on a channel is queued there once when it or one above it
+    /// changes, and again only after the channel has been drained.
+    void SetWatched(int channel, bool watched);
+    bool IsWatched(int channel) const { return (m_watched >> (channel & 7)) & 1u; }
+    /// Hands over the transforms queued on `channel` since the last drain (destroyed ones read null).
+    static void DrainChanged(int channel, std::vector<Ref<Transform>>& out);
     /// Watching (see SceneObserver): while the count is above zero, a change is reported to the
     /// observer unless the transform is already queued in its moved list (MovedSlot() >= 0).
     /// Counted so that several records can share a transform.
@@ -92,11 +104,12 @@ public:
 
 private:
     friend class GameObject;
-    friend class Engine;
+    friend class ObjectWorld;
     void MarkDirty();
     void UpdateWorld() const;
     void RemoveChild(Transform* child);
     void NotifyParentChanged();
+    void QueueChange();
 
     Vector3 m_localPosition;
     Quaternion m_localRotation;
@@ -108,6 +121,8 @@ private:
     mutable bool m_dirty = true;
     bool m_hasChanged = true;
     uint32_t m_version = 1;
+    uint8_t m_watched = 0;  ///< channels watching this transform
+    uint8_t m_queued = 0;   ///< channels it is queued on
     uint32_t m_watchers = 0;
     int32_t m_movedSlot = -1;
 };

@@ -17,7 +17,7 @@
 #include "engine/runtime/CodeScenes.h"
 #include "engine/runtime/CommandLine.h"
 #include "engine/runtime/RunReport.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 

@@ -28,6 +28,7 @@ struct PhysicsSystem::BodyRec {
     PhysicsBodyId id;
     std::vector<int> colliders;
     Vector3 scale;
+    int childWants = 0, childStays = 0;  // child colliders whose objects want contacts, stays
 };
 
 struct PhysicsSystem::ColliderRec {
@@ -40,6 +41,8 @@ struct PhysicsSystem::ColliderRec {
     Vector3 center;
     bool ownBody = false;
     bool child = false;  // on another transform than its body's (that transform is watched too)
+    bool wants = false, wantsStay = false;  // what a child collider's object adds to its body's reporting
+    int bodySlot = -1;  // index in its body's list
 };
 
 struct PhysicsSystem::KinematicFollow {
@@ -124,9 +127,30 @@ void PhysicsSystem::ContactInterestChanged(GameObject* go) {
         if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
             if (rb->m_record >= 0) UpdateReporting(rb->m_record);
         } else if (auto* col = dynamic_cast<Collider*>(comp.get())) {
-            if (col->m_record >= 0 && m_colliders[size_t(col->m_record)].body >= 0)
-                UpdateReporting(m_colliders[size_t(col->m_record)].body);
+            if (col->m_record < 0) continue;
+            int ci = col->m_record;
+            if (m_colliders[size_t(ci)].body < 0) continue;
+            Contribute(ci, false);
+            Contribute(ci, true);
+            UpdateReporting(m_colliders[size_t(ci)].body);
         }
+    }
+}
+
+void PhysicsSystem::Contribute(int ci, bool on) {
+    ColliderRec& c = m_colliders[size_t(ci)];
+    if (c.body < 0) return;
+    BodyRec& b = m_bodies[size_t(c.body)];
+    if (on && c.child) {
+        const GameObject* go = c.tr->GetGameObject();
+        c.wants = go->WantsCollisions();
+        c.wantsStay = go->WantsCollisions(true) || go->WantsTriggers(true);
+        b.childWants += c.wants;
+        b.childStays += c.wantsStay;
+    } else if (!on) {
+        b.childWants -= c.wants;
+        b.childStays -= c.wantsStay;
+        c.wants = c.wantsStay = false;
     }
 }
 
@@ -225,6 +249,7 @@ void PhysicsSystem::Remove(Rigidbody* rb) {
     int bi = rb->m_record;
     std::vector<int> orphans = m_bodies[size_t(bi)].colliders;
     for (int ci : orphans) {
+        Contribute(ci, false);
         ColliderRec& c = m_colliders[size_t(ci)];
         if (c.child) c.tr->Unwatch();
         c.child = false;
@@ -277,10 +302,7 @@ void PhysicsSystem::Rehome(Collider* collider) {
     const ColliderRec& c = m_colliders[size_t(ci)];
     Rigidbody* rb = NearestRigidbody(c.tr, nullptr);
     bool same = c.ownBody ? rb == nullptr : (rb && c.body >= 0 && rb->m_record == c.body);
-    if (same) {
-        if (c.body >= 0) UpdateReporting(c.body);  // the body's object may see other behaviours now
-        return;
-    }
+    if (same) return;
     Detach(ci);
     Attach(ci);
 }
@@ -299,9 +321,11 @@ void PhysicsSystem::Attach(int ci) {
     ColliderRec& cr = m_colliders[size_t(ci)];
     cr.body = bi;
     BodyRec& b = m_bodies[size_t(bi)];
+    cr.bodySlot = int(b.colliders.size());
     b.colliders.push_back(ci);
     cr.child = cr.tr != b.tr;
     if (cr.child) cr.tr->Watch();
+    Contribute(ci, true);
     BuildCollider(ci);
     UpdateReporting(bi);
 }
@@ -310,11 +334,12 @@ void PhysicsSystem::Detach(int ci) {
     ColliderRec& c = m_colliders[size_t(ci)];
     if (c.body < 0) return;
     BodyRec& b = m_bodies[size_t(c.body)];
-    auto it = std::find(b.colliders.begin(), b.colliders.end(), ci);
-    if (it != b.colliders.end()) {
-        *it = b.colliders.back();
-        b.colliders.pop_back();
-    }
+    int last = b.colliders.back();
+    b.colliders[size_t(c.bodySlot)] = last;
+    m_colliders[size_t(last)].bodySlot = c.bodySlot;
+    b.colliders.pop_back();
+    c.bodySlot = -1;
+    Contribute(ci, false);
     if (c.child) c.tr->Unwatch();
     c.child = false;
     if (c.ownBody) {
@@ -365,15 +390,8 @@ void PhysicsSystem::UpdateReporting(int bi) {
     BodyRec& b = m_bodies[size_t(bi)];
     if (!b.alive) return;
     const GameObject* go = b.tr->GetGameObject();
-    bool report = go->WantsCollisions();
-    bool stay = go->WantsCollisions(true) || go->WantsTriggers(true);
-    for (int ci : b.colliders) {
-        const ColliderRec& c = m_colliders[size_t(ci)];
-        if (!c.child) continue;
-        const GameObject* cg = c.tr->GetGameObject();
-        report = report || cg->WantsCollisions();
-        stay = stay || cg->WantsCollisions(true) || cg->WantsTriggers(true);
-    }
+    bool report = go->WantsCollisions() || b.childWants > 0;
+    bool stay = go->WantsCollisions(true) || go->WantsTriggers(true) || b.childStays > 0;
     m_world->SetReportContacts(b.id, report, stay);
 }
 

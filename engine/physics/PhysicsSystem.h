@@ -74,6 +74,8 @@ private:
     void RebuildCollider(int colliderIndex);
     Rigidbody* NearestRigidbody(Transform* from, const Rigidbody* exclude) const;
     void UpdateReporting(int bodyIndex);
+    /// Adds (on) or takes back what a child collider's object wants to its body's reporting.
+    void Contribute(int colliderIndex, bool on);
     void SyncBody(int bodyIndex);
     void SyncChildCollider(int colliderIndex);
     void SyncMoved();

@@ -24,6 +24,7 @@ PhysicsBodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     b.solids.clear();
     b.triggers.clear();
     b.compound.reset();
+    b.boundsDirty = false;
     b.com.setIdentity();
     b.hasCom = false;
     b.shapeDirty = false;
@@ -418,6 +419,7 @@ PhysicsColliderId PhysicsWorld::CreateCollider(PhysicsBodyId bodyId, const Colli
         o->setCompanionId(-2);
         ++I.triggerCount;
     } else {
+        c.solidSlot = uint32_t(b->solids.size());
         b->solids.push_back(slot);
         I.MarkDirty(bodyId.index);
     }
@@ -434,7 +436,11 @@ void PhysicsWorld::DestroyCollider(PhysicsColliderId id) {
         b.triggers.erase(std::find(b.triggers.begin(), b.triggers.end(), id.index));
         --I.triggerCount;
     } else {
-        b.solids.erase(std::find(b.solids.begin(), b.solids.end(), id.index));
+        // Swap-remove: the shape is rebuilt before the next step or query, which renumbers the children.
+        uint32_t last = b.solids.back();
+        b.solids[c->solidSlot] = last;
+        I.colliders[last].solidSlot = c->solidSlot;
+        b.solids.pop_back();
         I.MarkDirty(c->body);
     }
     // The body's shape or the leaving trigger still point at this one until the step.
@@ -472,13 +478,22 @@ void PhysicsWorld::SetColliderLocalPose(PhysicsColliderId id, Vector3 p, Quatern
     if (c->trigger) {
         I.UpdateTriggers(b);
     } else if (b.compound && c->child >= 0 && !b.shapeDirty) {
-        // In place: the compound keeps its centre of mass, the body its contacts and warm starting.
-        b.compound->updateChildTransform(c->child, b.com.inverse() * t, true);
-        if (b.rb->getBroadphaseHandle()) I.world->updateSingleAabb(b.rb.get());
-        if (b.type == BodyType::Dynamic)
-            b.rb->activate(true);
-        else
-            I.WakeAround(b.rb.get());
+        // In place: the compound keeps its centre of mass, the body its contacts and warm starting
+        // (the child's transform is set directly: Bullet's updateChildTransform would bump the shape's
+        // revision, which makes every pair drop its child contacts). Its bounds are recomputed once,
+        // before the next step or query, however many children moved.
+        btCompoundShapeChild& child = b.compound->getChildList()[c->child];
+        child.m_transform = b.com.inverse() * t;
+        if (btDbvt* tree = b.compound->getDynamicAabbTree()) {
+            btVector3 mn, mx;
+            child.m_childShape->getAabb(child.m_transform, mn, mx);
+            ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(mn, mx);
+            tree->update(child.m_node, bounds);
+        }
+        if (!b.boundsDirty) {
+            b.boundsDirty = true;
+            I.dirtyBounds.push_back(c->body);
+        }
     } else {
         I.MarkDirty(c->body);
     }

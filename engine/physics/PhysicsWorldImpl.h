@@ -262,6 +262,7 @@ struct PhysicsWorld::Impl {
         int layer = 0;
         uint64_t userData = 0;
         int child = -1;  // index in the body's compound, -1 when the body's shape is this one
+        uint32_t solidSlot = 0;  // index in the body's solids
     };
     struct Body {
         uint32_t generation = 1;
@@ -283,6 +284,7 @@ struct PhysicsWorld::Impl {
         bool detect = true, report = false, reportStay = false, useGravity = true;
         bool continuous = false;
         bool reshaped = false;  // its shape changed: the algorithms of its pairs are stale
+        bool boundsDirty = false;  // compound children moved in place
         float linearDamping = 0, angularDamping = 0.05f;
         uint64_t userData = 0;
         btTransform prevTransform;
@@ -316,6 +318,7 @@ struct PhysicsWorld::Impl {
     // Destroyed bodies and triggers, still in the broadphase until the next step takes them out.
     std::vector<std::unique_ptr<btCollisionObject>> doomed;
     std::vector<uint32_t> reshapedBodies;
+    std::vector<uint32_t> dirtyBounds;
     bool pairsDirty = false;  // some pairs may fail the filter now, or have stale algorithms
     size_t bodyCount = 0;
     size_t reportingBodies = 0;
@@ -531,11 +534,29 @@ struct PhysicsWorld::Impl {
     }
 
     void FlushShapes() {
+        if (!dirtyBounds.empty()) FlushBounds();
         if (dirtyBodies.empty()) return;
         std::vector<uint32_t> pending;
         pending.swap(dirtyBodies);
         for (uint32_t slot : pending)
             if (bodies[slot].alive && bodies[slot].shapeDirty) RebuildShape(slot);
+    }
+
+    void FlushBounds() {
+        std::vector<uint32_t> pending;
+        pending.swap(dirtyBounds);
+        for (uint32_t slot : pending) {
+            Body& b = bodies[slot];
+            if (!b.alive || !b.boundsDirty) continue;
+            b.boundsDirty = false;
+            if (!b.compound) continue;
+            b.compound->recalculateLocalAabb();
+            if (b.rb->getBroadphaseHandle()) world->updateSingleAabb(b.rb.get());
+            if (b.type == BodyType::Dynamic)
+                b.rb->activate(true);
+            else
+                WakeAround(b.rb.get());
+        }
     }
 
     void UpdateTriggers(Body& b) {

@@ -12,6 +12,7 @@ namespace {
 void WriteInstance(InstanceData& out, const DrawItem& item) {
     std::memcpy(out.model, item.model.m, sizeof(out.model));
     out.tint = item.tint;
+    out.colorMode = item.colorOverride ? 1.0f : 0.0f;
 }
 
 }  // namespace
@@ -99,10 +100,10 @@ void Batcher::BuildTransparent(const std::vector<DrawItem>& items) {
     for (uint32_t i = 0; i < m_order.size(); ++i) {
         const DrawItem& it = items[m_order[i]];
         WriteInstance(m_instances[i], it);
-        if (!m_batches.empty()) {
+        if (!m_batches.empty() && it.particleBatch < 0) {
             Batch& prev = m_batches.back();
-            if (prev.mesh == it.mesh && prev.material == it.material && prev.submesh == it.submesh &&
-                prev.receiveShadows == it.receiveShadows) {
+            if (prev.particleBatch < 0 && prev.mesh == it.mesh && prev.material == it.material &&
+                prev.submesh == it.submesh && prev.receiveShadows == it.receiveShadows) {
                 ++prev.count;
                 continue;
             }
@@ -114,6 +115,7 @@ void Batcher::BuildTransparent(const std::vector<DrawItem>& items) {
         b.receiveShadows = it.receiveShadows;
         b.first = i;
         b.count = 1;
+        b.particleBatch = it.particleBatch;
         m_batches.push_back(b);
     }
 }

@@ -13,6 +13,7 @@ namespace eng {
 struct InstanceData {
     float model[16];
     Color32 tint;
+    float colorMode = 0.0f;  ///< 0: tint multiplies the material's colour; 1: it takes its place
 };
 
 struct Batch {
@@ -22,6 +23,7 @@ struct Batch {
     bool receiveShadows = true;
     uint32_t first = 0;  ///< index of the first instance in Instances()
     uint32_t count = 0;
+    int particleBatch = -1;  ///< >= 0: a particle batch of the frame instead of mesh instances
 };
 
 enum class BatchMode : uint8_t {

@@ -3,7 +3,8 @@
 namespace eng::BuiltinShaders {
 
 // Attribute locations shared by every mesh program: 0 position, 1 normal, 2 uv, 3 colour,
-// 4..7 the instance's model matrix, 8 the instance's tint.
+// 4..7 the instance's model matrix, 8 the instance's tint, 9 whether the tint takes the place of the
+// material's colour (1) or multiplies it (0).
 const char* const MESH_VS = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -14,8 +15,10 @@ layout(location = 5) in vec4 a_model1;
 layout(location = 6) in vec4 a_model2;
 layout(location = 7) in vec4 a_model3;
 layout(location = 8) in vec4 a_tint;
+layout(location = 9) in float a_colorMode;
 uniform mat4 u_viewProj;
 uniform vec4 u_mainTexST;
+uniform vec4 u_color;
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
@@ -30,8 +33,38 @@ void main() {
     v_normal = cof * a_normal * sign(det);
     v_worldPos = wp.xyz;
     v_uv = a_uv * u_mainTexST.xy + u_mainTexST.zw;
-    v_color = a_color * a_tint;
+    v_color = a_color * a_tint * mix(u_color, vec4(1.0), a_colorMode);
     gl_Position = u_viewProj * wp;
+}
+)";
+
+// 0 the corner of a unit square, 2 its uv; per instance 4 centre and size, 5 rotation, 8 colour.
+const char* const PARTICLE_VS = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec2 a_uv;
+layout(location = 4) in vec4 a_center;
+layout(location = 5) in float a_rotation;
+layout(location = 8) in vec4 a_tint;
+uniform mat4 u_viewProj;
+uniform vec4 u_mainTexST;
+uniform vec4 u_color;
+uniform vec3 u_cameraRight;
+uniform vec3 u_cameraUp;
+uniform vec3 u_cameraForward;
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    float c = cos(a_rotation), s = sin(a_rotation);
+    vec3 ax = u_cameraRight * c + u_cameraUp * s;
+    vec3 ay = u_cameraUp * c - u_cameraRight * s;
+    vec3 wp = a_center.xyz + (ax * a_position.x + ay * a_position.y) * a_center.w;
+    v_worldPos = wp;
+    v_normal = -u_cameraForward;
+    v_uv = a_uv * u_mainTexST.xy + u_mainTexST.zw;
+    v_color = a_tint * u_color;
+    gl_Position = u_viewProj * vec4(wp, 1.0);
 }
 )";
 
@@ -42,7 +75,6 @@ in vec3 v_worldPos;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
-uniform vec4 u_color;
 uniform sampler2D u_mainTex;
 uniform float u_smoothness;
 uniform vec3 u_cameraPos;
@@ -104,7 +136,7 @@ float Shadow(vec3 n, float ndl, float viewDepth) {
 
 void main() {
     vec4 tex = texture(u_mainTex, v_uv);
-    vec4 base = vec4(ToLinear(u_color.rgb * v_color.rgb * tex.rgb), u_color.a * v_color.a * tex.a);
+    vec4 base = vec4(ToLinear(v_color.rgb * tex.rgb), v_color.a * tex.a);
     vec3 color;
 #ifdef LIT
     vec3 n = normalize(v_normal);

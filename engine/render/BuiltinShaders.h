@@ -5,6 +5,8 @@ namespace eng::BuiltinShaders {
 /// Meshes: lit, unlit and transparent variants through defines (LIT, ALPHA_BLEND).
 extern const char* const MESH_VS;
 extern const char* const MESH_FS;
+/// Particles: camera-facing squares from per-instance centre, size, rotation and colour (with MESH_FS).
+extern const char* const PARTICLE_VS;
 /// Depth only, for the shadow map.
 extern const char* const SHADOW_VS;
 extern const char* const SHADOW_FS;

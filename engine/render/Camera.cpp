@@ -137,6 +137,8 @@ ViewState Camera::BuildViewState(int fbWidth, int fbHeight) const {
     const Transform* t = GetTransform();
     v.position = t->Position();
     v.forward = t->Rotation() * Vector3::forward();
+    v.right = t->Rotation() * Vector3::right();
+    v.up = t->Rotation() * Vector3::up();
     v.nearClip = m_near;
     v.farClip = m_far;
     v.fieldOfView = m_fieldOfView;

@@ -12,6 +12,7 @@ namespace eng {
 
 class Mesh;
 class Material;
+struct ChunkGroup;
 
 /// One submesh of one renderer with its material and pose.
 struct DrawItem {
@@ -19,17 +20,41 @@ struct DrawItem {
     const Material* material = nullptr;
     uint32_t submesh = 0;
     bool receiveShadows = true;
-    Color32 tint{255, 255, 255, 255};  ///< per-instance colour (sprites); white for meshes
+    Color32 tint{255, 255, 255, 255};  ///< per-instance colour: multiplies the material's (sprites)...
+    bool colorOverride = false;        ///< ...or takes its place (a renderer's instance colour)
     float sortDistance = -1.0f;        ///< squared distance from the camera; < 0: from the model's origin
     int sortingOrder = 0;              ///< transparent items: lower orders draw first
+    int particleBatch = -1;            ///< >= 0: draws CameraFrame::particleBatches[i] (mesh unused)
     Matrix4x4 model;
+};
+
+/// One particle as the GPU reads it: a camera-facing square.
+struct ParticleInstance {
+    float center[3];
+    float size;      ///< edge length, world units
+    float rotation;  ///< radians around the view axis
+    Color32 color;
+};
+
+/// The particles of every system that shares a material, back to front: one instanced draw.
+struct ParticleBatch {
+    const Material* material = nullptr;
+    uint32_t first = 0;  ///< into CameraFrame::particles
+    uint32_t count = 0;
+};
+
+/// Particles gathered for one material while culling (render system scratch).
+struct ParticleBucket {
+    const Material* material = nullptr;
+    std::vector<ParticleInstance> items;
+    std::vector<float> distances;  ///< squared distance from the camera, parallel to items
 };
 
 enum class CameraClearFlags : uint8_t { Skybox, SolidColor, Depth, Nothing };
 
 struct ViewState {
     Matrix4x4 view, projection, viewProjection;
-    Vector3 position, forward;
+    Vector3 position, forward, right, up;
     float nearClip = 0.3f, farClip = 1000.0f, fieldOfView = 60.0f, aspect = 1.0f;
     bool orthographic = false;
     float orthographicSize = 5.0f;  ///< half height in world units
@@ -81,6 +106,11 @@ struct CameraFrame {
     std::vector<DrawItem> opaque;       ///< visible, any order (the pipeline batches them)
     std::vector<DrawItem> transparent;  ///< visible, any order (the pipeline sorts them)
     std::vector<DrawItem> casters;      ///< shadow casters near the view, any order
+    std::vector<ChunkGroup*> resting;         ///< resting instance lists in view (opaque)
+    std::vector<ChunkGroup*> restingCasters;  ///< resting instance lists that may cast into the view
+    std::vector<ParticleInstance> particles;       ///< every visible particle, grouped by batch
+    std::vector<ParticleBatch> particleBatches;    ///< one per particle material (drawn as transparent items)
+    std::vector<ParticleBucket> particleBuckets;   ///< scratch of the gathering
 };
 
 }  // namespace eng

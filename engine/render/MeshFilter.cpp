@@ -1,6 +1,9 @@
 #include "engine/render/MeshFilter.h"
 
+#include "engine/object/GameObject.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderChunks.h"
 
 namespace eng {
 
@@ -36,6 +39,9 @@ eng::Mesh* MeshFilter::SharedMesh() const {
 void MeshFilter::SetSharedMesh(eng::Mesh* mesh) {
     m_mesh = mesh;
     m_meshAsset.SetPath("");
+    // A resting renderer keeps the mesh it joined with: it joins again with this one.
+    if (GetGameObject())
+        if (auto* r = GetComponent<MeshRenderer>()) RenderChunks::Refresh(r);
 }
 
 

@@ -47,4 +47,26 @@ void MeshRenderer::AddDrawItems(RenderContext& ctx, bool visible, bool caster) {
     }
 }
 
+bool MeshRenderer::RestItems(std::vector<DrawItem>& out) {
+    const eng::Mesh* mesh = CurrentMesh();
+    if (!mesh || mesh->Data().positions.empty()) return false;
+    DrawItem item;
+    item.mesh = mesh;
+    item.model = GetTransform()->LocalToWorldMatrix();
+    item.receiveShadows = ReceiveShadows();
+    if (HasInstanceColor()) {
+        item.tint = Color32::From(InstanceColor());
+        item.colorOverride = true;
+    }
+    const int submeshes = mesh->SubMeshCount();
+    for (int i = 0; i < submeshes; ++i) {
+        item.submesh = uint32_t(i);
+        item.material = DrawMaterial(i);
+        // Transparent surfaces are sorted every frame: such a renderer stays in the per-frame list.
+        if (item.material->IsTransparent()) return false;
+        out.push_back(item);
+    }
+    return true;
+}
+
 }  // namespace eng

@@ -15,6 +15,8 @@ public:
 protected:
     bool ComputeWorldBounds(Bounds& out) override;
     void AddDrawItems(RenderContext& ctx, bool visible, bool caster) override;
+    bool CanRest() const override { return true; }
+    bool RestItems(std::vector<DrawItem>& out) override;
 
 private:
     const eng::Mesh* CurrentMesh();

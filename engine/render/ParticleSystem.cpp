@@ -125,6 +125,31 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count && int(m_particles.size()) < limit; ++i) EmitOne();
 }
 
+void ParticleSystem::Emit(const ParticleEmitParams& params, int count) {
+    const bool local = m_main.simulationSpace == ParticleSimulationSpace::Local;
+    const Transform* t = GetTransform();
+    const int limit = ParticleLimit();
+    for (int i = 0; i < count && int(m_particles.size()) < limit; ++i) {
+        Particle p;
+        p.lifetime = params.lifetime > 0.0f && std::isfinite(params.lifetime) ? params.lifetime
+                                                                               : std::max(Range(m_main.startLifetime), 0.001f);
+        p.startSize = params.size;
+        p.rotation = Range(m_main.startRotation);
+        p.startColor = params.color;
+        Vector3 v = params.velocity;
+        if (params.velocitySpread > 0.0f) {
+            Vector3 d;
+            do {
+                d = Vector3(Rand() * 2 - 1, Rand() * 2 - 1, Rand() * 2 - 1);
+            } while (d.SqrMagnitude() > 1.0f);
+            v += d * params.velocitySpread;
+        }
+        p.position = local ? t->InverseTransformPoint(params.position) : params.position;
+        p.velocity = local ? t->InverseTransformDirection(v) : v;
+        m_particles.push_back(p);
+    }
+}
+
 void ParticleSystem::EmitOne() {
     Vector3 pos, dir(0, 1, 0);
     const ParticleShapeModule& s = m_shape;
@@ -280,78 +305,30 @@ bool ParticleSystem::ComputeWorldBounds(Bounds& out) {
 void ParticleSystem::AddDrawItems(RenderContext& ctx, bool visible, bool caster) {
     (void)caster;
     if (!visible || m_particles.empty()) return;
-    if (!m_mesh) {
-        m_mesh = std::make_unique<eng::Mesh>(MeshData{}, "Particles");
-        m_mesh->SetDynamic(true);
-    }
+    // Every system of the same material shares one instanced draw; the render system sorts them
+    // all back to front together.
+    ParticleBucket& bucket = ctx.ParticlesOf(DrawMaterial(0));
     const bool local = m_main.simulationSpace == ParticleSimulationSpace::Local;
     const Matrix4x4& m = GetTransform()->LocalToWorldMatrix();
     const float scale = WorldScale();
     const Vector3 cam = ctx.view->position;
-    const Vector3 right = ctx.cameraRight, up = ctx.cameraUp, facing = -ctx.view->forward;
-
-    // Back to front within the system, so that soft particles blend in the right order.
-    const size_t n = m_particles.size();
-    std::vector<Vector3>& world = m_worldScratch;
-    std::vector<float>& dist = m_distScratch;
-    world.resize(n);
-    dist.resize(n);
-    m_order.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        world[i] = local ? m.MultiplyPoint3x4(m_particles[i].position) : m_particles[i].position;
-        dist[i] = (world[i] - cam).SqrMagnitude();
-        m_order[i] = uint32_t(i);
-    }
-    std::sort(m_order.begin(), m_order.end(), [&](uint32_t a, uint32_t b) { return dist[a] > dist[b]; });
-
-    MeshData& d = m_mesh->EditData();
-    d.positions.resize(n * 4);
-    d.normals.resize(n * 4);
-    d.uvs.resize(n * 4);
-    d.colors.resize(n * 4);
-    d.submeshes.resize(1);
-    d.submeshes[0].resize(n * 6);
-    for (size_t k = 0; k < n; ++k) {
-        const Particle& p = m_particles[m_order[k]];
+    for (const Particle& p : m_particles) {
         const float t = p.age / p.lifetime;
         float size = p.startSize * scale;
         if (m_sizeOverLifetime.enabled) size *= m_sizeOverLifetime.size.Evaluate(t);
         Color c = p.startColor;
         if (m_colorOverLifetime.enabled) c = c * m_colorOverLifetime.color.Evaluate(t);
-        const float h = 0.5f * size;
-        const float rad = p.rotation * Mathf::Deg2Rad;
-        const Vector3 ax = (right * std::cos(rad) + up * std::sin(rad)) * h;
-        const Vector3 ay = (up * std::cos(rad) - right * std::sin(rad)) * h;
-        const Vector3& w = world[m_order[k]];
-        const size_t v = k * 4;
-        d.positions[v] = w - ax - ay;
-        d.positions[v + 1] = w - ax + ay;
-        d.positions[v + 2] = w + ax + ay;
-        d.positions[v + 3] = w + ax - ay;
-        d.uvs[v] = {0, 0};
-        d.uvs[v + 1] = {0, 1};
-        d.uvs[v + 2] = {1, 1};
-        d.uvs[v + 3] = {1, 0};
-        Color32 c32 = Color32::From(c);
-        for (int j = 0; j < 4; ++j) {
-            d.normals[v + size_t(j)] = facing;
-            d.colors[v + size_t(j)] = c32;
-        }
-        uint32_t b = uint32_t(v);
-        uint32_t* idx = d.submeshes[0].data() + k * 6;
-        idx[0] = b;
-        idx[1] = b + 1;
-        idx[2] = b + 2;
-        idx[3] = b;
-        idx[4] = b + 2;
-        idx[5] = b + 3;
+        const Vector3 w = local ? m.MultiplyPoint3x4(p.position) : p.position;
+        ParticleInstance inst;
+        inst.center[0] = w.x;
+        inst.center[1] = w.y;
+        inst.center[2] = w.z;
+        inst.size = size;
+        inst.rotation = p.rotation * Mathf::Deg2Rad;
+        inst.color = Color32::From(c);
+        bucket.items.push_back(inst);
+        bucket.distances.push_back((w - cam).SqrMagnitude());
     }
-    m_mesh->MarkModified();
-    DrawItem item;
-    item.mesh = m_mesh.get();
-    item.material = DrawMaterial(0);
-    item.sortDistance = (m_mesh->GetBounds().center - cam).SqrMagnitude();
-    Push(ctx, item, true, false);
 }
 
 void ParticleSystem::OnEnable() {

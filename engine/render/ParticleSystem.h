@@ -92,6 +92,16 @@ struct ParticleSizeOverLifetimeModule {
     void Reflect(FieldVisitor& v);
 };
 
+/// One particle emitted by hand (impact bursts): where, how fast, what colour and size.
+struct ParticleEmitParams {
+    Vector3 position;               ///< world space (local systems convert it)
+    Vector3 velocity;               ///< world space, metres per second
+    Color color = Color::white();
+    float size = 0.25f;             ///< edge length in metres (times the object's scale, as for any particle)
+    float lifetime = -1.0f;         ///< seconds; <= 0 draws one from the main module's start lifetime
+    float velocitySpread = 0.0f;    ///< each particle adds a random velocity of up to this many m/s
+};
+
 struct Particle {
     Vector3 position;  ///< in the simulation space
     Vector3 velocity;
@@ -116,6 +126,9 @@ public:
     void Clear();
     /// Emits `count` particles now, whether playing or not (at most up to the system's limit).
     void Emit(int count);
+    /// Emits `count` particles with the given start values, whether playing or not (up to the
+    /// main module's particle cap).
+    void Emit(const ParticleEmitParams& params, int count = 1);
     /// The most particles one system holds, whatever its maxParticles says.
     static constexpr int MAX_PARTICLES = 100000;
     /// The most particles per second rateOverTime can ask for.
@@ -180,10 +193,6 @@ private:
     uint32_t m_rng = 1;
     uint32_t m_plays = 0;
     int m_systemIndex = -1;
-    std::unique_ptr<eng::Mesh> m_mesh;
-    std::vector<uint32_t> m_order;  ///< scratch of the camera-facing build: back-to-front order
-    std::vector<Vector3> m_worldScratch;
-    std::vector<float> m_distScratch;
     static inline std::vector<ParticleSystem*> s_systems;
 };
 

@@ -35,7 +35,7 @@ void RegisterRenderContent() {
         .Method("Play", &ParticleSystem::Play)
         .Method("Pause", &ParticleSystem::Pause)
         .Method("Clear", &ParticleSystem::Clear)
-        .Method("Emit", &ParticleSystem::Emit);
+        .Method("Emit", static_cast<void (ParticleSystem::*)(int)>(&ParticleSystem::Emit));
     TypeRegistry::Register<Camera>("Camera");
     TypeRegistry::Register<Light>("Light");
     TypeRegistry::Register<Material>("Material");

@@ -13,6 +13,7 @@
 #include "engine/render/GpuContext.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderChunks.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -78,6 +79,11 @@ void BuildCascadeMatrices(ShadowCascade& c, const Matrix4x4& lightRot, Vector3 l
 
 struct RenderPipeline::Impl {
     GlProgram programs[SHADER_COUNT];
+    GlProgram particlePrograms[SHADER_COUNT];
+    std::unique_ptr<Mesh> particleQuad;
+    GLuint particleVbo = 0;
+    size_t particleCapacity = 0;
+    uint32_t particleSerial[SHADER_COUNT] = {};
     GlProgram shadowProgram, skyProgram;
     uint32_t generation = 0;
     GLuint instanceVbo = 0;
@@ -96,10 +102,14 @@ struct RenderPipeline::Impl {
     // Per-camera uniforms are set on a program the first time it is used for that camera.
     uint32_t cameraSerial = 0;
     uint32_t programSerial[SHADER_COUNT] = {};
+    int uploadedGroups = 0;
+    std::vector<ChunkGroup*> restingOrder;
+    std::vector<ChunkGroup*> cascadeGroups;
 
     ~Impl() {
         uint32_t g = generation;
         GpuContext::Release(GpuObjectKind::Buffer, g, instanceVbo);
+        GpuContext::Release(GpuObjectKind::Buffer, g, particleVbo);
         GpuContext::Release(GpuObjectKind::VertexArray, g, emptyVao);
         GpuContext::Release(GpuObjectKind::Framebuffer, g, msFbo);
         GpuContext::Release(GpuObjectKind::Renderbuffer, g, msColor);
@@ -238,9 +248,75 @@ struct RenderPipeline::Impl {
         if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), inst.data());
     }
 
+    void UploadParticles(const std::vector<ParticleInstance>& particles) {
+        if (!particleVbo) glGenBuffers(1, &particleVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        const size_t bytes = particles.size() * sizeof(ParticleInstance);
+        if (bytes > particleCapacity) particleCapacity = std::max(bytes, particleCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity), nullptr, GL_STREAM_DRAW);
+        if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), particles.data());
+    }
+
+    void DrawParticles(const ParticleBatch& pb) {
+        if (!EnsureMesh(particleQuad.get())) return;
+        const Mesh::GpuState& g = particleQuad->Gpu();
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+        const size_t base = size_t(pb.first) * sizeof(ParticleInstance);
+        const GLsizei stride = sizeof(ParticleInstance);
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(ParticleInstance, center)));
+        glVertexAttribDivisor(4, 1);
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(ParticleInstance, rotation)));
+        glVertexAttribDivisor(5, 1);
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (void*)(base + offsetof(ParticleInstance, color)));
+        glVertexAttribDivisor(8, 1);
+        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr, GLsizei(pb.count));
+        GpuContext::CountDrawCall();
+    }
+
+    // Uploads a resting group's instances when they changed since the last upload.
+    void EnsureGroupBuffer(ChunkGroup& g) {
+        if (g.gpuGeneration != GpuContext::Generation()) {
+            g.gpuBuffer = 0;
+            g.gpuCapacity = 0;
+            g.gpuDirty = true;
+        }
+        if (!g.gpuBuffer) {
+            glGenBuffers(1, &g.gpuBuffer);
+            g.gpuGeneration = GpuContext::Generation();
+        }
+        if (!g.gpuDirty) return;
+        glBindBuffer(GL_ARRAY_BUFFER, g.gpuBuffer);
+        const size_t n = g.instances.size();
+        if (n > g.gpuCapacity) {
+            g.gpuCapacity = std::max<size_t>({n, g.gpuCapacity + g.gpuCapacity / 2, 16});
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.gpuCapacity * sizeof(InstanceData)), nullptr, GL_DYNAMIC_DRAW);
+        }
+        if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(InstanceData)), g.instances.data());
+        g.gpuDirty = false;
+        ++uploadedGroups;
+    }
+
+    // Draws a resting group from its own buffer; false when its mesh has nothing to draw.
+    bool DrawGroup(ChunkGroup& g, Batch& asBatch) {
+        const Mesh* mesh = g.meshRef.Get();
+        if (!mesh || g.instances.empty() || !EnsureMesh(mesh)) return false;
+        EnsureGroupBuffer(g);
+        asBatch.mesh = mesh;
+        asBatch.material = g.material;
+        asBatch.submesh = g.submesh;
+        asBatch.receiveShadows = g.receiveShadows;
+        asBatch.first = 0;
+        asBatch.count = uint32_t(g.instances.size());
+        return true;
+    }
+
     // Points the bound VAO's instance attributes at `first` in the instance buffer.
-    void BindInstanceAttributes(uint32_t first) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    void BindInstanceAttributes(uint32_t first, GLuint buffer) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
         const size_t base = size_t(first) * sizeof(InstanceData);
         for (int c = 0; c < 4; ++c) {
             glEnableVertexAttribArray(GLuint(4 + c));
@@ -252,13 +328,17 @@ struct RenderPipeline::Impl {
         glVertexAttribPointer(8, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(InstanceData),
                               (void*)(base + offsetof(InstanceData, tint)));
         glVertexAttribDivisor(8, 1);
+        glEnableVertexAttribArray(9);
+        glVertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              (void*)(base + offsetof(InstanceData, colorMode)));
+        glVertexAttribDivisor(9, 1);
     }
 
-    void DrawBatch(const Batch& b) {
+    void DrawBatch(const Batch& b, GLuint buffer = 0) {
         const Mesh::GpuState& g = b.mesh->Gpu();
         if (b.submesh >= g.submeshCount.size() || g.submeshCount[b.submesh] == 0) return;
         glBindVertexArray(g.vao);
-        BindInstanceAttributes(b.first);
+        BindInstanceAttributes(b.first, buffer ? buffer : instanceVbo);
         glDrawElementsInstanced(GL_TRIANGLES, GLsizei(g.submeshCount[b.submesh]), GL_UNSIGNED_INT,
                                 (void*)(size_t(g.submeshFirst[b.submesh]) * 4), GLsizei(b.count));
         GpuContext::CountDrawCall();
@@ -286,6 +366,25 @@ bool RenderPipeline::Init(std::string& error) {
         p.Use();
         p.Set("u_mainTex", 0);
         p.Set("u_shadowMap", 1);
+    }
+    for (int i = 0; i < SHADER_COUNT; ++i) {
+        if (!m_impl->particlePrograms[i].Build(BuiltinShaders::PARTICLE_VS, BuiltinShaders::MESH_FS, DEFINES[i], error)) {
+            error = std::string(NAMES[i]) + " particle program: " + error;
+            return false;
+        }
+        GlProgram& p = m_impl->particlePrograms[i];
+        p.Use();
+        p.Set("u_mainTex", 0);
+        p.Set("u_shadowMap", 1);
+    }
+    {
+        // The unit square every particle is drawn from, facing the camera in the vertex shader.
+        MeshData quad;
+        quad.positions = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+        quad.normals.assign(4, Vector3(0, 0, -1));
+        quad.uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        quad.submeshes = {{0, 1, 2, 0, 2, 3}};
+        m_impl->particleQuad = std::make_unique<Mesh>(std::move(quad), "ParticleQuad");
     }
     if (!m_impl->shadowProgram.Build(BuiltinShaders::SHADOW_VS, BuiltinShaders::SHADOW_FS, "", error)) {
         error = "shadow program: " + error;
@@ -411,7 +510,7 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
     // --- Shadow map
     ShadowCascade cascades[4];
     int cascadeCount = ComputeCascades(view, sun, shadows, cascades);
-    if (cascadeCount > 0 && frame.casters.empty()) cascadeCount = 0;
+    if (cascadeCount > 0 && frame.casters.empty() && frame.restingCasters.empty()) cascadeCount = 0;
     if (cascadeCount > 0) {
         int atlasW, atlasH, tile;
         AtlasLayout(cascadeCount, shadows.mapSize, atlasW, atlasH, tile);
@@ -440,16 +539,20 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
             Vector3 lo = inv.MultiplyPoint(Vector3(-1, -1, -1)), hi = inv.MultiplyPoint(Vector3(1, 1, 1));
             Vector3 lsMin = Vector3::Min(lo, hi), lsMax = Vector3::Max(lo, hi);
             im.cascadeCasters.clear();
+            im.cascadeGroups.clear();
             float nearZ = lsMin.z;
-            for (const DrawItem& it : frame.casters) {
-                Bounds wb = TransformBounds(it.model, it.mesh->GetBounds());
-                Bounds lb = TransformBounds(lightRot, wb);
-                Vector3 mn = lb.Min(), mx = lb.Max();
-                if (mx.x < lsMin.x || mn.x > lsMax.x || mx.y < lsMin.y || mn.y > lsMax.y || mn.z > lsMax.z) continue;
-                if (mx.z < lsMin.z - 200.0f) continue;
+            auto overlaps = [&](const Bounds& wb) {
+                const Bounds lb = TransformBounds(lightRot, wb);
+                const Vector3 mn = lb.Min(), mx = lb.Max();
+                if (mx.x < lsMin.x || mn.x > lsMax.x || mx.y < lsMin.y || mn.y > lsMax.y || mn.z > lsMax.z) return false;
+                if (mx.z < lsMin.z - 200.0f) return false;
                 nearZ = std::min(nearZ, mn.z);
-                im.cascadeCasters.push_back(it);
-            }
+                return true;
+            };
+            for (const DrawItem& it : frame.casters)
+                if (overlaps(TransformBounds(it.model, it.mesh->GetBounds()))) im.cascadeCasters.push_back(it);
+            for (ChunkGroup* g : frame.restingCasters)
+                if (overlaps(g->bounds)) im.cascadeGroups.push_back(g);
             if (nearZ < lsMin.z) {
                 lsMin.z = nearZ - 0.5f;
                 BuildCascadeMatrices(c, lightRot, lsMin, lsMax);
@@ -462,6 +565,10 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
             for (const Batch& b : im.batcher.Batches())
                 if (im.EnsureMesh(b.mesh)) im.DrawBatch(b);
             im.cascadeCasters.clear();
+            for (ChunkGroup* g : im.cascadeGroups) {
+                Batch b;
+                if (im.DrawGroup(*g, b)) im.DrawBatch(b, g->gpuBuffer);
+            }
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -508,10 +615,15 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
                                  texel * (sun.shadowNormalBias + 0.5f * reach), texel * reach * std::fabs(depthScale), 0);
         cascadeFar[i] = cascades[i].farDepth;
     }
-    auto setFrameUniforms = [&](int shaderIndex) {
-        if (im.programSerial[shaderIndex] == im.cameraSerial) return;
-        im.programSerial[shaderIndex] = im.cameraSerial;
-        GlProgram& p = im.programs[shaderIndex];
+    auto setFrameUniforms = [&](int shaderIndex, bool particle = false) {
+        uint32_t& serial = particle ? im.particleSerial[shaderIndex] : im.programSerial[shaderIndex];
+        if (serial == im.cameraSerial) return;
+        serial = im.cameraSerial;
+        GlProgram& p = particle ? im.particlePrograms[shaderIndex] : im.programs[shaderIndex];
+        if (particle) {
+            p.Set("u_cameraRight", view.right);
+            p.Set("u_cameraUp", view.up);
+        }
         p.Set("u_viewProj", view.viewProjection);
         p.Set("u_cameraPos", view.position);
         p.Set("u_cameraForward", view.forward);
@@ -548,15 +660,18 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
     glCullFace(GL_BACK);
     auto bindMaterial = [&](const Batch& b) {
         const Material* m = b.material ? b.material : Material::Default();
+        const bool particle = b.particleBatch >= 0;
+        // Particle programs count as shaders of their own: indices past the mesh ones.
         int s = int(m->Shader());
-        if (s != boundShader) {
-            im.programs[s].Use();
-            setFrameUniforms(s);
-            boundShader = s;
+        const int key = particle ? s + SHADER_COUNT : s;
+        if (key != boundShader) {
+            (particle ? im.particlePrograms[s] : im.programs[s]).Use();
+            setFrameUniforms(s, particle);
+            boundShader = key;
             boundMaterial = nullptr;
             receive = -1;
         }
-        GlProgram& p = im.programs[s];
+        GlProgram& p = particle ? im.particlePrograms[s] : im.programs[s];
         if (m != boundMaterial) {
             Color c = m->GetColor();
             p.Set("u_color", Vector4(c.r, c.g, c.b, c.a));
@@ -581,8 +696,25 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
         }
     };
 
-    // Opaque.
+    // Opaque: resting groups from their own buffers (ordered by queue, shader and material), then
+    // the batches of this frame's moving renderers.
     glDisable(GL_BLEND);
+    im.restingOrder.assign(frame.resting.begin(), frame.resting.end());
+    std::sort(im.restingOrder.begin(), im.restingOrder.end(), [](const ChunkGroup* a, const ChunkGroup* b) {
+        const int qa = a->material->RenderQueue(), qb = b->material->RenderQueue();
+        if (qa != qb) return qa < qb;
+        if (a->material->Shader() != b->material->Shader()) return a->material->Shader() < b->material->Shader();
+        if (a->material != b->material) return std::less<const void*>()(a->material, b->material);
+        return std::less<const void*>()(a->mesh, b->mesh);
+    });
+    for (ChunkGroup* g : im.restingOrder) {
+        Batch b;
+        if (!im.DrawGroup(*g, b)) continue;
+        bindMaterial(b);
+        im.DrawBatch(b, g->gpuBuffer);
+        ++m_stats.opaqueBatches;
+        m_stats.instances += int(b.count);
+    }
     im.batcher.Build(frame.opaque, BatchMode::Opaque);
     im.UploadInstances(im.batcher.Instances());
     for (const Batch& b : im.batcher.Batches()) {
@@ -619,9 +751,28 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
     if (!frame.transparent.empty()) {
         im.batcher.Build(frame.transparent, BatchMode::Transparent);
         im.UploadInstances(im.batcher.Instances());
+        if (!frame.particles.empty()) im.UploadParticles(frame.particles);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (const Batch& b : im.batcher.Batches()) {
+            if (b.particleBatch >= 0) {
+                if (size_t(b.particleBatch) >= frame.particleBatches.size()) continue;
+                const ParticleBatch& pb = frame.particleBatches[size_t(b.particleBatch)];
+                const Material* m = b.material ? b.material : Material::Default();
+                if (m->Shader() == MaterialShader::Additive)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                bindMaterial(b);
+                if (cullOn) {
+                    glDisable(GL_CULL_FACE);  // squares face the camera either way round
+                    cullOn = false;
+                }
+                im.DrawParticles(pb);
+                ++m_stats.transparentBatches;
+                m_stats.instances += int(pb.count);
+                continue;
+            }
             if (!im.EnsureMesh(b.mesh)) continue;
             const Material* m = b.material ? b.material : Material::Default();
             if (m->Shader() == MaterialShader::Additive)

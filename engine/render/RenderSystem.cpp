@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/base/Log.h"
 #include "engine/base/Mathf.h"
@@ -15,6 +16,7 @@
 #include "engine/render/OverlayRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderChunks.h"
 #include "engine/render/RenderAnimatables.h"
 #include "engine/render/RenderContent.h"
 #include "engine/render/RenderDemo.h"
@@ -25,7 +27,7 @@
 #include "engine/runtime/CommandLine.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/RunReport.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 
@@ -37,6 +39,21 @@ void RenderSystem::DefineFlags() {
     CommandLine::Define("screenshot", true, "write a PNG of a rendered frame to PATH (with --at-frame; repeatable)",
                         "PATH");
     CommandLine::Define("at-frame", true, "frame index (0 = first) of the --screenshot before it", "N");
+    CommandLine::Define("window", true, "window (and offscreen picture) size in points (default 540x960)", "WxH",
+                        [](const std::string& v) {
+                            int w = 0, h = 0;
+                            return ParseWindowSize(v, w, h) ? std::string() : std::string("needs WxH with whole numbers in 16..8192");
+                        });
+}
+
+bool RenderSystem::ParseWindowSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2) return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 RenderSystem::RenderSystem(const EngineConfig& config) {
@@ -96,6 +113,7 @@ void RenderSystem::StartGraphics(const EngineConfig& config) {
     m_platform = Platform::CreateDefault();
     PlatformConfig pc;
     pc.offscreen = config.offscreen;
+    if (auto v = CommandLine::Get("window")) ParseWindowSize(*v, pc.width, pc.height);
     pc.swapInterval = QualitySettings::VSyncCount() > 0 ? 1 : 0;
     PlatformCallbacks cb;
     cb.input = [](const InputEvent& e) { Input::QueueEvent(e); };
@@ -105,7 +123,6 @@ void RenderSystem::StartGraphics(const EngineConfig& config) {
         if (paused) Input::ReleaseAll();
         Application::Pause(paused);
     };
-    cb.back = [] { Application::SendBackAction(); };
     cb.resize = [this](int w, int h) { Screen::Set(w, h, m_platform ? m_platform->Dpi() : Screen::Dpi()); };
     m_platform->SetCallbacks(std::move(cb));
     if (!m_platform->Open(pc, m_startError)) {
@@ -163,7 +180,11 @@ void RenderSystem::PollInput() {
     if (m_platform) m_platform->PumpEvents();
 }
 
-void RenderSystem::AfterLateUpdate() { ParticleSystem::SimulateAll(Time::DeltaTime()); }
+void RenderSystem::AfterLateUpdate() {
+    ParticleSystem::SimulateAll(Time::DeltaTime());
+    // Headless runs too: moved renderers leave the resting store and rested ones join it.
+    RenderChunks::Sync(Time::FrameCount());
+}
 
 SunState RenderSystem::CurrentSun() {
     Light* sun = RenderSettings::Sun();
@@ -190,6 +211,16 @@ void RenderSystem::BuildCameraFrame(const Camera& camera, int fbWidth, int fbHei
     out.opaque.clear();
     out.transparent.clear();
     out.casters.clear();
+    out.resting.clear();
+    out.restingCasters.clear();
+    out.particles.clear();
+    out.particleBatches.clear();
+    for (ParticleBucket& b : out.particleBuckets) {
+        b.material = nullptr;
+        b.items.clear();
+        b.distances.clear();
+    }
+    RenderChunks::Sync(Time::FrameCount());
     RenderContext ctx;
     ctx.view = &out.view;
     ctx.frustum = Frustum::FromMatrix(out.view.viewProjection);
@@ -209,11 +240,47 @@ void RenderSystem::BuildCameraFrame(const Camera& camera, int fbWidth, int fbHei
     ctx.opaque = &out.opaque;
     ctx.transparent = &out.transparent;
     ctx.casters = &out.casters;
+    ctx.particleBuckets = &out.particleBuckets;
     const uint32_t mask = camera.CullingMask();
+    // Resting renderers: one test per chunk and draw key.
+    const uint64_t rendered = Renderer::RenderedFrames();
+    const float shadowR2 = ctx.shadowRadius * ctx.shadowRadius;
+    for (ChunkGroup* g : RenderChunks::Groups()) {
+        if (g->instances.empty() || !(mask & (1u << (uint32_t(g->layer) & 31u)))) continue;
+        if (g->drawn && ctx.frustum.Intersects(g->bounds)) {
+            out.resting.push_back(g);
+            g->visibleFrame = rendered;
+        }
+        if (ctx.shadows && g->castShadows && g->bounds.SqrDistance(ctx.shadowCentre) <= shadowR2)
+            out.restingCasters.push_back(g);
+    }
     for (Renderer* r : Renderer::ActiveRenderers()) {
         const int layer = r->GetGameObject()->Layer();
         if (!(mask & (1u << (uint32_t(layer) & 31u)))) continue;
         r->Collect(ctx);
+    }
+    // The particles of all systems sharing a material become one transparent item, back to front.
+    std::vector<uint32_t> order;
+    for (ParticleBucket& b : out.particleBuckets) {
+        if (b.items.empty()) continue;
+        order.resize(b.items.size());
+        double sum = 0;
+        for (uint32_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+            sum += b.distances[i];
+        }
+        std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return b.distances[x] > b.distances[y]; });
+        ParticleBatch batch;
+        batch.material = b.material;
+        batch.first = uint32_t(out.particles.size());
+        batch.count = uint32_t(order.size());
+        for (uint32_t i : order) out.particles.push_back(b.items[i]);
+        DrawItem item;
+        item.material = b.material;
+        item.particleBatch = int(out.particleBatches.size());
+        item.sortDistance = float(sum / double(order.size()));
+        out.particleBatches.push_back(batch);
+        out.transparent.push_back(item);
     }
 }
 

@@ -26,8 +26,10 @@ public:
     ~RenderSystem() override;
     const char* SystemName() const override { return "Render"; }
 
-    /// Declares --screenshot PATH and --at-frame N; call before the command line is parsed.
+    /// Declares --screenshot PATH, --at-frame N and --window WxH; call before the command line is parsed.
     static void DefineFlags();
+    /// Reads "WxH" (each 16..8192); false when the text is not of that form.
+    static bool ParseWindowSize(const std::string& text, int& width, int& height);
 
     /// True when frames are drawn (a window or offscreen context is up); false headless or on failure.
     bool IsRendering() const;

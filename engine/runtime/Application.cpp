@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/object/ObjectWorld.h"
 #include "engine/runtime/Engine.h"
 
 namespace eng {
@@ -65,7 +66,7 @@ void Application::SetPersistentDataPath(const std::string& path) {
 void Application::Pause(bool paused) {
     if (s_paused == paused) return;
     s_paused = paused;
-    if (Engine* e = Engine::Current()) e->SendApplicationPause(paused);
+    if (ObjectWorld* w = ObjectWorld::Current()) w->SendApplicationPause(paused);
 }
 
 void Application::Quit() { s_quitRequested = true; }

@@ -1,19 +1,16 @@
 #pragma once
-// The engine: owns the scene objects, the systems and the frame loop.
+// The engine: owns the object world, the systems and the frame loop.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/object/ObjectWorld.h"
 #include "engine/runtime/EngineSystem.h"
-#include "engine/runtime/FrameTask.h"
 
 namespace eng {
 
-class Object;
 class GameObject;
-class Component;
-class Behaviour;
 class TaskScheduler;
 
 struct EngineConfig {
@@ -22,6 +19,8 @@ struct EngineConfig {
     bool installModules = true;  ///< create the standard systems (physics, render, audio, ...)
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;
+    /// Fixed steps one frame may run at most (0: no limit); the accumulated time past them is dropped.
+    int maximumFixedStepsPerFrame = 4;
     uint32_t seed = 0;
     std::string dataDir;  ///< preference store and saved files; empty: the user's data folder
 };
@@ -37,6 +36,11 @@ public:
     static Engine* Current() { return s_current; }
     const EngineConfig& Config() const { return m_config; }
 
+    /// What `installModules` installs: the composition root above every system sets it once at
+    /// start-up (engine/EngineModules.cpp). Without it an engine has no systems.
+    using ModuleInstaller = void (*)(Engine&);
+    static void SetModuleInstaller(ModuleInstaller installer) { s_installer = installer; }
+
     /// Runs one frame of `deltaSeconds` unscaled time (see docs/architecture.md for the order).
     void Frame(float deltaSeconds);
     /// OnApplicationQuit, then destroys every object and shuts the systems down. Idempotent.
@@ -51,72 +55,22 @@ public:
         return nullptr;
     }
 
-    TaskScheduler& Tasks() { return *m_tasks; }
-    size_t ObjectCount() const { return m_objects.size(); }
-    const std::vector<GameObject*>& Objects() const { return m_objects; }
+    ObjectWorld& World() { return *m_world; }
+    TaskScheduler& Tasks() { return m_world->Tasks(); }
+    size_t ObjectCount() const { return m_world->ObjectCount(); }
+    const std::vector<GameObject*>& Objects() const { return m_world->Objects(); }
     /// Scene id given to new root objects (the scene manager sets it while loading).
-    int ActiveSceneId() const { return m_activeSceneId; }
-    void SetActiveSceneId(int id) { m_activeSceneId = id; }
-
-    // -- used by the object model
-    void RegisterObject(GameObject* go);
-    void UnregisterObject(GameObject* go);
-    void QueueDestroy(Object* obj, float delaySeconds);
-    void DestroyNow(Object* obj);
-    void DestroyComponentNow(Component* c);
-    void MarkPersistent(Object* obj);
-    void AddToPhases(Behaviour* b, unsigned mask);
-    void RemoveFromPhases(Behaviour* b);
-    void QueueStart(Behaviour* b);
-    /// While held, components of newly built objects wait for Awake/OnEnable until the outermost
-    /// hold is released; then they run in the order they were added (copies, scene loads).
-    void HoldActivation();
-    void ReleaseActivation();
-    bool ActivationHeld() const { return m_activationHolds > 0; }
-    void DeferActivation(Component* c);
-    /// Sends OnApplicationPause(paused) to every active behaviour.
-    void SendApplicationPause(bool paused);
+    int ActiveSceneId() const { return m_world->ActiveSceneId(); }
+    void SetActiveSceneId(int id) { m_world->SetActiveSceneId(id); }
 
 private:
-    void RunStarts();
-    void RunPhase(int phase);
-    void CompactPhase(int phase);
-    void ProcessDestroys();
-    void DestroyGameObjectNow(GameObject* go);
-    void TearDown(GameObject* go);
-
     static inline Engine* s_current = nullptr;
+    static inline ModuleInstaller s_installer = nullptr;
     EngineConfig m_config;
+    std::unique_ptr<ObjectWorld> m_world;
     std::vector<std::unique_ptr<EngineSystem>> m_systems;
-    std::unique_ptr<TaskScheduler> m_tasks;
-    std::vector<GameObject*> m_objects;
-    std::vector<Behaviour*> m_phases[3];
-    bool m_phaseDirty[3] = {false, false, false};
-    int m_phaseRunning = -1;
-    struct PendingRef {
-        uint32_t slot, generation;
-    };
-    std::vector<PendingRef> m_startQueue;
-    std::vector<PendingRef> m_destroyQueue;
-    struct Delayed {
-        PendingRef ref;
-        double due;
-    };
-    std::vector<Delayed> m_delayedDestroys;
-    std::vector<PendingRef> m_deferredActivation;
-    int m_activationHolds = 0;
-    int m_activeSceneId = 0;
     bool m_shutDown = false;
     double m_fixedAccumulator = 0.0;
-};
-
-/// RAII hold on activation (see Engine::HoldActivation).
-class ActivationHold {
-public:
-    ActivationHold();
-    ~ActivationHold();
-    ActivationHold(const ActivationHold&) = delete;
-    ActivationHold& operator=(const ActivationHold&) = delete;
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/slicing/SliceWorkerPool.h"
 
+#include <chrono>
+
 #include <algorithm>
 
 namespace eng {
@@ -78,40 +80,54 @@ void SliceWorkerPool::WorkerLoop() {
     }
 }
 
-size_t SliceWorkerPool::Deliver() {
+size_t SliceWorkerPool::Deliver(double budgetSeconds) {
     if (m_delivering) return 0;  // called from a completion: the outer call delivers in order
     m_delivering = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{m_delivering};
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     std::unique_lock lock(m_mutex);
     const size_t count = m_jobs.size();
-    // Past their deadline and still waiting for a worker: do them here first, since a running job may
-    // be waiting on one of them.
-    for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<Job> job = m_jobs[i];
-        if (job->state != State::Queued) continue;
-        m_queue.erase(std::find(m_queue.begin(), m_queue.end(), job));
-        job->state = State::Running;
-        lock.unlock();
-        Run(*job);
-        lock.lock();
-        job->state = State::Finished;
-        --m_unfinished;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        m_awaited = m_jobs.front().get();
-        m_finished.wait(lock, [this] { return m_jobs.front()->state == State::Finished; });
-        m_awaited = nullptr;
+    size_t delivered = 0;
+    while (delivered < count) {
+        if (delivered > 0 && budgetSeconds > 0.0 &&
+            std::chrono::duration<double>(Clock::now() - start).count() >= budgetSeconds)
+            break;
+        // The next job in order: run it here when no worker has, or wait for it; while waiting, jobs
+        // no worker has reached run here (a running job may be waiting on one of them).
+        Job* front = m_jobs.front().get();
+        while (front->state != State::Finished) {
+            std::shared_ptr<Job> job;
+            if (front->state == State::Queued) {
+                job = m_jobs.front();
+            } else if (!m_queue.empty()) {
+                job = m_queue.front();
+            } else {
+                m_awaited = front;
+                m_finished.wait(lock, [front] { return front->state == State::Finished; });
+                m_awaited = nullptr;
+                break;
+            }
+            m_queue.erase(std::find(m_queue.begin(), m_queue.end(), job));
+            job->state = State::Running;
+            lock.unlock();
+            Run(*job);
+            lock.lock();
+            job->state = State::Finished;
+            --m_unfinished;
+        }
         std::shared_ptr<Job> job = std::move(m_jobs.front());
         m_jobs.pop_front();
         lock.unlock();
         Completion done = std::move(job->done);
         if (done) done(job->error);
         lock.lock();
+        ++delivered;
     }
-    return count;
+    return delivered;
 }
 
 void SliceWorkerPool::WaitIdle() {

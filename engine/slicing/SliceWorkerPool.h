@@ -43,7 +43,9 @@ public:
     /// Runs the completions of every job submitted before this call, in submission order. A job that no
     /// worker has started yet is run here; one that is running is waited for. Jobs submitted by the
     /// completions themselves wait for the next Deliver. Returns the number of completions run.
-    size_t Deliver();
+    /// With a budget (seconds, > 0) delivery stops once that much time has passed, after at least
+    /// one completion: the rest keep their order and wait for the next Deliver.
+    size_t Deliver(double budgetSeconds = 0.0);
     /// Blocks until every submitted job's work has finished (without running any of it here).
     void WaitIdle();
 

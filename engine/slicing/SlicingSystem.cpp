@@ -1,6 +1,7 @@
 #include "engine/slicing/SlicingSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "engine/base/Log.h"
@@ -11,6 +12,10 @@ namespace eng {
 
 SlicingSystem::SlicingSystem(int workers, int maxInFlight) : m_maxInFlight(maxInFlight) {
     if (workers < 0) workers = DefaultWorkerCount();
+    // Frames of real-time runs are kept short; headless and offscreen runs keep every delivery where
+    // it falls, so that they repeat frame for frame on any machine.
+    if (Engine* engine = Engine::Current(); engine && !engine->Config().headless && !engine->Config().offscreen)
+        m_budget = DEFAULT_DELIVERY_BUDGET;
     m_pools.push_back(std::make_unique<SliceWorkerPool>(std::min(workers, MAX_WORKERS), m_maxInFlight));
 }
 
@@ -51,9 +56,22 @@ size_t SlicingSystem::Pending() const {
 
 void SlicingSystem::BeforeUpdate() {
     // Older pools hold older jobs: deliver them first to keep the order of requests.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     const size_t pools = m_pools.size();
-    for (size_t i = 0; i < pools; ++i) m_delivered += static_cast<int64_t>(m_pools[i]->Deliver());
-    if (pools > 1) m_pools.erase(m_pools.begin(), m_pools.begin() + static_cast<std::ptrdiff_t>(pools - 1));
+    size_t drained = 0;
+    for (size_t i = 0; i < pools; ++i) {
+        double left = 0.0;
+        if (m_budget > 0.0) {
+            left = m_budget - std::chrono::duration<double>(Clock::now() - start).count();
+            if (left <= 0.0) break;
+        }
+        m_delivered += static_cast<int64_t>(m_pools[i]->Deliver(left));
+        if (m_pools[i]->Pending() > 0) break;  // the newer pools' jobs come after this one's
+        ++drained;
+    }
+    drained = std::min(drained, pools - 1);
+    if (drained > 0) m_pools.erase(m_pools.begin(), m_pools.begin() + static_cast<std::ptrdiff_t>(drained));
 }
 
 void SlicingSystem::Shutdown() {

@@ -2,7 +2,7 @@
 // The engine system that runs cutting jobs off the main thread and hands their results back at one
 // fixed point of the frame: BeforeUpdate, before Start and Update. A job submitted during a frame is
 // delivered at the next frame's BeforeUpdate at the latest (in the same frame when submitted earlier,
-// in a fixed step).
+// in a fixed step), unless the frame's delivery budget ran out first.
 #include <memory>
 #include <vector>
 
@@ -15,6 +15,7 @@ class SlicingSystem final : public EngineSystem {
 public:
     static constexpr int MAX_WORKERS = 16;
     static constexpr int DEFAULT_MAX_IN_FLIGHT = 32;
+    static constexpr double DEFAULT_DELIVERY_BUDGET = 0.004;
 
     /// `workers` < 0 takes DefaultWorkerCount(); 0 runs every job inline on the main thread.
     explicit SlicingSystem(int workers = -1, int maxInFlight = DEFAULT_MAX_IN_FLIGHT);
@@ -36,6 +37,12 @@ public:
     size_t Pending() const;
     /// Jobs delivered since start (for the run report).
     int64_t Delivered() const { return m_delivered; }
+    /// Seconds of a frame that delivering may take (the completions build the pieces); past it the
+    /// remaining results wait, in order, for the next frame, so a burst of cuts never stalls one.
+    /// At least one result is delivered per frame. 0: everything submitted is delivered at once.
+    /// Default 4 ms in real-time runs; 0 in headless and offscreen ones, which repeat frame for frame.
+    void SetDeliveryBudget(double seconds) { m_budget = seconds > 0.0 ? seconds : 0.0; }
+    double DeliveryBudget() const { return m_budget; }
 
     void BeforeUpdate() override;
     /// Drops undelivered jobs: the objects they would have cut are gone by now.
@@ -46,6 +53,7 @@ private:
     std::vector<std::unique_ptr<SliceWorkerPool>> m_pools;
     int m_maxInFlight;
     int64_t m_delivered = 0;
+    double m_budget = 0.0;
 };
 
 }  // namespace eng

@@ -17,10 +17,12 @@ void Canvas::Awake() {
 void Canvas::OnEnable() {
     if (std::find(s_canvases.begin(), s_canvases.end(), this) == s_canvases.end()) s_canvases.push_back(this);
     if (IsRootCanvas()) FitToScreen(Screen::Width(), Screen::Height());
+    UIChanges::Mark();
 }
 
 void Canvas::OnDisable() {
     s_canvases.erase(std::remove(s_canvases.begin(), s_canvases.end(), this), s_canvases.end());
+    UIChanges::Mark();
 }
 
 bool Canvas::IsRootCanvas() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/object/Component.h"
+#include "engine/ui/UIChanges.h"
 
 namespace eng {
 
@@ -17,15 +18,15 @@ public:
 
     RenderMode GetRenderMode() const { return m_renderMode; }
     /// Only screen-space overlay is drawn; the other modes are kept for content and drawn as overlay.
-    void SetRenderMode(RenderMode m) { m_renderMode = m; }
+    void SetRenderMode(RenderMode m) { m_renderMode = m; UIChanges::Mark(); }
     int SortingOrder() const { return m_sortingOrder; }
-    void SetSortingOrder(int order) { m_sortingOrder = order; }
+    void SetSortingOrder(int order) { m_sortingOrder = order; UIChanges::Mark(); }
     /// A nested canvas with its own sorting order (otherwise it draws as part of its parent).
     bool OverrideSorting() const { return m_overrideSorting; }
-    void SetOverrideSorting(bool on) { m_overrideSorting = on; }
+    void SetOverrideSorting(bool on) { m_overrideSorting = on; UIChanges::Mark(); }
     /// Canvas units to screen pixels; the canvas scaler sets it on root canvases.
     float ScaleFactor() const;
-    void SetScaleFactor(float s) { m_scaleFactor = s > 0 ? s : 1.0f; }
+    void SetScaleFactor(float s) { m_scaleFactor = s > 0 ? s : 1.0f; UIChanges::Mark(); }
     bool IsRootCanvas() const;
     /// The outermost canvas above (or this one).
     Canvas* RootCanvas() const;

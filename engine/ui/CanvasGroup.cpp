@@ -7,6 +7,7 @@ namespace eng {
 
 void CanvasGroup::SetAlpha(float a) {
     m_alpha = Mathf::Clamp01(a);
+    UIChanges::Mark();
 }
 
 namespace {

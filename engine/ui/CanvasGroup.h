@@ -1,11 +1,14 @@
 #pragma once
 // Alpha, interactability and raycast blocking for a whole UI subtree.
 #include "engine/object/Component.h"
+#include "engine/ui/UIChanges.h"
 
 namespace eng {
 
 class CanvasGroup : public Component {
 public:
+    void OnEnable() override { UIChanges::Mark(); }
+    void OnDisable() override { UIChanges::Mark(); }
     float Alpha() const { return m_alpha; }
     void SetAlpha(float a);
     bool Interactable() const { return m_interactable; }
@@ -15,7 +18,7 @@ public:
     void SetBlocksRaycasts(bool on) { m_blocksRaycasts = on; }
     /// True: groups above this one do not affect the subtree.
     bool IgnoreParentGroups() const { return m_ignoreParentGroups; }
-    void SetIgnoreParentGroups(bool on) { m_ignoreParentGroups = on; }
+    void SetIgnoreParentGroups(bool on) { m_ignoreParentGroups = on; UIChanges::Mark(); }
 
     /// Product of the alphas of the enabled groups on and above `go` (up to an ignoring group).
     static float GroupAlpha(const GameObject* go);

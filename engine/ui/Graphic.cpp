@@ -1,7 +1,9 @@
 #include "engine/ui/Graphic.h"
 
+#include <algorithm>
+
 #include "engine/object/GameObject.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -28,6 +30,7 @@ void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale,
     m_tintUnscaled = ignoreTimeScale;
     m_tintStart = ignoreTimeScale ? Time::UnscaledTimeAsDouble() : Time::GameTimeAsDouble();
     m_tintDuration = duration;
+    UIChanges::AnimateUntil(this, m_tintStart + std::max(duration, 0.0f), ignoreTimeScale);
 }
 
 Color Graphic::TintColor() const {

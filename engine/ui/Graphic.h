@@ -6,6 +6,7 @@
 #include "engine/base/Rect.h"
 #include "engine/object/Component.h"
 #include "engine/ui/UIMeshBuilder.h"
+#include "engine/ui/UIChanges.h"
 
 namespace eng {
 
@@ -21,10 +22,12 @@ struct UIDrawContext {
 
 class Graphic : public Component {
 public:
+    void OnEnable() override { UIChanges::Mark(); }
+    void OnDisable() override { UIChanges::Mark(); }
     Color GetColor() const { return m_color; }
-    void SetColor(Color c) { m_color = c; }
+    void SetColor(Color c) { m_color = c; UIChanges::Mark(); }
     /// The colour's alpha alone (what fades animate).
-    void SetAlpha(float a) { m_color.a = a; }
+    void SetAlpha(float a) { m_color.a = a; UIChanges::Mark(); }
     float Alpha() const { return m_color.a; }
     bool RaycastTarget() const { return m_raycastTarget; }
     void SetRaycastTarget(bool on) { m_raycastTarget = on; }

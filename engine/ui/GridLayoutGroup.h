@@ -3,6 +3,7 @@
 // alignment of the whole grid, and optionally a fixed number of columns or rows.
 #include "engine/ui/GridLayoutMath.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/UIChanges.h"
 
 namespace eng {
 
@@ -13,18 +14,18 @@ public:
     using Constraint = GridConstraint;
 
     Vector2 CellSize() const { return m_cellSize; }
-    void SetCellSize(Vector2 s) { m_cellSize = s; }
+    void SetCellSize(Vector2 s) { m_cellSize = s; UIChanges::Mark(); }
     Vector2 Spacing() const { return m_spacing; }
-    void SetSpacing(Vector2 s) { m_spacing = s; }
+    void SetSpacing(Vector2 s) { m_spacing = s; UIChanges::Mark(); }
     Corner StartCorner() const { return m_startCorner; }
-    void SetStartCorner(Corner c) { m_startCorner = c; }
+    void SetStartCorner(Corner c) { m_startCorner = c; UIChanges::Mark(); }
     Axis StartAxis() const { return m_startAxis; }
-    void SetStartAxis(Axis a) { m_startAxis = a; }
+    void SetStartAxis(Axis a) { m_startAxis = a; UIChanges::Mark(); }
     Constraint GetConstraint() const { return m_constraint; }
-    void SetConstraint(Constraint c) { m_constraint = c; }
+    void SetConstraint(Constraint c) { m_constraint = c; UIChanges::Mark(); }
     int ConstraintCount() const { return m_constraintCount; }
     /// At least 1.
-    void SetConstraintCount(int n) { m_constraintCount = n > 0 ? n : 1; }
+    void SetConstraintCount(int n) { m_constraintCount = n > 0 ? n : 1; UIChanges::Mark(); }
 
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;

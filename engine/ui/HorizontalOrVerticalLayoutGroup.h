@@ -2,21 +2,22 @@
 // A row or a column of children: spacing, whether the group sets the children's sizes (control) and
 // whether they share the spare room (force expand).
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/UIChanges.h"
 
 namespace eng {
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
 public:
     float Spacing() const { return m_spacing; }
-    void SetSpacing(float s) { m_spacing = s; }
+    void SetSpacing(float s) { m_spacing = s; UIChanges::Mark(); }
     bool ChildForceExpandWidth() const { return m_childForceExpandWidth; }
     bool ChildForceExpandHeight() const { return m_childForceExpandHeight; }
     bool ChildControlWidth() const { return m_childControlWidth; }
     bool ChildControlHeight() const { return m_childControlHeight; }
-    void SetChildForceExpandWidth(bool on) { m_childForceExpandWidth = on; }
-    void SetChildForceExpandHeight(bool on) { m_childForceExpandHeight = on; }
-    void SetChildControlWidth(bool on) { m_childControlWidth = on; }
-    void SetChildControlHeight(bool on) { m_childControlHeight = on; }
+    void SetChildForceExpandWidth(bool on) { m_childForceExpandWidth = on; UIChanges::Mark(); }
+    void SetChildForceExpandHeight(bool on) { m_childForceExpandHeight = on; UIChanges::Mark(); }
+    void SetChildControlWidth(bool on) { m_childControlWidth = on; UIChanges::Mark(); }
+    void SetChildControlHeight(bool on) { m_childControlHeight = on; UIChanges::Mark(); }
     void Reflect(FieldVisitor& v) override;
 
 protected:

@@ -1,11 +1,13 @@
 #include "engine/ui/InputField.h"
 
+#include "engine/ui/UIChanges.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/object/GameObject.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Utf8.h"
@@ -350,6 +352,8 @@ void InputFieldCaret::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx
                      ToVertexColor(c), UIVertexMode::Solid, nullptr);
         return;
     }
+    // A blinking caret changes the canvas by itself: keep it being rebuilt while it shows.
+    UIChanges::AnimateUntil(this, Time::UnscaledTimeAsDouble(), true);
     double t = Time::UnscaledTimeAsDouble() - f->m_blinkStart;
     float period = f->CaretBlinkRate() > 0 ? 1.0f / f->CaretBlinkRate() : 0;
     if (period > 0 && std::fmod(t, period) > period * 0.5) return;

@@ -8,6 +8,7 @@
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/RectOffset.h"
 #include "engine/ui/TextAnchor.h"
+#include "engine/ui/UIChanges.h"
 
 namespace eng {
 
@@ -15,10 +16,12 @@ class RectTransform;
 
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutController {
 public:
+    void OnEnable() override { UIChanges::Mark(); }
+    void OnDisable() override { UIChanges::Mark(); }
     RectOffset Padding() const { return m_padding; }
-    void SetPadding(RectOffset p) { m_padding = p; }
+    void SetPadding(RectOffset p) { m_padding = p; UIChanges::Mark(); }
     TextAnchor ChildAlignment() const { return m_childAlignment; }
-    void SetChildAlignment(TextAnchor a) { m_childAlignment = a; }
+    void SetChildAlignment(TextAnchor a) { m_childAlignment = a; UIChanges::Mark(); }
 
     float MinWidth() const override { return m_totalMin[0]; }
     float PreferredWidth() const override { return m_totalPreferred[0]; }

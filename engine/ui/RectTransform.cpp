@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/ui/UIChanges.h"
+
 #include <cmath>
 
 #include "engine/object/GameObject.h"
@@ -17,6 +19,16 @@ bool Near(Vector2 a, Vector2 b) {
 void RectTransform::Awake() {
     SyncTransform();
 }
+
+void RectTransform::OnEnable() {
+    // Moves of UI nodes (tweens, animators, code) tell the UI system to lay out and build again.
+    if (Transform* t = GetTransform()) t->SetWatched(UIChanges::WATCH_CHANNEL, true);
+    UIChanges::Mark();
+}
+
+void RectTransform::OnDisable() { UIChanges::Mark(); }
+void RectTransform::OnTransformParentChanged() { UIChanges::Mark(); }
+void RectTransform::OnTransformChildrenChanged() { UIChanges::Mark(); }
 
 RectTransform* RectTransform::ParentRectTransform() const {
     Transform* t = GetTransform();

@@ -58,6 +58,10 @@ public:
     static void BumpLayoutVersion() { ++s_layoutVersion; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTransformParentChanged() override;
+    void OnTransformChildrenChanged() override;
     void Reflect(FieldVisitor& v) override;
 
 private:

@@ -59,7 +59,10 @@ public:
     void Reflect(FieldVisitor& v) override;
 
 private:
-    void Dirty() { ++m_revision; }
+    void Dirty() {
+        ++m_revision;
+        UIChanges::Mark();
+    }
 
     std::string m_text;
     std::shared_ptr<Font> m_font;

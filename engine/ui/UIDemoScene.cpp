@@ -6,7 +6,7 @@
 #include "engine/base/Format.h"
 #include "engine/object/GameObject.h"
 #include "engine/runtime/CodeScenes.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"

@@ -71,6 +71,7 @@ GLuint Compile(GLenum kind, const char* source) {
 
 struct UIGLRenderer::GL {
     GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+    uint32_t uploadedGeneration = 0;  ///< context the buffers hold the last mesh in (0: none)
     GLint screenLoc = -1;
     // The glyph atlas as a one-byte texture of the renderer's; re-made when the atlas grows.
     std::unique_ptr<Texture> atlas;
@@ -163,7 +164,7 @@ void UIGLRenderer::Release() {
     m_gl.reset();
 }
 
-void UIGLRenderer::Draw(const UIMeshBuilder& mesh, int widthPx, int heightPx) {
+void UIGLRenderer::Draw(const UIMeshBuilder& mesh, int widthPx, int heightPx, bool meshChanged) {
     m_lastDrawCalls = 0;
     if (mesh.Batches().empty() || widthPx <= 0 || heightPx <= 0) return;
     if (!m_gl) {
@@ -194,11 +195,15 @@ void UIGLRenderer::Draw(const UIMeshBuilder& mesh, int widthPx, int heightPx) {
     gl.UploadAtlas();
     glBindVertexArray(gl.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gl.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(UIVertex)),
-                 mesh.Vertices().data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)),
-                 mesh.Indices().data(), GL_STREAM_DRAW);
+    // A mesh that did not change since the last draw is still in the buffers.
+    if (meshChanged || gl.uploadedGeneration != GpuContext::Generation()) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(UIVertex)),
+                     mesh.Vertices().data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)),
+                     mesh.Indices().data(), GL_STATIC_DRAW);
+        gl.uploadedGeneration = GpuContext::Generation();
+    }
     for (const UIDrawBatch& b : mesh.Batches()) {
         if (b.indexCount == 0) continue;
         gl.BindTexture(b.texture);

@@ -17,7 +17,8 @@ public:
     UIGLRenderer& operator=(const UIGLRenderer&) = delete;
 
     /// Draws the mesh into the current framebuffer of widthPx x heightPx, over what is there.
-    void Draw(const UIMeshBuilder& mesh, int widthPx, int heightPx);
+    /// Draws `mesh`; without `meshChanged` the buffers of the last upload are drawn again.
+    void Draw(const UIMeshBuilder& mesh, int widthPx, int heightPx, bool meshChanged = true);
     /// Deletes the GL objects; the context must be current (the destructor cannot know).
     void Release();
     /// Draw calls issued by the last Draw.

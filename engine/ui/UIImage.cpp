@@ -11,6 +11,7 @@ namespace eng {
 
 void UIImage::SetFillAmount(float a) {
     m_fillAmount = Mathf::Clamp01(a);
+    UIChanges::Mark();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ILayoutElement.h"
+#include "engine/ui/UIChanges.h"
 
 namespace eng {
 
@@ -19,33 +20,34 @@ public:
 
     /// Null draws the plain colour. Not owned: the sprite must outlive the image's use of it.
     Sprite* GetSprite() const { return m_sprite.Get(); }
-    void SetSprite(Sprite* s) { m_sprite = s; }
+    void SetSprite(Sprite* s) { m_sprite = s; UIChanges::Mark(); }
     /// Sets the sprite and the border a sliced image keeps (left, bottom, right, top, sprite pixels).
     void SetSprite(Sprite* s, Vector4 border) {
         m_sprite = s;
         m_border = border;
+        UIChanges::Mark();
     }
     Vector4 Border() const { return m_border; }
-    void SetBorder(Vector4 b) { m_border = b; }
+    void SetBorder(Vector4 b) { m_border = b; UIChanges::Mark(); }
     bool HasBorder() const { return m_border.x > 0 || m_border.y > 0 || m_border.z > 0 || m_border.w > 0; }
     Type GetType() const { return m_type; }
-    void SetType(Type t) { m_type = t; }
+    void SetType(Type t) { m_type = t; UIChanges::Mark(); }
     FillMethod GetFillMethod() const { return m_fillMethod; }
-    void SetFillMethod(FillMethod m) { m_fillMethod = m; }
+    void SetFillMethod(FillMethod m) { m_fillMethod = m; UIChanges::Mark(); }
     float FillAmount() const { return m_fillAmount; }
     /// Clamped to [0, 1].
     void SetFillAmount(float a);
     int FillOrigin() const { return m_fillOrigin; }
-    void SetFillOrigin(int o) { m_fillOrigin = o; }
+    void SetFillOrigin(int o) { m_fillOrigin = o; UIChanges::Mark(); }
     bool FillClockwise() const { return m_fillClockwise; }
-    void SetFillClockwise(bool on) { m_fillClockwise = on; }
+    void SetFillClockwise(bool on) { m_fillClockwise = on; UIChanges::Mark(); }
     bool FillCenter() const { return m_fillCenter; }
-    void SetFillCenter(bool on) { m_fillCenter = on; }
+    void SetFillCenter(bool on) { m_fillCenter = on; UIChanges::Mark(); }
     bool PreserveAspect() const { return m_preserveAspect; }
-    void SetPreserveAspect(bool on) { m_preserveAspect = on; }
+    void SetPreserveAspect(bool on) { m_preserveAspect = on; UIChanges::Mark(); }
     /// Scales the border of sliced sprites (2 draws borders half as wide).
     float PixelsPerUnitMultiplier() const { return m_pixelsPerUnitMultiplier; }
-    void SetPixelsPerUnitMultiplier(float m) { m_pixelsPerUnitMultiplier = m > 0.01f ? m : 0.01f; }
+    void SetPixelsPerUnitMultiplier(float m) { m_pixelsPerUnitMultiplier = m > 0.01f ? m : 0.01f; UIChanges::Mark(); }
     /// Sizes the rectangle to the sprite's size in canvas units.
     void SetNativeSize();
 

@@ -10,7 +10,7 @@
 #include "engine/render/GpuContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
@@ -20,7 +20,9 @@
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/ILayoutController.h"
+#include "engine/ui/UIChanges.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
@@ -276,6 +278,35 @@ void UISystem::LayoutCanvases(int w, int h) {
 
 void UISystem::UpdateLayout() {
     LayoutCanvases(Screen::Width(), Screen::Height());
+    Settle(Screen::Width(), Screen::Height());
+}
+
+bool UISystem::Changed(int w, int h) {
+    Transform::DrainChanged(UIChanges::WATCH_CHANNEL, m_moved);
+    bool moved = false;
+    for (const Ref<Transform>& t : m_moved) moved = moved || t.Get() != nullptr;
+    // Evaluated every frame: it also drops animations that ended.
+    const bool animating = UIChanges::AnyAnimating();
+    return moved || animating || UIChanges::Revision() != m_seenRevision ||
+           RectTransform::LayoutVersion() != m_seenLayoutVersion || w != m_seenWidth || h != m_seenHeight;
+}
+
+void UISystem::Settle(int w, int h) {
+    // What the layout itself changed (rects, transforms it synced) is part of the settled state.
+    Transform::DrainChanged(UIChanges::WATCH_CHANNEL, m_moved);
+    m_seenRevision = UIChanges::Revision();
+    m_seenLayoutVersion = RectTransform::LayoutVersion();
+    m_seenWidth = w;
+    m_seenHeight = h;
+    m_meshDirty = true;
+    ++m_layouts;
+}
+
+void UISystem::AfterLateUpdate() {
+    const int w = Screen::Width(), h = Screen::Height();
+    if (!Changed(w, h)) return;
+    LayoutCanvases(w, h);
+    Settle(w, h);
 }
 
 std::vector<Canvas*> UISystem::DrawOrder() const {
@@ -303,11 +334,29 @@ size_t UISystem::BuildMesh(UIMeshBuilder& mesh) const {
 }
 
 void UISystem::RenderOverlay(int widthPx, int heightPx) {
-    if (widthPx != Screen::Width() || heightPx != Screen::Height()) LayoutCanvases(widthPx, heightPx);
-    BuildMesh(m_mesh);
+    if (Changed(widthPx, heightPx)) {
+        LayoutCanvases(widthPx, heightPx);
+        Settle(widthPx, heightPx);
+    }
+    // Glyphs dropped or moved (the atlas was cleared or grew): the texts' corners must be made again.
+    const GlyphAtlas& glyphs = GlyphAtlas::Shared();
+    if (glyphs.Generation() != m_seenAtlasGeneration || glyphs.Width() != m_seenAtlasWidth ||
+        glyphs.Height() != m_seenAtlasHeight)
+        m_meshDirty = true;
+    const bool rebuild = m_meshDirty;
+    if (rebuild) {
+        BuildMesh(m_mesh);
+        m_meshDirty = false;
+        ++m_builds;
+        // Glyphs first drawn by this build are in the atlas now: its state is part of the mesh.
+        const GlyphAtlas& atlas = GlyphAtlas::Shared();
+        m_seenAtlasGeneration = atlas.Generation();
+        m_seenAtlasWidth = atlas.Width();
+        m_seenAtlasHeight = atlas.Height();
+    }
     // Glyphs first drawn this frame were added while building; the renderer uploads the atlas once.
     if (!m_gl) m_gl = std::make_unique<UIGLRenderer>();
-    m_gl->Draw(m_mesh, widthPx, heightPx);
+    m_gl->Draw(m_mesh, widthPx, heightPx, rebuild);
     m_lastDrawCalls = m_gl->LastDrawCalls();
 }
 

@@ -51,12 +51,17 @@ public:
     std::vector<Canvas*> DrawOrder() const;
     /// Draw calls of the last rendered frame.
     int LastDrawCalls() const { return m_lastDrawCalls; }
+    /// Layouts and mesh builds run since start: frames in which nothing in any canvas changed run
+    /// neither (the last mesh is drawn again).
+    int64_t LayoutCount() const { return m_layouts; }
+    int64_t MeshBuildCount() const { return m_builds; }
 
     /// The same as UpdateLayout, for code that runs without an engine.
     static void LayoutCanvases(int widthPx, int heightPx);
 
     void BeforeUpdate() override;
-    void AfterLateUpdate() override { UpdateLayout(); }
+    /// Lays out again only when something a layout depends on changed since the last one.
+    void AfterLateUpdate() override;
     void Shutdown() override;
     void RenderOverlay(int widthPx, int heightPx) override;
     int OverlayOrder() const override { return 0; }
@@ -71,6 +76,10 @@ private:
     void Resolve(PointerState& s) const;
     void HandleEnterExit(PointerState& s, GameObject* target);
     void ProcessKeys();
+    /// Whether anything that layout or drawing depends on changed since Settle.
+    bool Changed(int widthPx, int heightPx);
+    /// Takes the state after a layout as the one later frames compare with.
+    void Settle(int widthPx, int heightPx);
 
     UIInputSource* m_source = nullptr;
     ManualUIInput m_injected;
@@ -82,6 +91,13 @@ private:
     RenderSystem* m_renderSystem = nullptr;  ///< where this overlay is registered
     bool m_lookedForRenderer = false;
     int m_lastDrawCalls = 0;
+    std::vector<Ref<Transform>> m_moved;
+    uint64_t m_seenRevision = 0, m_seenLayoutVersion = 0;
+    uint32_t m_seenAtlasGeneration = 0;
+    int m_seenAtlasWidth = 0, m_seenAtlasHeight = 0;
+    int m_seenWidth = -1, m_seenHeight = -1;
+    bool m_meshDirty = true;
+    int64_t m_layouts = 0, m_builds = 0;
 };
 
 }  // namespace eng

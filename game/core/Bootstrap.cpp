@@ -8,6 +8,7 @@
 #include "engine/runtime/RunReport.h"
 #include "game/core/SharedSystems.h"
 #include "game/core/Umbrella.h"
+#include "game/core/Zandro.h"
 #include "game/core/savedata/SaveDataInterface.h"
 #include "game/core/services/ServiceStarter.h"
 #include "game/presentation/haptics/HapticsManager.h"
@@ -82,6 +83,9 @@ void Bootstrap::Start() {
     if (Umbrella::Core()->BootCount() == 1) {
         if (AnalyticsService* a = Umbrella::Analytics()) a->AddEvent("player_created");
     }
+    // The boot is counted at once: a process killed outright later still counted it, and a new
+    // player is created once.
+    Zandro::Save();
     if (GameSettingsService* settings = Umbrella::GameSettings()) {
         settings->SettingsArrived += [this] { StartMainSceneLoad(); };
         settings->Request();

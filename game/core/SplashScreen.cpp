@@ -2,7 +2,7 @@
 
 #include "engine/anim/AnimatableProperties.h"
 #include "engine/content/TypeRegistry.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/core/Bootstrap.h"
 
 namespace ZDCore {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace ZDGameplay {
 

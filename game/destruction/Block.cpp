@@ -11,7 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/Zandro.h"
 #include "game/destruction/BlockManager.h"

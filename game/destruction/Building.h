@@ -9,7 +9,7 @@
 #include "engine/base/Vector3.h"
 #include "engine/content/LayerMask.h"
 #include "engine/object/Ref.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 #include "game/core/BaseBehaviour.h"
 
 namespace eng {

@@ -6,7 +6,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/slicing/Slicer.h"
 #include "game/destruction/Block.h"
 #include "game/destruction/Building.h"

@@ -3,7 +3,7 @@
 #include "engine/content/Instantiate.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/core/Zandro.h"
 
 namespace {

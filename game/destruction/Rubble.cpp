@@ -9,7 +9,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/core/GameplayEvents.h"
 #include "game/destruction/BlockManager.h"
 #include "game/util/TagsAndLayers.h"

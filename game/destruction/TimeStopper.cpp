@@ -1,7 +1,7 @@
 #include "game/destruction/TimeStopper.h"
 
 #include "engine/content/TypeRegistry.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 void TimeStopper::Awake() {
     m_timeScale = eng::Time::TimeScale();

@@ -1,6 +1,6 @@
 #include "game/economy/CountingWidget.h"
 
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/core/Zandro.h"
 
 namespace ZDGameplay {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/content/TypeRegistry.h"
+#include "game/core/Zandro.h"
 #include "game/core/savedata/PreferenceStoreExtension.h"
 
 namespace ZDGameplay {
@@ -40,6 +41,7 @@ bool ResourcesManager::Purchase(const std::string& resourceId, int64_t cost) {
     int64_t current = GetResource(resourceId);
     if (current < cost) return false;
     Store(resourceId, current - cost);
+    Zandro::Save();  // a purchase is not to be lost (throttled: a burst of buys costs one write)
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace {
 eng::Vector3 ViewportPointer(eng::Camera* camera) {

@@ -5,8 +5,8 @@
 #include "engine/object/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/runtime/Coroutine.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Coroutine.h"
+#include "engine/base/Time.h"
 #include "game/core/GameplayEvents.h"
 
 void LooseRubble::Collected(eng::Transform* mouth) {

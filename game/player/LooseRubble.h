@@ -3,7 +3,7 @@
 // touches it, it counts as swallowed at once, hops up, flies into the mouth and disappears.
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 #include "game/player/ICollectable.h"
 
 class LooseRubble : public eng::Behaviour, public ICollectable {

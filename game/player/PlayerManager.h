@@ -13,7 +13,8 @@ public:
     eng::Transform* GetPlayerTransform() const { return m_playerTransform.Get(); }
     void SetPlayerTransform(eng::Transform* player) { m_playerTransform = player; }
 
-    void Init() override {}
+    /// Adds the creature's figures to the run report.
+    void Init() override;
 
     eng::Ref<eng::Transform> m_playerTransform;
 

@@ -8,7 +8,7 @@
 #include "engine/object/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/core/GameplayEvents.h"
 #include "game/player/VirtualJoystick.h"
 #include "game/util/TagsAndLayers.h"

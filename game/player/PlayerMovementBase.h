@@ -7,15 +7,15 @@
 #include "engine/base/Color.h"
 #include "engine/base/Vector3.h"
 #include "engine/content/AssetRef.h"
+#include "engine/render/Material.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/ShopUpgradeType.h"
 
 namespace eng {
 class ImpulseSource;
-class Material;
 class ParticleSystem;
 class Rigidbody;
 class SkinnedMeshRenderer;

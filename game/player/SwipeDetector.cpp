@@ -2,7 +2,7 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/input/Input.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 #include <cmath>
 

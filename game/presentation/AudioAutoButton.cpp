@@ -7,7 +7,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "game/core/Umbrella.h"

@@ -4,22 +4,17 @@
 #include "engine/base/Mathf.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
-#include "engine/input/Input.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/presentation/UIAnimator.h"
 
 void CPICompletedEvent::SendLevelCompleteEvent() {
     if (!CPILevelComplete.Empty()) CPILevelComplete.Send();
 }
 
-int CPIInputReader::Poll() {
-    if (eng::Input::GetMouseButtonDown(0)) return 1;
-    if (eng::Input::GetMouseButtonUp(0)) return -1;
-    return 0;
-}
 
 void CPIAnimationPlayer::Awake() {
     CPICompletedEvent::CPILevelComplete += eng::Bind(this, &CPIAnimationPlayer::OnLevelComplete);
+    ZDGameplay::TouchArea::Input += eng::Bind(this, &CPIAnimationPlayer::OnInput);
     for (const auto& ref : m_objects) {
         eng::GameObject* go = ref.Get();
         if (!go) continue;
@@ -34,13 +29,14 @@ void CPIAnimationPlayer::Awake() {
 
 void CPIAnimationPlayer::OnDestroy() {
     CPICompletedEvent::CPILevelComplete -= eng::Bind(this, &CPIAnimationPlayer::OnLevelComplete);
+    ZDGameplay::TouchArea::Input -= eng::Bind(this, &CPIAnimationPlayer::OnInput);
 }
 
-void CPIAnimationPlayer::Update() {
-    if (!m_enabled) return;
-    const int press = CPIInputReader::Poll();
-    if (press > 0) Press();
-    if (press < 0) Release();
+void CPIAnimationPlayer::OnInput(ZDGameplay::TouchArea::PressType press) {
+    if (press == ZDGameplay::TouchArea::PressType::DOWN)
+        Press();
+    else
+        Release();
 }
 
 void CPIAnimationPlayer::Press() {
@@ -79,13 +75,12 @@ void CPIFTUE::Awake() {
     if (!m_uiAnimator) m_uiAnimator = GetComponent<ZDCore::UI::UIAnimator>();
     if (auto* a = m_uiAnimator.Get()) a->PlayAnimation(ANIM_CPI_FTUE_IN);
     CPICompletedEvent::CPILevelComplete += eng::Bind(this, &CPIFTUE::OnLevelComplete);
+    ZDGameplay::TouchArea::Input += eng::Bind(this, &CPIFTUE::OnInput);
 }
 
-void CPIFTUE::Update() {
-    const int press = CPIInputReader::Poll();
-    auto* a = m_uiAnimator.Get();
-    if (!a || press == 0) return;
-    a->PlayAnimation(press > 0 ? ANIM_CPI_FTUE_IN : ANIM_CPI_FTUE_OUT);
+void CPIFTUE::OnInput(ZDGameplay::TouchArea::PressType press) {
+    if (auto* a = m_uiAnimator.Get())
+        a->PlayAnimation(press == ZDGameplay::TouchArea::PressType::DOWN ? ANIM_CPI_FTUE_IN : ANIM_CPI_FTUE_OUT);
 }
 
 void CPIFTUE::OnLevelComplete() {
@@ -94,6 +89,7 @@ void CPIFTUE::OnLevelComplete() {
 
 void CPIFTUE::OnDestroy() {
     CPICompletedEvent::CPILevelComplete -= eng::Bind(this, &CPIFTUE::OnLevelComplete);
+    ZDGameplay::TouchArea::Input -= eng::Bind(this, &CPIFTUE::OnInput);
 }
 
 void CPIFTUE::Reflect(eng::FieldVisitor& v) {

@@ -1,6 +1,6 @@
 #pragma once
-// Tools for recording promotional captures: a press of the finger pauses the scene's animators and
-// lifting it plays them again; an intro hint that shows while the finger is up; a canvas that
+// Tools for recording promotional captures, driven by the touch area's presses: a press pauses the scene's animators and
+// lifting it plays them again; a hint that plays in on a press and out on a release; a canvas that
 // shows a level-complete screen when the capture's level ends. Not part of the shipped flow.
 #include <vector>
 
@@ -8,7 +8,8 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Ref.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
+#include "game/player/TouchArea.h"
 
 namespace eng {
 class Animator;
@@ -28,19 +29,10 @@ public:
     void TriggerCompleteEvent() { SendLevelCompleteEvent(); }
 };
 
-/// The finger's press and release, as the capture tools see them: the primary pointer going down
-/// and up, polled once a frame.
-class CPIInputReader {
-public:
-    /// +1 pressed this frame, -1 released this frame, 0 neither.
-    static int Poll();
-};
-
 class CPIAnimationPlayer : public eng::Behaviour {
 public:
     /// Collects the animators under m_objects and stops them at once.
     void Awake() override;
-    void Update() override;
     void OnDestroy() override;
     void Reflect(eng::FieldVisitor& v) override;
     bool Playing() const { return m_playing; }
@@ -53,6 +45,7 @@ public:
     void Release();
 
 private:
+    void OnInput(ZDGameplay::TouchArea::PressType press);
     void OnLevelComplete() { m_enabled = false; }
     eng::FrameTask EaseSpeeds(float from, float to, float time);
     std::vector<eng::Ref<eng::Animator>> m_animators;
@@ -66,13 +59,13 @@ public:
     static constexpr const char* ANIM_CPI_FTUE_IN = "CPI_FTUE_In";
     static constexpr const char* ANIM_CPI_FTUE_OUT = "CPI_FTUE_Out";
     void Awake() override;
-    void Update() override;
     void OnDestroy() override;
     void Reflect(eng::FieldVisitor& v) override;
 
     eng::Ref<ZDCore::UI::UIAnimator> m_uiAnimator;
 
 private:
+    void OnInput(ZDGameplay::TouchArea::PressType press);
     void OnLevelComplete();
 };
 

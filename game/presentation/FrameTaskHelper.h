@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 #include "game/core/SceneSingleton.h"
 
 /// The shared frame-task host, kept across scene loads: tasks started here outlive their starters.

@@ -5,7 +5,7 @@
 
 #include "engine/base/Mathf.h"
 #include "engine/base/Quaternion.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace ZDGameplay {
 

@@ -28,7 +28,7 @@
 #include "engine/base/Vector3.h"
 #include "engine/object/Ref.h"
 #include "engine/object/Transform.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 #include "game/presentation/ZDEase.h"
 
 namespace ZDGameplay {

@@ -50,9 +50,10 @@ void PopUpBase::Close() {
     m_closing = true;
     // The sound list's ButtonNegative clip, with its volume.
     ZDCore::IAudioService* audio = ZDCore::Umbrella::Audio();
-    if (ZDAudio::AudioSoundList* sounds = audio ? audio->GetSoundList() : nullptr)
+    ZDAudio::AudioSoundList* sounds = audio ? audio->GetSoundList() : nullptr;
+    if (m_closeSound && sounds)
         Zandro::PlaySFX(sounds->ButtonNegative, 0.0f, true, false, nullptr, 2, 1.0f);
-    else
+    else if (m_closeSound)
         Zandro::PlaySFX(CLOSE_SOUND, 0.0f, true, false, nullptr, 2, 1.0f);
     UIAnimator* animator = m_uiAnimator.Get();
     bool outro = false;

@@ -86,6 +86,8 @@ protected:
 
     Callback m_closedcallback;
     eng::Ref<UIAnimator> m_uiAnimator;
+    /// Whether Close plays the closing sound; pop-ups that are not dialogs (fades) turn it off.
+    bool m_closeSound = true;
     int m_analyticSchemaKey = -1;
 
 private:

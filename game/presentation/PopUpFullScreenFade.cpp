@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/core/GameplayEvents.h"
 #include "game/presentation/UIAnimator.h"
 
@@ -54,6 +54,7 @@ eng::FrameTask PopUpFullScreenFade::FadeOutWhenGenerated() {
 
 void PopUpFullScreenFade::Awake() {
     if (!m_animator) m_animator = GetComponent<UIAnimator>();
+    m_closeSound = false;  // a fade is not a dialog: it closes without the closing click
 }
 
 void PopUpFullScreenFade::SetFading(bool on) {

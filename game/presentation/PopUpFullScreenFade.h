@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "engine/object/Ref.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 #include "game/presentation/PopUpBase.h"
 
 namespace ZDCore::UI {

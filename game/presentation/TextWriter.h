@@ -6,7 +6,7 @@
 
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 
 namespace eng {
 class Text;

@@ -10,7 +10,7 @@
 // rotations go from the transform's rotation when the tween starts to the given Euler angles.
 #include <utility>
 
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 #include "game/presentation/FrameTaskHelper.h"
 #include "game/presentation/FrameTaskUtils.h"
 

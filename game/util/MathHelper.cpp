@@ -6,7 +6,7 @@
 #include "engine/base/Mathf.h"
 #include "engine/base/Random.h"
 #include "engine/object/Transform.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 using namespace eng;
 

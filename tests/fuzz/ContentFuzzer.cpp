@@ -154,7 +154,7 @@ void DestroyAll() {
         if (!go->GetTransform()->Parent() && go->SceneId() != GameObject::TEMPLATE_SCENE) roots.push_back(go);
     std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
     for (auto& r : refs)
-        if (GameObject* go = r.Get()) g_engine->DestroyNow(go);
+        if (GameObject* go = r.Get()) Object::DestroyImmediate(go);
 }
 
 }  // namespace
@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (scene) g_engine->Frame(0.02f);
             DestroyAll();
             for (auto& r : built)
-                if (GameObject* go = r.Get()) g_engine->DestroyNow(go);
+                if (GameObject* go = r.Get()) Object::DestroyImmediate(go);
         }
         auto asset = content::ReadConfigAsset(*doc, "input.json", "input", report, true);
         (void)asset;

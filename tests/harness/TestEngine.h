@@ -10,7 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/object/GameObject.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace zdtest {
 

@@ -203,21 +203,80 @@ async function drag(cdp, page, from, to, steps, holdMs) {
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
 }
 
+// The Playground: the creature on open ground with rubble piles, the skip and the shop, and starting cash.
+const PLAYGROUND = "?scene=Playground";
+const hasCreature = (r) => !!creaturePosition(r) && (r.screens || []).includes("GameScreen");
+const uiRect = (page, name) => page.evaluate((n) => JSON.parse(Module.ccall("zd_web_ui_rect", "string", ["string"], [n])), name);
+
 test("a touch drag moves the creature", (t) => withPhone(async (context) => {
-  const { page, log } = await openGame(context, server.url);
-  const start = await waitForReport(page, inTown, BOOT_MS, "the town");
-  const before = creaturePosition(start);
-  if (!before) {
-    t.skip("this build has no creature in its run report yet");
-    return;
+  const { page, log } = await openGame(context, server.url + PLAYGROUND);
+  let start;
+  try {
+    start = await waitForReport(page, hasCreature, BOOT_MS, "the creature");
+  } catch (e) {
+    if (await page.evaluate(() => Module.zdExitCode !== undefined)) {
+      t.skip("this build has no Playground scene with the creature");
+      return;
+    }
+    throw e;
   }
+  const before = creaturePosition(start);
   const cdp = await context.newCDPSession(page);
-  await drag(cdp, page, { x: 195, y: 600 }, { x: 195, y: 450 }, 10, 3000);
+  // A finger down in the lower half and pulled towards the top of the screen: the creature walks.
+  await drag(cdp, page, { x: 195, y: 600 }, { x: 195, y: 450 }, 10, 2000);
   const moved = creaturePosition(await report(page));
   const distance = Math.hypot(moved[0] - before[0], moved[2] - before[2]);
   assert.ok(distance > 0.5, `the creature moved ${distance} m: ${before} -> ${moved}`);
+  assert.ok(moved[2] > before[2], `it walked away from the camera, up the screen: ${before} -> ${moved}`);
   assert.deepEqual(log.errors, []);
 }));
+
+test("a tap on the shop's buy button buys an upgrade when cash allows", (t) => withPhone(async (context) => {
+  const { page, log } = await openGame(context, server.url + PLAYGROUND);
+  try {
+    await waitForReport(page, hasCreature, BOOT_MS, "the creature");
+  } catch (e) {
+    if (await page.evaluate(() => Module.zdExitCode !== undefined)) {
+      t.skip("this build has no Playground scene with the creature");
+      return;
+    }
+    throw e;
+  }
+  const cdp = await context.newCDPSession(page);
+  // The Playground's walk by touch, at its times in game seconds: into two rubble piles, to the skip
+  // (vomit: cash), then right into the shop. Positions are screen fractions, y from the bottom.
+  const WALK = [[0.5, "down", 0.5, 0.3], [0.55, "move", 0.404, 0.59], [1.9, "up"],
+                [2.1, "down", 0.5, 0.4], [2.15, "move", 0.759, 0.532], [3.3, "up"],
+                [3.5, "down", 0.5, 0.4], [3.55, "move", 0.179, 0.322], [5.1, "up"],
+                [8.0, "down", 0.5, 0.4], [8.05, "move", 0.85, 0.4], [10.6, "up"]];
+  const TYPES = { down: "touchStart", move: "touchMove", up: "touchEnd" };
+  const gameSeconds = () => page.evaluate(() => JSON.parse(Module.ccall("zd_web_report", "string", [], [])).simulated_seconds);
+  const t0 = await gameSeconds();
+  for (const [at, kind, fx, fy] of WALK) {
+    while ((await gameSeconds()) - t0 < at) await page.waitForTimeout(10);
+    const points = kind === "up" ? [] : [{ x: fx * 390, y: (1 - fy) * 844, id: 3 }];
+    await cdp.send("Input.dispatchTouchEvent", { type: TYPES[kind], touchPoints: points });
+  }
+  let button = null;
+  for (const end = Date.now() + 20000; !button && Date.now() < end;) {
+    await page.waitForTimeout(200);
+    button = await uiRect(page, "RowSpeed/BuyButton");
+  }
+  assert.ok(button, `the shop panel opened with its speed row's buy button: ${JSON.stringify((await report(page)).creature)}`);
+  await page.waitForTimeout(1500);  // the panel's intro, and the creature settling at its shop spot
+  button = await uiRect(page, "RowSpeed/BuyButton");
+  const before = await report(page);
+  const input = await page.evaluate(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])));
+  const [w, h] = input.screen;
+  const ratio = w / 390;
+  // The button's middle, from screen pixels (y up) to the page's CSS pixels (y down).
+  const cx = (button[0] + button[2]) / 2 / ratio, cy = (h - (button[1] + button[3]) / 2) / ratio;
+  await page.touchscreen.tap(cx, cy);
+  const after = await waitForReport(page, (r) => r.cash < before.cash, 20000, "the purchase");
+  assert.ok(after.creature.speed > before.creature.speed,
+            `speed ${before.creature.speed} -> ${after.creature.speed}, cash ${before.cash} -> ${after.cash}`);
+  assert.deepEqual(log.errors, []);
+}, { deviceScaleFactor: 1 }));  // short frames, so the walk's timing follows the game's closely
 
 test("the autoplay bot completes level 1 in the browser", (t) => withPhone(async (context) => {
   const { page, log } = await openGame(context, server.url + "?autoplay");

@@ -26,7 +26,6 @@ struct PlatformCallbacks {
     std::function<void()> quit;
     std::function<void(bool paused)> pause;            ///< focus lost / minimised, and back
     std::function<void(int widthPx, int heightPx)> resize;  ///< drawable size changed
-    std::function<void()> back;  ///< the device's back action (Escape on a keyboard)
 };
 
 class Platform {

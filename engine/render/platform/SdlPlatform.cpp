@@ -242,14 +242,12 @@ private:
             case SDL_KEYUP: {
                 if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
                     SetFullscreen(!m_fullscreen);
-                const bool back = e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK;
                 InputEvent ev;
                 ev.kind = e.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp;
                 ev.key = ToEngineKey(e.key.keysym.sym);
                 if (ev.key == 0) break;
                 if (e.key.repeat && e.type == SDL_KEYDOWN) break;
                 Emit(ev);
-                if (back && e.type == SDL_KEYDOWN && m_callbacks.back) m_callbacks.back();
                 break;
             }
             case SDL_TEXTINPUT: {

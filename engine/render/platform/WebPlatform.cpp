@@ -133,8 +133,17 @@ public:
         // The browser delivered its events between frames already; what is left is what the
         // callbacks cannot say at once.
         UpdateSize();
-        for (int n = zd_web_take_back_presses(); n > 0; --n)
-            if (m_callbacks.back) m_callbacks.back();
+        // The browser's back button is the device's back key: pressed in one frame, let go in the
+        // next, one press at a time.
+        m_pendingBack += zd_web_take_back_presses();
+        if (m_backHeld) {
+            EmitKey(InputEventKind::KeyUp, int(KeyCode::Back));
+            m_backHeld = false;
+        } else if (m_pendingBack > 0) {
+            EmitKey(InputEventKind::KeyDown, int(KeyCode::Back));
+            m_backHeld = true;
+            --m_pendingBack;
+        }
     }
 
     void SwapBuffers() override {}
@@ -230,6 +239,13 @@ private:
         if (m_callbacks.input) m_callbacks.input(ev);
     }
 
+    void EmitKey(InputEventKind kind, int key) {
+        InputEvent ev;
+        ev.kind = kind;
+        ev.key = key;
+        Emit(ev);
+    }
+
     void SetPaused(bool paused) {
         if (paused == m_paused) return;
         m_paused = paused;
@@ -297,8 +313,6 @@ private:
             ev.key = key;
             self->Emit(ev);
             handled = true;
-            if (down && (key == int(KeyCode::Escape) || key == int(KeyCode::Back)) && self->m_callbacks.back)
-                self->m_callbacks.back();
         }
         if (down && TypesText(*e)) {
             InputEvent ev;
@@ -333,6 +347,8 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE m_context = 0;
     bool m_fullscreen = false;
     bool m_paused = false;
+    bool m_backHeld = false;
+    int m_pendingBack = 0;
     int m_drawableW = 0, m_drawableH = 0;
     double m_cssW = 1.0, m_cssH = 1.0;
     double m_pixelRatio = 1.0;

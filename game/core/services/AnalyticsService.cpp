@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/base/Log.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/presentation/TimeUtils.h"
 
 namespace ZDCore {

@@ -5,7 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/runtime/Application.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace ZDCore {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/object/GameObject.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace ZDAudio {
 

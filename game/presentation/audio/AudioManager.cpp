@@ -4,7 +4,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Mathf.h"
 #include "engine/object/GameObject.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
 #include "game/presentation/FrameTaskHelper.h"

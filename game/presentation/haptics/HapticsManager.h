@@ -3,7 +3,7 @@
 // setting, plays bursts and gives feedback when the player taps a UI control.
 #include <memory>
 
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 #include "game/core/services/AudioServices.h"
 #include "game/presentation/haptics/HapticsBase.h"
 #include "engine/object/Behaviour.h"

@@ -9,7 +9,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Log.h"
 #include "engine/object/GameObject.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "harness/TestEngine.h"
 
 using namespace eng;

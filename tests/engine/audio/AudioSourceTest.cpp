@@ -238,5 +238,68 @@ TEST(AudioSource, GainFollowsVolumeGroupAndDistance) {
     EXPECT_FALSE(tempObject) << "the temporary object is gone once the clip ended";
 }
 
+
+// Hundreds of impacts in one frame: the device never runs out; music at a high priority keeps
+// playing; each clip holds at most its cap; a one-shot's pitch spread changes its length.
+TEST(AudioVoices, LimitsStealTheLeastImportantAndTheOldestOfAClip) {
+    TestEngine engine;
+    AudioSystem* sys = AudioSystem::Current();
+    sys->SetMaxVoices(16);
+    sys->SetVoicesPerClip(4);
+    auto music = MakeClip(44100 * 10);
+    auto hit = MakeClip(44100);
+    auto chip = MakeClip(44100);
+    chip->SetMaxVoices(6);
+    AudioSource* bgm = MakeSource(music.get(), "music");
+    bgm->SetPriority(0);
+    bgm->SetLoop(true);
+    bgm->Play();
+    std::vector<AudioSource*> rubble;
+    for (int i = 0; i < 300; ++i) {
+        AudioSource* s = MakeSource(nullptr, "rubble");
+        s->PlayOneShot(i % 2 ? hit.get() : chip.get());
+        rubble.push_back(s);
+    }
+    EXPECT_LE(sys->VoiceCount(), 16u);
+    EXPECT_EQ(sys->VoiceCount(), 1u + 4u + 6u);
+    EXPECT_TRUE(bgm->IsPlaying());
+    EXPECT_LE(NullBackend().Voices().size(), 16u + 32u);  // live voices plus the idle ones kept for reuse
+    // The newest of a clip plays: the first ones made way.
+    engine.Step();
+    EXPECT_EQ(sys->StolenVoices(), 300 - 10);
+
+    // Fill up with least important voices, then a more important one takes a place, and a less
+    // important one than all of them is not started.
+    sys->SetVoicesPerClip(0);
+    std::vector<std::unique_ptr<AudioClip>> clips;
+    for (int i = 0; i < 20; ++i) {
+        clips.push_back(MakeClip(44100));
+        AudioSource* s = MakeSource(clips.back().get(), "low");
+        s->SetPriority(200);
+        s->Play();
+    }
+    EXPECT_EQ(sys->VoiceCount(), 16u);
+    EXPECT_TRUE(bgm->IsPlaying());
+    AudioSource* important = MakeSource(clips[0].get(), "important");
+    important->SetPriority(50);
+    important->Play();
+    EXPECT_TRUE(important->IsPlaying());
+    AudioSource* lowest = MakeSource(clips[1].get(), "lowest");
+    lowest->SetPriority(256);
+    lowest->Play();
+    EXPECT_FALSE(lowest->IsPlaying());
+    EXPECT_EQ(sys->VoiceCount(), 16u);
+
+    // A one-shot at pitch 2 ends in half the time.
+    for (AudioSource* s : rubble) s->Stop();
+    sys->SetMaxVoices(32);
+    auto shortClip = MakeClip(22050);  // 0.5 s
+    AudioSource* s = MakeSource(nullptr, "pitched");
+    s->PlayOneShot(shortClip.get(), 1.0f, 2.0f);
+    const size_t before = sys->VoiceCount();
+    engine.StepSeconds(0.3f);
+    EXPECT_EQ(sys->VoiceCount(), before - 1);
+}
+
 }  // namespace
 }  // namespace eng

@@ -48,10 +48,68 @@ TEST(Event, ChangesDuringASendTakeEffectFromTheNextSend) {
     EXPECT_EQ(log, (std::vector<std::string>{"self", "other", "other", "late"}));
 }
 
+// A handler removed by an earlier one during a send is not called by that send (it may be about to
+// be freed), nor one whose event was cleared; copies of an event are unsubscribed on their own.
+TEST(Event, HandlersRemovedDuringASendAreSkipped) {
+    std::vector<std::string> log;
+    Event<> ev;
+    Delegate<> second = [&] { log.push_back("second"); };
+    ev += [&] {
+        log.push_back("first");
+        ev -= second;
+    };
+    ev += second;
+    ev += [&] { log.push_back("third"); };
+    Event<> copy = ev;
+    ev.Send();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "third"}));
+    log.clear();
+    copy.Send();  // the copy still holds `second`
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "third"}));
+
+    log.clear();
+    Event<> cleared;
+    cleared += [&] {
+        log.push_back("clears");
+        cleared.Clear();
+    };
+    cleared += [&] { log.push_back("after"); };
+    cleared.Send();
+    EXPECT_EQ(log, (std::vector<std::string>{"clears"}));
+}
+
 struct Comp : Behaviour {
     int hits = 0;
     void Hit() { ++hits; }
 };
+
+// A lambda bound to its owner (it captures `this`) is skipped once the owner is destroyed; it
+// still compares equal only to its own copies.
+TEST(Event, OwnerBoundCallablesStopWithTheirOwner) {
+    zdtest::TestEngine e(0.02f, false);
+    GameObject* go = GameObject::Create("a");
+    Comp* c = go->AddComponent<Comp>();
+    int calls = 0;
+    Event<int> ev;
+    Delegate<int> bound = Bind<int>(c, [c, &calls](int n) {
+        c->hits += n;
+        ++calls;
+    });
+    ev += bound;
+    ev += Bind<int>(c, [&calls](int) { ++calls; });
+    ev.Send(2);
+    EXPECT_EQ(c->hits, 2);
+    EXPECT_EQ(calls, 2);
+    ev -= bound;
+    ev.Send(1);
+    EXPECT_EQ(calls, 3);
+    ev += bound;
+    Object::Destroy(go);
+    e.Step();
+    ev.Send(5);  // would write into freed memory if it were called
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(bound.IsAlive());
+}
 
 TEST(Event, DelegatesOfDestroyedObjectsAreSkipped) {
     zdtest::TestEngine e(0.02f, false);

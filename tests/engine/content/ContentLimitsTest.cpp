@@ -3,6 +3,7 @@
 // checker's exit status when the problems surface only in the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/wait.h>
 
@@ -87,6 +88,29 @@ TEST_F(ContentLimitsTest, NestingAndParentChainsAreBoundedWithAClearError) {
     const Transform* leaf = result.roots.front()->GetTransform();
     for (const Transform* t = leaf; t->ChildCount() > 0; t = t->GetChild(0)) ++depth;
     EXPECT_LE(depth, content::MAX_PARENT_DEPTH);
+}
+
+TEST_F(ContentLimitsTest, CodeCannotChainParentsBeyondTheLimit) {
+    zdtest::TestEngine engine;
+    LogCapture log;
+    GameObject* root = GameObject::Create("Root");
+    GameObject* last = root;
+    for (int i = 0; i < Transform::MAX_DEPTH + 5; ++i) last = GameObject::Create("Link", last->GetTransform());
+    EXPECT_TRUE(log.Contains("would be deeper than " + std::to_string(Transform::MAX_DEPTH) + " levels"));
+    int deepest = 0;
+    for (GameObject* go : engine.Get().Objects()) deepest = std::max(deepest, go->GetTransform()->Depth());
+    EXPECT_EQ(deepest, Transform::MAX_DEPTH);
+    // A subtree moves under a parent only if all of it stays within the limit.
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B", a->GetTransform());
+    GameObject* tip = root;
+    while (tip->GetTransform()->ChildCount() > 0) tip = tip->GetTransform()->GetChild(0)->GetGameObject();
+    GameObject* nearTip = tip->GetTransform()->Parent()->GetGameObject();  // at MAX_DEPTH - 1
+    a->GetTransform()->SetParent(nearTip->GetTransform(), false);
+    EXPECT_EQ(a->GetTransform()->Parent(), nullptr) << "A and B would reach depth " << Transform::MAX_DEPTH + 1;
+    b->GetTransform()->SetParent(nearTip->GetTransform(), false);
+    EXPECT_EQ(b->GetTransform()->Depth(), Transform::MAX_DEPTH);
+    eng::Object::DestroyImmediate(root);
 }
 
 TEST_F(ContentLimitsTest, MessagesSayWhatIsWrongOnce) {

@@ -5,8 +5,9 @@
 
 #include "ContentTestTypes.h"
 #include "engine/content/SceneManager.h"
+#include "engine/content/SceneSystem.h"
 #include "engine/runtime/CodeScenes.h"
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 #include "harness/TestEngine.h"
 
 using namespace eng;
@@ -170,4 +171,91 @@ TEST_F(SceneManagerTest, NamesFromFilesAndCodeCanBeLoaded) {
     EXPECT_EQ(SceneManager::GetActiveScene(), active);
     EXPECT_NE(GameObject::Find("FromCode"), nullptr);
     EXPECT_TRUE(log.Contains("Broken.json: line 1, column 2: not valid JSON"));
+}
+
+namespace {
+
+// A scene of `blocks` probes under one root, each pointing at the one before it, with an inactive
+// block and an inactive second root.
+std::string BlockScene(int blocks) {
+    std::string s = R"({"objects": [{"id": "town", "name": "Town"}, {"id": "sleeper", "name": "Sleeper", "active": false})";
+    for (int i = 0; i < blocks; ++i) {
+        const std::string id = std::to_string(i);
+        s += R"(, {"id": )" + id + R"(, "name": "Block)" + id + R"(", "parent": "town")";
+        if (i == 7) s += R"(, "active": false)";
+        s += R"(, "components": [{"type": "Probe", "fields": {"m_count": )" + id;
+        if (i > 0) s += R"(, "m_peer": )" + std::to_string(i - 1);
+        s += "}}]}";
+    }
+    return s + "]}";
+}
+
+std::vector<Probe*> AllProbes() {
+    std::vector<Probe*> found;
+    GameObject::FindObjectsOfType(found, true);
+    return found;
+}
+
+}  // namespace
+
+// A background load with a build budget spreads its building over frames; nothing of it can be
+// found or wakes until the last one, when everything wakes together with its references in place.
+// What the game destroys meanwhile is left out and the rest still loads.
+TEST_F(SceneManagerTest, AnAsynchronousLoadBuildsOverFramesAndWakesAtItsEnd) {
+    folder.Write("Scenes/Town.json", BlockScene(300));
+    SceneSystem::Current()->SetBuildBudget(1e-9);  // a handful of steps of work per frame
+    int loaded = 0;
+    Delegate<Scene, LoadSceneMode> onLoaded([&](Scene, LoadSceneMode) { ++loaded; });
+    SceneManager::SceneLoaded() += onLoaded;
+    auto op = SceneManager::LoadSceneAsync("Town", LoadSceneMode::Additive);
+    int buildingFrames = 0;
+    float lastProgress = 0.0f;
+    bool destroyedOne = false;
+    for (int i = 0; i < 5000 && !op->IsDone(); ++i) {
+        engine.Step();
+        if (op->IsDone()) break;
+        if (op->Progress() > 0.0f) {
+            ++buildingFrames;
+            EXPECT_GE(op->Progress(), lastProgress);
+            EXPECT_LT(op->Progress(), 0.9f + 1e-6f);
+            lastProgress = op->Progress();
+            EXPECT_EQ(GameObject::Find("Town"), nullptr);
+            EXPECT_FALSE(SceneManager::GetSceneByName("Town").IsValid());
+            for (Probe* p : AllProbes()) ASSERT_FALSE(p->awoke) << p->GetGameObject()->Name();
+            if (!destroyedOne && AllProbes().size() > 20) {
+                for (Probe* p : AllProbes())
+                    if (p->GetGameObject()->Name() == "Block10") Object::Destroy(p->GetGameObject());
+                destroyedOne = true;
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the read runs on another thread
+        }
+    }
+    SceneManager::SceneLoaded() -= onLoaded;
+    ASSERT_TRUE(op->IsDone());
+    EXPECT_TRUE(op->Succeeded());
+    EXPECT_GT(buildingFrames, 10);
+    EXPECT_EQ(loaded, 1);
+    ASSERT_TRUE(destroyedOne);
+    GameObject* town = GameObject::Find("Town");
+    ASSERT_NE(town, nullptr);
+    EXPECT_EQ(town->SceneId(), SceneManager::GetSceneByName("Town").Handle());
+    GameObject* sleeper = nullptr;
+    for (GameObject* go : GameObject::All())
+        if (go->Name() == "Sleeper") sleeper = go;
+    ASSERT_NE(sleeper, nullptr);
+    EXPECT_FALSE(sleeper->ActiveSelf());
+    std::vector<Probe*> probes = AllProbes();
+    EXPECT_EQ(probes.size(), 299u);
+    for (Probe* p : probes) {
+        const int i = p->m_count;
+        EXPECT_EQ(p->awoke, i != 7) << i;
+        if (i == 0 || i == 11) {
+            EXPECT_FALSE(p->m_peer) << i;  // none, or the destroyed one
+        } else {
+            ASSERT_TRUE(p->m_peer) << i;
+            EXPECT_EQ(p->m_peer->m_count, i - 1);
+            if (i != 7 && i != 8) EXPECT_TRUE(p->peerAwakeAtAwake) << i << ": peers wake before it";
+        }
+    }
 }

@@ -7,7 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/InputInjector.h"
 #include "engine/runtime/Application.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "harness/TestEngine.h"
 
 namespace eng {
@@ -217,6 +217,32 @@ TEST(Input, EndlessPressesDoNotPileUp) {
     engine.Step(3);
     EXPECT_FALSE(Input::GetKey(KeyCode::A)) << "ends released, as the events did";
     EXPECT_TRUE(log.Contains("more presses queued"));
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// Escape and the device's back key raise the back action once per press, whoever queued them.
+TEST(Input, EscapeAndTheBackKeyRaiseTheBackAction) {
+    for (KeyCode key : {KeyCode::Escape, KeyCode::Back}) {
+        TestEngine engine;
+        int backs = 0;
+        Application::BackAction() += Delegate<>([&] { ++backs; });
+        InputInjector::KeyDown(key);
+        engine.Step();
+        EXPECT_EQ(backs, 1);
+        engine.Step();  // held: no second action
+        InputInjector::KeyUp(key);
+        InputInjector::KeyDown(KeyCode::Space);
+        engine.Step(2);
+        EXPECT_EQ(backs, 1);
+        InputInjector::KeyDown(key);
+        engine.Step();
+        EXPECT_EQ(backs, 2);
+    }
 }
 
 }  // namespace

@@ -145,4 +145,80 @@ TEST_F(LifecycleTest, FindsObjectsByTypeAndName) {
     EXPECT_EQ(GameObject::Find("b"), nullptr);
 }
 
+// A component that deactivates its own object in Awake or OnEnable leaves the object and its
+// children inactive: nothing below wakes.
+struct SelfDeactivator : Behaviour {
+    bool inAwake = true;
+    void Awake() override {
+        if (inAwake) GetGameObject()->SetActive(false);
+    }
+    void OnEnable() override {
+        if (!inAwake) GetGameObject()->SetActive(false);
+    }
+};
+
+TEST_F(LifecycleTest, AnObjectDeactivatedInItsOwnAwakeOrOnEnableKeepsItsChildrenInactive) {
+    for (bool inAwake : {true, false}) {
+        log.clear();
+        zdtest::TestEngine e;
+        GameObject* parent = GameObject::Create("parent");
+        parent->SetActive(false);
+        GameObject* child = GameObject::Create("child", parent->GetTransform());
+        GameObject* grandchild = GameObject::Create("grandchild", child->GetTransform());
+        child->AddComponent<Recorder>()->tag = "child";
+        grandchild->AddComponent<Recorder>()->tag = "grandchild";
+        parent->AddComponent<SelfDeactivator>()->inAwake = inAwake;
+        parent->SetActive(true);
+        EXPECT_FALSE(parent->ActiveInHierarchy()) << inAwake;
+        EXPECT_FALSE(child->ActiveInHierarchy()) << inAwake;
+        EXPECT_FALSE(grandchild->ActiveInHierarchy()) << inAwake;
+        EXPECT_TRUE(log.empty()) << inAwake << ": " << (log.empty() ? "" : log[0]);
+        e.Step();
+        EXPECT_TRUE(log.empty()) << inAwake;
+        parent->SetActive(true);  // the deactivator has done its work; now everything wakes
+        if (!inAwake) continue;
+        EXPECT_TRUE(grandchild->ActiveInHierarchy());
+        EXPECT_EQ(log, (std::vector<std::string>{"child.Awake", "child.OnEnable", "grandchild.Awake",
+                                                 "grandchild.OnEnable"}));
+    }
+}
+
+// Delayed destroys come due by their time, whatever the order of the calls; a behaviour destroyed
+// during Update misses the rest of the phase, and the survivors keep updating once per frame.
+struct Killer : Behaviour {
+    Ref<GameObject> victim;
+    void Update() override {
+        if (g_log) g_log->push_back("killer.Update");
+        if (GameObject* v = victim.Get()) Object::DestroyImmediate(v);
+    }
+};
+
+TEST_F(LifecycleTest, DelayedDestroysComeDueByTimeAndSurvivorsKeepUpdating) {
+    zdtest::TestEngine e(0.25f);
+    std::vector<Recorder*> rs;
+    for (const char* name : {"later", "sooner", "never"}) {
+        auto* r = GameObject::Create(name)->AddComponent<Recorder>();
+        r->tag = name;
+        rs.push_back(r);
+    }
+    Object::Destroy(rs[0]->GetGameObject(), 0.2f);
+    Object::Destroy(rs[1]->GetGameObject(), 0.05f);
+    Object::Destroy(rs[2]->GetGameObject(), 100.0f);
+    e.Step();
+    std::vector<std::string> destroyed;
+    for (const std::string& line : log)
+        if (line.find("OnDestroy") != std::string::npos) destroyed.push_back(line);
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"sooner.OnDestroy", "later.OnDestroy"}));
+
+    auto* killer = GameObject::Create("killer")->AddComponent<Killer>();
+    auto* victim = GameObject::Create("victim")->AddComponent<Recorder>();
+    victim->tag = "victim";
+    killer->victim = victim->GetGameObject();
+    e.Step();  // Start runs for both; the killer's Update comes first and takes the victim
+    log.clear();
+    e.Step(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"never.Update", "killer.Update", "never.LateUpdate", "never.Update",
+                                             "killer.Update", "never.LateUpdate"}));
+}
+
 }  // namespace

@@ -71,15 +71,15 @@ TEST(Frame, FixedStepsAccumulateScaledTimeAndCapLongFrames) {
     e.Step(2);  // 0.1 s: five fixed steps of 0.02 s
     EXPECT_EQ(s->fixed, 5);
     EXPECT_EQ(s->updates, 2);
-    e.SetFrameTime(2.0f);  // capped at 1/3 s: 16 more steps
+    e.SetFrameTime(2.0f);  // capped at 1/3 s, and at four fixed steps
     e.Step();
-    EXPECT_EQ(s->fixed, 21);
+    EXPECT_EQ(s->fixed, 9);
     EXPECT_NEAR(Time::DeltaTime(), 1.0f / 3.0f, 1e-6f);
     EXPECT_NEAR(Time::UnscaledDeltaTime(), 2.0f, 1e-6f);
     Time::SetTimeScale(0.0f);
     e.SetFrameTime(0.05f);
     e.Step(3);
-    EXPECT_EQ(s->fixed, 21) << "no fixed steps while time stands still";
+    EXPECT_EQ(s->fixed, 9) << "no fixed steps while time stands still";
     EXPECT_EQ(s->updates, 6);
 }
 

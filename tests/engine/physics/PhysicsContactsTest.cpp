@@ -211,6 +211,48 @@ TEST_F(PhysicsContacts, ReparentingUnderTheSameBodyKeepsItsCollidersInTheWorld) 
     EXPECT_EQ(s->AttachedRigidbody(glued->GetComponent<BoxCollider>()), cart->GetComponent<Rigidbody>());
 }
 
+TEST_F(PhysicsContacts, LayerChangesReachTheWorldAtOnceForBodiesAndStaticColliders) {
+    const int ground = 8, dead = 9;  // this fixture's content folder names no layers
+    PhysicsLayers::SetLayerCollision(dead, ground, false);
+    GameObject* floor = Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    floor->SetLayer(ground);
+    // Both rest on the floor; then one is moved to a layer that does not meet it, and the floor
+    // under the other to a layer that does not meet the box's.
+    GameObject* a = Box("A", {-2, 0.5f, 0}, {1, 1, 1});
+    a->AddComponent<Rigidbody>();
+    GameObject* pad = Box("Pad", {3, 0.05f, 0}, {2, 0.1f, 2});
+    GameObject* b = Box("B", {3, 0.6f, 0}, {1, 1, 1});
+    b->AddComponent<Rigidbody>();
+    b->SetLayer(dead);
+    engine.StepSeconds(1);
+    ASSERT_NEAR(a->GetTransform()->Position().y, 0.5f, 0.05f);
+    ASSERT_NEAR(b->GetTransform()->Position().y, 0.6f, 0.05f);
+    a->SetLayer(dead);
+    a->GetComponent<Rigidbody>()->WakeUp();
+    pad->SetLayer(ground);
+    b->GetComponent<Rigidbody>()->WakeUp();
+    engine.Step(10);
+    EXPECT_LT(a->GetTransform()->Position().y, 0.3f);
+    EXPECT_LT(b->GetTransform()->Position().y, 0.4f);
+}
+
+TEST_F(PhysicsContacts, MovedAndDestroyedInOneFrameOrMovedWhileDisabledLeavesNothingBehind) {
+    GameObject* wall = Box("Wall", {0, 0, 0}, {1, 1, 1});
+    GameObject* gone = Box("Gone", {0, 0, 3}, {1, 1, 1});
+    engine.Step();
+    gone->GetTransform()->SetPosition({0, 0, 4});
+    Object::Destroy(gone);
+    wall->GetComponent<BoxCollider>()->SetEnabled(false);
+    wall->GetTransform()->SetPosition({0, 5, 0});
+    engine.Step();
+    wall->GetComponent<BoxCollider>()->SetEnabled(true);
+    engine.Step();
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, -5}, {0, 0, 1}, hit, 20));
+    ASSERT_TRUE(Physics::Raycast({0, 5, -5}, {0, 0, 1}, hit, 20));
+    EXPECT_EQ(hit.collider->GetGameObject(), wall);
+}
+
 TEST_F(PhysicsContacts, RaycastAllSphereCastAndOverlapBoxSeeTheRowOfBlocks) {
     // Four blocks along x at 0, 2, 4, 6, the third a trigger.
     for (int i = 0; i < 4; ++i) Box("B" + std::to_string(i), {2.0f * i, 0, 0}, {1, 1, 1}, i == 2);

@@ -347,6 +347,24 @@ TEST_F(WorldFixture, AMovedChildOfACompoundIsUpdatedInPlace) {
     EXPECT_NEAR(world.ColliderBounds(arm).center.y, 3.0f, 1e-3f);
 }
 
+TEST_F(WorldFixture, ACompoundWithAnAnimatedChildRestsStillOnTheGround) {
+    Ground();
+    PhysicsBodyId body = world.CreateBody({.type = BodyType::Dynamic, .position = {0, 0.5f, 0}});
+    ShapeDef cube{.type = ShapeType::Box, .halfExtents = {0.5f, 0.5f, 0.5f}};
+    world.CreateCollider(body, {.shape = cube, .localPosition = {-0.5f, 0, 0}});
+    PhysicsColliderId flag = world.CreateCollider(body, {.shape = cube, .localPosition = {0.5f, 0, 0}});
+    Run(100);
+    // The child bobs by a millimetre above the ground every step; the body must not jitter.
+    float fastest = 0;
+    for (int i = 0; i < 100; ++i) {
+        world.SetColliderLocalPose(flag, {0.5f, (i % 2) * 0.001f, 0}, Quaternion());
+        world.Step(DT);
+        fastest = std::max(fastest, world.Velocity(body).Magnitude());
+    }
+    EXPECT_LT(fastest, 0.1f);
+    EXPECT_NEAR(world.Position(body).y, 0.5f, 0.02f);
+}
+
 TEST_F(WorldFixture, StaleHandlesAreRejected) {
     PhysicsBodyId b = Box(BodyType::Dynamic, {0, 0, 0});
     world.DestroyBody(b);

@@ -98,6 +98,7 @@ TEST(OffscreenRender, TheSunCastsShadowsOnlyWhenShadowsAreOn) {
     QualitySettings::Reset();
 }
 
+// Resting renderers draw per chunk (64 m cells) and draw key: the scene keeps within one cell.
 TEST(OffscreenRender, DrawCallsDependOnMeshMaterialPairsNotOnObjects) {
     zdtest::OffscreenEngine e;
     ZD_REQUIRE_OFFSCREEN(e);
@@ -105,16 +106,16 @@ TEST(OffscreenRender, DrawCallsDependOnMeshMaterialPairsNotOnObjects) {
     QualitySettings::SetShadows(ShadowQuality::Disable);
     RenderSettings::Reset();
     Material a(MaterialShader::Lit, Color::red()), b(MaterialShader::Lit, Color::green());
-    zdtest::MakeCamera({0, 30, -30}, {0, 0, 0});
-    zdtest::MakeShape(PrimitiveType::Cube, &a, {0, 0, 0});
+    zdtest::MakeCamera({10, 30, -20}, {10, 0, 10});
+    zdtest::MakeShape(PrimitiveType::Cube, &a, {10, 0, 10});
     e.Step();
     const int one = e.Render().LastFrameStats().drawCalls;
     EXPECT_EQ(e.Render().LastFrameStats().opaqueBatches, 1);
-    for (int i = 0; i < 400; ++i) zdtest::MakeShape(PrimitiveType::Cube, &a, {float(i % 20) - 10, 0, float(i / 20) - 10});
+    for (int i = 0; i < 400; ++i) zdtest::MakeShape(PrimitiveType::Cube, &a, {float(i % 20) + 0.5f, 0, float(i / 20) + 0.5f});
     e.Step();
     EXPECT_EQ(e.Render().LastFrameStats().drawCalls, one);
     EXPECT_EQ(e.Render().LastFrameStats().instances, 401);
-    for (int i = 0; i < 50; ++i) zdtest::MakeShape(PrimitiveType::Sphere, &b, {float(i) - 25, 2, 0});
+    for (int i = 0; i < 50; ++i) zdtest::MakeShape(PrimitiveType::Sphere, &b, {float(i) * 0.5f + 1, 2, 5});
     e.Step();
     EXPECT_EQ(e.Render().LastFrameStats().opaqueBatches, 2);
     EXPECT_EQ(e.Render().LastFrameStats().drawCalls, one + 1);

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/render/Camera.h"
 #include "engine/render/GpuContext.h"
+#include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "harness/TestEngine.h"
@@ -164,6 +166,58 @@ TEST(ParticleSystem, BecomingActiveRestartsAPlayOnAwakeEffect) {
     ps->GetGameObject()->SetActive(true);
     EXPECT_TRUE(ps->IsPlaying());
     EXPECT_FLOAT_EQ(ps->Time(), 0.0f);
+}
+
+// A burst with given start values, and the particles of every system that shares a material drawn
+// as one batch, back to front across the systems.
+TEST(ParticleSystem, EmitWithValuesAndOneBatchPerMaterial) {
+    zdtest::TestEngine e(0.02f, false);
+    GameObject* camGo = GameObject::Create("cam");
+    camGo->GetTransform()->SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    ParticleSystem* a = MakeSystem();
+    ParticleSystem* b = MakeSystem();
+    ParticleSystem* c = MakeSystem();
+    a->GetTransform()->SetPosition({5, 0, 0});  // local space: values come in world space all the same
+    Material other(MaterialShader::Additive);
+    c->SetSharedMaterial(&other);
+
+    ParticleEmitParams p;
+    p.position = {0, 1, 4};
+    p.velocity = {0, 2, 0};
+    p.color = Color(1, 0, 0, 1);
+    p.size = 0.5f;
+    p.lifetime = 3.0f;
+    a->Emit(p, 3);
+    ASSERT_EQ(a->ParticleCount(), 3);
+    const Particle& first = a->Particles()[0];
+    EXPECT_EQ(a->GetTransform()->TransformPoint(first.position), Vector3(0, 1, 4));
+    EXPECT_EQ(first.startColor, Color(1, 0, 0, 1));
+    EXPECT_EQ(first.startSize, 0.5f);
+    EXPECT_EQ(first.lifetime, 3.0f);
+    p.position = {0, 0, 0};
+    p.velocitySpread = 1.0f;
+    b->Emit(p, 2);
+    EXPECT_NE(b->Particles()[0].velocity, b->Particles()[1].velocity);
+    c->Emit(p, 4);
+    // The cap holds for bursts too.
+    b->Main().maxParticles = 5;
+    b->Emit(p, 100);
+    EXPECT_EQ(b->ParticleCount(), 5);
+
+    CameraFrame f;
+    RenderSystem::BuildCameraFrame(*cam, 540, 960, SunState{}, ShadowSettings{}, f);
+    ASSERT_EQ(f.particleBatches.size(), 2u);
+    EXPECT_EQ(f.transparent.size(), 2u);
+    const ParticleBatch* shared = f.particleBatches[0].material == &other ? &f.particleBatches[1] : &f.particleBatches[0];
+    EXPECT_EQ(shared->count, 8u);  // a's 3 and b's 5
+    // Back to front: a's particles (4 m further away) come first.
+    for (uint32_t i = 0; i < shared->count; ++i) {
+        const ParticleInstance& pi = f.particles[shared->first + i];
+        EXPECT_EQ(pi.center[2] > 3.0f, i < 3) << i;
+    }
+    EXPECT_EQ(f.particles[shared->first].color, Color32(255, 0, 0, 255));
+    EXPECT_EQ(f.particles[shared->first].size, 0.5f);
 }
 
 }  // namespace

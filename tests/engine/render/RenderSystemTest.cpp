@@ -29,7 +29,7 @@ TEST(RenderSystem, HeadlessRunsGoThroughTheRenderPhaseWithoutGl) {
     // Culling and batching still answer without GL.
     CameraFrame frame;
     RenderSystem::BuildCameraFrame(*Camera::Main(), 540, 960, SunState{}, ShadowSettings{}, frame);
-    EXPECT_EQ(frame.opaque.size(), 1u);
+    EXPECT_EQ(zdtest::DrawnPositions(frame).size(), 1u);
     // Screenshots cannot be taken: that is an error, not a silent success.
     LogCapture log;
     rs->RequestScreenshot("never.png");
@@ -49,20 +49,20 @@ TEST(RenderSystem, CullingKeepsWhatTheCameraSeesOnItsLayers) {
     hidden->SetLayer(5);
     CameraFrame f;
     RenderSystem::BuildCameraFrame(*cam, 540, 960, SunState{}, ShadowSettings{}, f);
-    EXPECT_EQ(f.opaque.size(), 2u);
+    EXPECT_EQ(zdtest::DrawnPositions(f).size(), 2u);
     cam->SetCullingMask(~(1u << 5));
     RenderSystem::BuildCameraFrame(*cam, 540, 960, SunState{}, ShadowSettings{}, f);
-    ASSERT_EQ(f.opaque.size(), 1u);
-    EXPECT_EQ(f.opaque[0].model.GetPosition(), ahead->GetTransform()->Position());
+    ASSERT_EQ(zdtest::DrawnPositions(f).size(), 1u);
+    EXPECT_EQ(zdtest::DrawnPositions(f)[0], ahead->GetTransform()->Position());
     // Casters come from around the camera even when out of view: the one behind it can shade the view.
     SunState sun;
     sun.enabled = true;
     RenderSystem::BuildCameraFrame(*cam, 540, 960, sun, ShadowSettings{}, f);
-    EXPECT_EQ(f.casters.size(), 2u);  // ahead and behind; the far one and the hidden layer are left out
+    EXPECT_EQ(zdtest::DrawnPositions(f, true).size(), 2u);  // ahead and behind; not the far one or the hidden layer
     // Inactive objects and disabled renderers are not drawn.
     ahead->SetActive(false);
     RenderSystem::BuildCameraFrame(*cam, 540, 960, SunState{}, ShadowSettings{}, f);
-    EXPECT_TRUE(f.opaque.empty());
+    EXPECT_TRUE(zdtest::DrawnPositions(f).empty());
 }
 
 TEST(LineRenderer, TheStripFollowsTheWidthCurveAndFacesTheCamera) {

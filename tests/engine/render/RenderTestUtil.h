@@ -12,6 +12,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/RenderChunks.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Engine.h"
 #include "harness/TestEngine.h"
@@ -53,6 +54,15 @@ private:
     std::unique_ptr<eng::Engine> m_engine;
     eng::RenderSystem* m_render = nullptr;
 };
+
+/// Where the frame draws something: the per-frame items and every instance of the resting groups.
+inline std::vector<eng::Vector3> DrawnPositions(const eng::CameraFrame& f, bool casters = false) {
+    std::vector<eng::Vector3> out;
+    for (const eng::DrawItem& it : casters ? f.casters : f.opaque) out.push_back(it.model.GetPosition());
+    for (const eng::ChunkGroup* g : casters ? f.restingCasters : f.resting)
+        for (const eng::InstanceData& d : g->instances) out.push_back({d.model[12], d.model[13], d.model[14]});
+    return out;
+}
 
 #define ZD_REQUIRE_OFFSCREEN(e) ASSERT_TRUE((e).Ready()) << "offscreen GL is needed here: " << (e).Why()
 

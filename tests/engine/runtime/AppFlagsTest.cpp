@@ -99,7 +99,8 @@ TEST(AppFlags, ASignalToEndIsAQuitThatSaves) {
     const std::string dir = zdtest::MakeTempDir("zdsignal");
     ASSERT_FALSE(dir.empty());
     const std::string report = dir + "/report.json";
-    for (const char* sig : {"TERM", "INT", "TERM"}) {
+    // A kill that cannot be handled (KILL) loses the run's report but not its boot.
+    for (std::string sig : {"TERM", "INT", "KILL", "TERM"}) {
         SCOPED_TRACE(sig);
         std::filesystem::remove(report);
         const std::string cmd = "sh -c '" + std::string(ZD_GAME_BINARY) + " --headless --frames 100000000000 --data-dir " +
@@ -107,6 +108,10 @@ TEST(AppFlags, ASignalToEndIsAQuitThatSaves) {
                                 sig + " $pid; wait $pid'";
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status));
+        if (sig == "KILL") {
+            EXPECT_EQ(WEXITSTATUS(status), 128 + 9);
+            continue;
+        }
         EXPECT_EQ(WEXITSTATUS(status), 0);
         ASSERT_TRUE(std::filesystem::exists(report)) << "no report after SIG" << sig;
     }
@@ -115,7 +120,7 @@ TEST(AppFlags, ASignalToEndIsAQuitThatSaves) {
     text << in.rdbuf();
     const auto j = nlohmann::json::parse(text.str(), nullptr, false);
     ASSERT_TRUE(j.is_object()) << text.str();
-    EXPECT_EQ(j.value("boot_count", 0), 3) << "each boot was saved before its process ended";
+    EXPECT_EQ(j.value("boot_count", 0), 4) << "each boot was saved before its process ended";
     EXPECT_GT(j.value("frames", 0LL), 0);
     std::ifstream events(dir + "/analytics.jsonl");
     int created = 0;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/TaskScheduler.h"
-#include "engine/runtime/Time.h"
+#include "engine/object/TaskScheduler.h"
+#include "engine/base/Time.h"
 #include "harness/TestEngine.h"
 
 using namespace eng;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -125,4 +126,34 @@ TEST(SliceWorkerPool, DestroyingWithJobsInFlightNeitherHangsNorCompletes) {
         }
     }
     EXPECT_EQ(completions, 0);
+}
+
+// A burst whose completions are slow is spread over several deliveries, in order, at least one each.
+TEST(SliceWorkerPool, ABudgetSpreadsABurstOverDeliveriesInOrder) {
+    for (int workers : {0, 2}) {
+        SCOPED_TRACE(workers);
+        SliceWorkerPool pool(workers);
+        constexpr int JOBS = 12;
+        std::vector<int> order;
+        for (int i = 0; i < JOBS; ++i)
+            pool.Submit([] {},
+                        [&, i](std::exception_ptr) {
+                            order.push_back(i);
+                            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                        });
+        int deliveries = 0;
+        while (pool.Pending() > 0) {
+            const size_t n = pool.Deliver(0.005);
+            EXPECT_GE(n, 1u);
+            EXPECT_LT(n, static_cast<size_t>(JOBS));
+            ++deliveries;
+        }
+        EXPECT_GE(deliveries, 3);
+        ASSERT_EQ(order.size(), static_cast<size_t>(JOBS));
+        for (int i = 0; i < JOBS; ++i) EXPECT_EQ(order[i], i);
+        // A budget far too small still delivers one per call.
+        for (int i = 0; i < 3; ++i) pool.Submit([] {}, [](std::exception_ptr) {});
+        EXPECT_EQ(pool.Deliver(1e-9), 1u);
+        EXPECT_EQ(pool.Deliver(), 2u);
+    }
 }

@@ -19,7 +19,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/slicing/Slicer.h"
 #include "engine/slicing/SlicingSystem.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "harness/TestEngine.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/slicing/SlicingSystem.h"
 
 using eng::SlicingSystem;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "engine/base/Screen.h"
@@ -147,4 +148,53 @@ TEST_F(UiDrawTest, DemoDrawsInAFewBatches) {
     // The backdrop gradient covers the corners: darker at the bottom than at the top.
     Color32 bottom = At(shot, 2, 2), top = At(shot, 2, shot.height - 3);
     EXPECT_LT(bottom.r + bottom.g + bottom.b, top.r + top.g + top.b);
+}
+
+// A canvas at rest is neither laid out nor built again; each kind of change is, and shows.
+TEST_F(UiDrawTest, ACanvasIsRebuiltOnlyWhenSomethingInItChanged) {
+    GameObject* root = MakeCanvas();
+    GameObject* box = GameObject::Create("Box", root->GetTransform());
+    auto* rt = box->AddComponent<RectTransform>();
+    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->SetSizeDelta({300, 300});
+    auto* img = box->AddComponent<UIImage>();
+    img->SetColor(Color(1, 0, 0, 1));
+    GameObject* label = GameObject::Create("Label", root->GetTransform());
+    label->AddComponent<RectTransform>()->SetSizeDelta({600, 120});
+    auto* text = label->AddComponent<Text>();
+    text->SetText("score");
+    const int cx = Screen::Width() / 2, cy = Screen::Height() / 2;
+    Capture(3);
+    const int64_t layouts = m_ui->LayoutCount(), builds = m_ui->MeshBuildCount();
+    Image still = Capture(5);
+    EXPECT_EQ(m_ui->LayoutCount(), layouts);
+    EXPECT_EQ(m_ui->MeshBuildCount(), builds);
+    EXPECT_GT(At(still, cx, cy).r, 200);  // the cached mesh is still drawn
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool boxStaysRed;
+    };
+    const Change changes[] = {
+        {"colour", [&] { img->SetColor(Color(0, 0, 1, 1)); }, false},
+        {"text", [&] { text->SetText("score 2"); }, true},
+        {"move", [&] { box->GetTransform()->SetLocalPosition({400, 0, 0}); }, false},
+        {"deactivate", [&] { box->SetActive(false); }, false},
+        {"fade", [&] { img->CrossFadeColor(Color(0, 1, 0, 1), 0.05f, true, true); }, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        box->SetActive(true);
+        box->GetTransform()->SetLocalPosition({0, 0, 0});
+        rt->SetAnchoredPosition({0, 0});
+        img->SetColor(Color(1, 0, 0, 1));
+        img->CrossFadeColor(Color(1, 1, 1, 1), 0.0f, true, true);
+        Capture(20);  // settles, fades included
+        const int64_t before = m_ui->MeshBuildCount();
+        c.make();
+        Image after = Capture(10);
+        EXPECT_GT(m_ui->MeshBuildCount(), before);
+        EXPECT_EQ(At(after, cx, cy).r > 200 && At(after, cx, cy).g < 60, c.boxStaysRed);
+    }
 }

@@ -20,6 +20,7 @@
 #include "game/core/levels/SceneHandler.h"
 #include "game/core/savedata/SaveDataInterface.h"
 #include "game/core/screens/GameScreen.h"
+#include "game/core/screens/LevelCompleteScreen.h"
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
 #include "game/economy/ResourcesManager.h"
@@ -213,7 +214,7 @@ TEST_F(GameFlowTest, TheShopOpensOnTheScreenInPlayAndClosesWithItsButton) {
     order.clear();
     GameplayEvents::SendShopOpenedEvent();
     EXPECT_TRUE(game->ShopOpen());
-    EXPECT_EQ(GameplayEvents::ShopOpenedEvent.Count(), 1u) << "only the live game screen listens";
+    EXPECT_EQ(GameplayEvents::ShopOpenedEvent.Count(), 2u) << "only the live game screen listens (its shop and its shopkeeper's greeting)";
     game->m_closeShopButton->Press();
     EXPECT_FALSE(game->ShopOpen());
     EXPECT_EQ(order, std::vector<std::string>{"ShopClosed"});
@@ -256,6 +257,67 @@ TEST_F(GameFlowTest, TheScreenStackPushesBehindReplacesLevelsAndPops) {
     EXPECT_NE(screens->ReplaceAllScreens(GameScreenManager::GetScreenDir(ID::GAME_OVER)), nullptr)
         << "a replace on an empty stack just shows the new screen";
     EXPECT_EQ(Stack(), std::vector<std::string>{"GameOverScreen"});
+}
+
+TEST_F(GameFlowTest, BackOnTheOnlyScreenGoesToPlayInsteadOfEmptyingTheStack) {
+    ColdStart();
+    Screen* select = ScreenManager::Instance()->ReplaceAllScreens(GameScreenManager::GetScreenDir(ID::LEVEL_SELECT));
+    ASSERT_NE(select, nullptr);
+    select->OnBackPressed();
+    EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"});
+    Top()->OnBackPressed();
+    EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"}) << "the game screen alone stays";
+    GameScreenManager::PushScreen(ID::LEVEL_SELECT);
+    Top()->OnBlackClicked();
+    EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"}) << "with a screen under it, back pops as before";
+}
+
+TEST_F(GameFlowTest, ATownCardOfTheLevelSelectStartsThatLevelFromItsFirstStage) {
+    ColdStart();
+    Screen* select = GameScreenManager::PushScreen(ID::LEVEL_SELECT);
+    ASSERT_NE(select, nullptr);
+    std::vector<eng::Button*> buttons;
+    select->GetGameObject()->GetComponentsInChildren<eng::Button>(buttons);
+    eng::Button* town2 = nullptr;
+    for (eng::Button* b : buttons)
+        if (b->GetGameObject()->Name() == "Town2") town2 = b;
+    ASSERT_NE(town2, nullptr) << "the card is a button";
+    town2->Press();
+    ASSERT_TRUE(StepUntil([] { return StageLoaded("Town2_Stage1"); }));
+    EXPECT_FALSE(StageLoaded("Town1_Stage1"));
+    EXPECT_EQ(Progress().GetCurrentLevel(), 1);
+    EXPECT_EQ(Progress().GetCurrentStage(), 0);
+    engine.Step(2);
+    EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"}) << "one screen: the select screen and the one under it went";
+    EXPECT_EQ(Sent("RestartedGame"), 1);
+}
+
+TEST_F(GameFlowTest, TheLevelCompleteOfferDoublesTheCashAndReportsTheOffer) {
+    ColdStart();
+    ZDGameplay::ResourcesManager::Instance()->Add(GameManager::PLAYER_CASH, 40);
+    std::vector<std::string> reported;
+    auto record = [&](const std::string& name, const std::string& params) {
+        if (name == "in_game_rv_offered") reported.push_back(params);
+    };
+    ZDCore::Umbrella::Analytics()->EventSent += record;
+    GameScreenManager::ReplaceScreen(ID::LEVEL_COMPLETE);
+    engine.Step();
+    auto* screen = dynamic_cast<LevelCompleteScreen*>(Top());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->m_rewardOffer->ActiveSelf());
+    EXPECT_EQ(screen->m_rewardText->GetText(), "DOUBLE CASH  +$40");
+    screen->m_rewardOffer->GetComponent<eng::Button>()->Press();
+    EXPECT_EQ(ZDGameplay::ResourcesManager::Instance()->GetResource(GameManager::PLAYER_CASH), 80)
+        << "the video counts as watched at once";
+    screen->m_rewardOffer->GetComponent<eng::Button>()->Press();
+    EXPECT_EQ(ZDGameplay::ResourcesManager::Instance()->GetResource(GameManager::PLAYER_CASH), 80) << "once";
+    EXPECT_TRUE(reported.empty()) << "reported when the offer goes";
+    GameScreenManager::ReplaceScreen(ID::GAME_SCREEN);
+    engine.Step();
+    ZDCore::Umbrella::Analytics()->EventSent -= record;
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("\"bool_0\":true"), std::string::npos) << reported[0];
+    EXPECT_NE(reported[0].find("double_cash_40"), std::string::npos) << reported[0];
 }
 
 }  // namespace

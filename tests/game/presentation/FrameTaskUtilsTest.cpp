@@ -7,8 +7,8 @@
 #include "engine/base/Log.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Material.h"
-#include "engine/runtime/TaskScheduler.h"
-#include "engine/runtime/Time.h"
+#include "engine/object/TaskScheduler.h"
+#include "engine/base/Time.h"
 #include "harness/TestEngine.h"
 
 using namespace eng;

@@ -209,7 +209,7 @@ TEST_F(PopUpBaseTest, TheBackActionClosesOnlyTheOnlyPopUp) {
     engine.Step();
     ASSERT_FALSE(second);
     EXPECT_EQ(PopUpBase::NumPopupsActive(), 1);
-    // The platform layer raises the back action (Escape on the desktop; see PlatformTest).
+    // The input system raises the back action for Escape and the back key (see InputTest).
     Application::SendBackAction();
     engine.Step();
     EXPECT_FALSE(first);

@@ -16,10 +16,23 @@
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
 #include "game/presentation/InGameRVOfferedAnalyticsButton.h"
+#include "game/presentation/AudioAutoButton.h"
 #include "game/presentation/FadeWidget.h"
+#include "game/presentation/audio/AudioSoundList.h"
+#include "engine/input/InputInjector.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "game/presentation/FakeSplashScreen.h"
+#include "game/presentation/GameScreenMarkers.h"
+#include "game/player/PlayerManager.h"
+#include "game/economy/ConfigParams.h"
+#include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopUpgradeComponent.h"
+#include "game/core/flow/GameManager.h"
 #include "game/presentation/OnScreenIndicators.h"
 #include "game/presentation/PopUpFullScreenFade.h"
+#include "game/presentation/PopUpInfo.h"
 #include "game/presentation/PopUpSettings.h"
 #include "game/presentation/SoundToggleWidget.h"
 #include "game/presentation/TextWriter.h"
@@ -36,6 +49,8 @@ namespace {
 struct FakeAudio : ZDCore::IAudioService {
     bool music = true, sfx = true;
     std::vector<std::string> played;
+    ZDAudio::AudioSoundList* list = nullptr;
+    ZDAudio::AudioSoundList* GetSoundList() const override { return list; }
     void PlaySFX(const std::string& clip, float, bool, bool, std::function<void()>, int, float) override {
         played.push_back(clip);
     }
@@ -171,6 +186,16 @@ TEST_F(WidgetsTest, WithoutInternetTheNoAdsAndMailButtonsShowTheInformationPopUp
     popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true)->OnNoAdsPurchasePress();
     EXPECT_EQ(shown, 3);
     EXPECT_EQ(audio.played, std::vector<std::string>{"Audio/ButtonPositive"});
+
+    // As installed in the game: the facade opens the information pop-up with its message.
+    PopUpInfo::Install();
+    ZDCore::Umbrella::Core()->SetInternetAccess(false);
+    popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true)->OnNoAdsPurchasePress();
+    std::vector<PopUpInfo*> infos;
+    GameObject::FindObjectsOfType<PopUpInfo>(infos);
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0]->m_bodyText->GetText(), PopUpInfo::DEFAULT_BODY);
+    EXPECT_EQ(PopUpBase::NumPopupsActive(), 2);
     Zandro::s_popUpInfoHandler = nullptr;
 }
 
@@ -180,6 +205,50 @@ TEST_F(WidgetsTest, EscapedLinksWriteSpacesAndPlusesAsPercentTwenty) {
     EXPECT_EQ(PopUpSettings::MyEscapeURL("a b"), "a%20b");
     EXPECT_EQ(PopUpSettings::MyEscapeURL("a+b"), "a%2Bb") << "a literal plus stays a plus";
     EXPECT_EQ(PopUpSettings::MyEscapeURL("safe-_.~09AZaz"), "safe-_.~09AZaz");
+}
+
+TEST_F(WidgetsTest, EveryPressedControlSoundsUnlessTaggedOrEffectsAreOff) {
+    ZDAudio::AudioSoundList sounds;
+    sounds.AutoButton.audioClip = "Audio/AutoButton";
+    audio.list = &sounds;
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    canvas->GetGameObject()->AddComponent<GraphicRaycaster>();
+    canvas->GetGameObject()->AddComponent<AudioAutoButton>();
+    auto makeButton = [&](const std::string& name, Vector2 at, const std::string& tag) {
+        GameObject* go = GameObject::Create(name, canvas->GetTransform());
+        auto* rect = go->AddComponent<RectTransform>();
+        rect->SetSizeDelta({120, 120});
+        rect->SetAnchoredPosition(at);
+        go->AddComponent<UIImage>();
+        go->AddComponent<Button>();
+        if (!tag.empty()) go->SetTag(tag);
+        return go;
+    };
+    GameObject* plain = makeButton("Plain", {-150, 0}, "");
+    GameObject* quiet = makeButton("Quiet", {150, 0}, AudioAutoButton::DONT_TRIGGER_AUTO_SOUND_TAG);
+    engine.Step();
+    auto tap = [&](GameObject* go) {
+        Vector3 c[4];
+        go->GetComponent<RectTransform>()->GetWorldCorners(c);
+        const Vector2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+        InputInjector::Press(0, at);
+        engine.Step();
+        InputInjector::Release(0, at);
+        engine.Step();
+    };
+    struct Case {
+        GameObject* button;
+        bool sfx;
+        int sounds;
+    };
+    for (const Case c : {Case{plain, true, 1}, Case{quiet, true, 0}, Case{plain, false, 0}}) {
+        SCOPED_TRACE(c.button->Name() + (c.sfx ? " with effects" : " muted"));
+        audio.sfx = c.sfx;
+        audio.played.clear();
+        tap(c.button);
+        EXPECT_EQ(Count("Audio/AutoButton"), c.sounds);
+    }
+    audio.list = nullptr;
 }
 
 // ---- fades
@@ -234,6 +303,7 @@ TEST_F(WidgetsTest, DoFadeTwiceRunsOneFadeThatCoversTheChangeThenCloses) {
     EXPECT_EQ(finished, 1);
     EXPECT_NEAR(alphaWhenCovered, 1.0f, 1e-4f) << "the change happens behind a dark screen";
     EXPECT_FALSE(fade) << "closed once faded out";
+    EXPECT_EQ(Count("Audio/ButtonNegative"), 0) << "a fade closes without the closing click";
     EXPECT_FALSE(PopUpFullScreenFade::IsAnyFadeRunning());
 }
 
@@ -362,6 +432,118 @@ TEST_F(IndicatorsTest, AWorldLabelSitsOverItsTargetPlusItsOffset) {
     const Vector2 expected = UIFollowWorldSpaceObject::CanvasPosition(canvas, {2, 0, 10}) + Vector2(0, 40);
     EXPECT_GT(expected.x, 10.0f);
     EXPECT_NEAR(label->GetTransform()->LocalPosition().x, expected.x, 0.5f);
+}
+
+TEST_F(IndicatorsTest, TheSkipIsMarkedWhileTheCreatureCarriesRubbleAndPaymentsRiseOverIt) {
+    PlayerManager::ResetForTests();
+    ZDGameplay::ResourcesManager::ResetForTests();
+    ZDGameplay::ResourcesManager::Instance()->RegisterResource(GameManager::PLAYER_CASH);
+    Transform* creature = Target({0, 0, 10});
+    PlayerManager::Instance()->SetPlayerTransform(creature);
+    Transform* skip = Target({300, 0, 10});  // off to the right
+    skip->GetGameObject()->SetTag("Skip");
+    GameObject* go = GameObject::Create("Markers", layer->GetTransform());
+    go->AddComponent<RectTransform>()->Stretch();
+    auto* markers = go->AddComponent<GameScreenMarkers>();
+    GameObject* label = GameObject::Create("Carried", go->GetTransform());
+    label->AddComponent<RectTransform>();
+    label->AddComponent<UIFollowWorldSpaceObject>()->SetCanvas(canvas);
+    markers->m_carriedText = label->AddComponent<Text>();
+    markers->m_carriedLabel = label;
+    GameObject* cash = GameObject::Create("Cash", go->GetTransform());
+    cash->AddComponent<RectTransform>();
+    cash->AddComponent<Text>();
+    cash->AddComponent<UIFollowWorldSpaceObject>()->SetCanvas(canvas);
+    markers->m_cashLabelModel = cash;
+
+    engine.Step(2);
+    EXPECT_EQ(markers->Skip(), skip);
+    EXPECT_FALSE(OnScreenIndicators::HasTarget(skip)) << "nothing carried yet";
+    EXPECT_FALSE(label->ActiveSelf());
+    for (int i = 0; i < 3; ++i) GameplayEvents::SendBlockCollectedEvent();
+    engine.Step();
+    EXPECT_TRUE(OnScreenIndicators::HasTarget(skip));
+    EXPECT_TRUE(label->ActiveSelf());
+    EXPECT_EQ(markers->m_carriedText->GetText(), "3");
+
+    GameplayEvents::SendBeginVomitingEvent();
+    ZDGameplay::ResourcesManager::Instance()->Add(GameManager::PLAYER_CASH, 3);
+    engine.Step();
+    EXPECT_FALSE(OnScreenIndicators::HasTarget(skip));
+    EXPECT_FALSE(label->ActiveSelf());
+    std::vector<Text*> texts;
+    go->GetComponentsInChildren<Text>(texts);
+    bool risen = false;
+    for (Text* t : texts) risen |= t->GetText() == "+3" && t->GetGameObject()->ActiveInHierarchy();
+    EXPECT_TRUE(risen) << "a +3 over the skip";
+    ZDGameplay::ResourcesManager::Instance()->Purchase(GameManager::PLAYER_CASH, 2);
+    engine.Step(100);
+    texts.clear();
+    go->GetComponentsInChildren<Text>(texts, true);
+    for (Text* t : texts) EXPECT_NE(t->GetText(), "-2") << "spending shows nothing";
+    EXPECT_EQ(texts.size(), 2u) << "the +3 went once it had risen";
+    PlayerManager::ResetForTests();
+    ZDGameplay::ResourcesManager::ResetForTests();
+}
+
+TEST_F(IndicatorsTest, TheShopIsMarkedWhileAnUpgradeIsAffordable) {
+    ZDGameplay::ResourcesManager::ResetForTests();
+    ZDGameplay::ResourcesManager::Instance()->RegisterResource(GameManager::PLAYER_CASH);
+    Transform* shop = Target({-300, 0, 10});
+    shop->GetGameObject()->SetTag("Factory");
+    GameObject* screen = GameObject::Create("Screen", layer->GetTransform());
+    screen->AddComponent<RectTransform>()->Stretch();
+    GameObject* panel = GameObject::Create("ShopPanel", screen->GetTransform());
+    panel->SetActive(false);  // never opened: its row has not read its costs
+    auto* row = GameObject::Create("SpeedRow", panel->GetTransform())->AddComponent<ShopUpgradeComponent>();
+    GameObject* go = GameObject::Create("Markers", screen->GetTransform());
+    go->AddComponent<RectTransform>()->Stretch();
+    auto* markers = go->AddComponent<GameScreenMarkers>();
+    engine.Step(2);
+    EXPECT_EQ(markers->Shop(), shop);
+    EXPECT_FALSE(OnScreenIndicators::HasTarget(shop)) << "no cash";
+    const ConfigParams* config = ConfigParams::Instance();
+    ASSERT_NE(config, nullptr);
+    const auto& costs = config->CostsOf(row->m_upgradeType);
+    const auto level = static_cast<size_t>(config->ProgressOf(row->m_upgradeType) * ShopUpgradeComponent::MULTIPLIER_OFFSET);
+    const int64_t price = costs[std::min(level, costs.size() - 1)];
+    ZDGameplay::ResourcesManager::Instance()->Add(GameManager::PLAYER_CASH, price - 1);
+    engine.Step();
+    EXPECT_FALSE(OnScreenIndicators::HasTarget(shop)) << "one short";
+    ZDGameplay::ResourcesManager::Instance()->Add(GameManager::PLAYER_CASH, 1);
+    engine.Step();
+    EXPECT_TRUE(OnScreenIndicators::HasTarget(shop)) << "the price in hand";
+    ZDGameplay::ResourcesManager::ResetForTests();
+}
+
+TEST_F(IndicatorsTest, TheShopkeeperGreetsInATypedBubbleWhenTheShopOpens) {
+    Transform* shop = Target({0, 0, 10});
+    shop->GetGameObject()->SetTag("Factory");
+    GameObject* go = GameObject::Create("Markers", layer->GetTransform());
+    go->AddComponent<RectTransform>()->Stretch();
+    auto* markers = go->AddComponent<GameScreenMarkers>();
+    GameObject* bubble = GameObject::Create("Bubble", go->GetTransform());
+    bubble->AddComponent<RectTransform>();
+    bubble->AddComponent<UIFollowWorldSpaceObject>()->SetCanvas(canvas);
+    GameObject* line = GameObject::Create("Line", bubble->GetTransform());
+    auto* text = line->AddComponent<Text>();
+    line->AddComponent<ZDGameplay::TextWriter>();
+    markers->m_shopBubble = bubble;
+    markers->m_greetings = {"Hi!"};
+    markers->m_greetingHoldSeconds = 0.5f;
+    engine.Step(2);
+    EXPECT_FALSE(bubble->ActiveSelf());
+    GameplayEvents::SendShopOpenedEvent();
+    EXPECT_TRUE(bubble->ActiveSelf());
+    EXPECT_EQ(text->GetText(), "H") << "typed a letter a step";
+    engine.Step(10);
+    EXPECT_EQ(text->GetText(), "Hi!");
+    EXPECT_EQ(Count("Audio/Talk"), 2);
+    engine.Step(30);
+    EXPECT_FALSE(bubble->ActiveSelf()) << "gone a while after the line";
+    GameplayEvents::SendShopOpenedEvent();
+    GameplayEvents::SendShopClosedEvent();
+    EXPECT_FALSE(bubble->ActiveSelf()) << "and when the shop closes";
 }
 
 // ---- typewriter

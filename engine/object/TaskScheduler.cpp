@@ -1,9 +1,9 @@
-#include "engine/runtime/TaskScheduler.h"
+#include "engine/object/TaskScheduler.h"
 
 #include "engine/base/Log.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
-#include "engine/runtime/FrameTask.h"
+#include "engine/object/FrameTask.h"
 
 #include "engine/base/Log.h"
-#include "engine/runtime/TaskScheduler.h"
-#include "engine/runtime/Time.h"
+#include "engine/object/TaskScheduler.h"
+#include "engine/base/Time.h"
 
 namespace eng {
 

@@ -1,7 +1,6 @@
-// The standard systems of a running engine, in the order their hooks run each frame.
-// Each subsystem adds its line here.
-#include "engine/runtime/Engine.h"
-
+// The composition root: the standard systems of a running engine, in the order their hooks run
+// each frame. It sits above every system, so the runtime knows none of them; the engine asks for
+// them through the installer set here. Each subsystem adds its line here.
 #include <memory>
 
 #include "engine/anim/AnimatorSystem.h"
@@ -11,10 +10,12 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/Engine.h"
 #include "engine/slicing/SlicingSystem.h"
 #include "engine/ui/UISystem.h"
 
 namespace eng {
+namespace {
 
 void InstallEngineModules(Engine& engine) {
     const EngineConfig& config = engine.Config();
@@ -33,4 +34,8 @@ void InstallEngineModules(Engine& engine) {
     engine.AddSystem(std::make_unique<UISystem>());
 }
 
+// Linked whole into every executable (as the type registrations are), so this runs before main.
+[[maybe_unused]] const bool s_installerSet = (Engine::SetModuleInstaller(&InstallEngineModules), true);
+
+}  // namespace
 }  // namespace eng

@@ -1,0 +1,208 @@
+#include "game/presentation/GameScreenMarkers.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/base/Random.h"
+
+#include "engine/content/Instantiate.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameplayEvents.h"
+#include "game/core/flow/GameManager.h"
+#include "game/economy/ConfigParams.h"
+#include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopUpgradeComponent.h"
+#include "game/economy/Shopkeeper.h"
+#include "game/player/PlayerManager.h"
+#include "game/presentation/FrameTaskUtils.h"
+#include "game/presentation/OnScreenIndicators.h"
+#include "game/presentation/TextWriter.h"
+#include "game/presentation/UIFollowWorldSpaceObject.h"
+
+namespace ZDCore::UI {
+
+eng::Transform* GameScreenMarkers::FindTagged(const std::string& tag) {
+    std::vector<eng::Transform*> all;
+    eng::GameObject::FindObjectsOfType<eng::Transform>(all);
+    for (eng::Transform* t : all)
+        if (t->GetGameObject()->CompareTag(tag)) return t;
+    return nullptr;
+}
+
+bool GameScreenMarkers::UpgradeAffordable() const {
+    if (s_upgradeAffordable) return s_upgradeAffordable();
+    if (!ZDGameplay::ResourcesManager::Exist()) return false;
+    const auto* resources = ZDGameplay::ResourcesManager::Instance();
+    if (!resources->IsRegistered(GameManager::PLAYER_CASH)) return false;
+    const int64_t cash = resources->GetResource(GameManager::PLAYER_CASH);
+    const ConfigParams* config = ConfigParams::Instance();
+    for (const auto& ref : m_upgradeRows) {
+        const ShopUpgradeComponent* row = ref.Get();
+        if (!row) continue;
+        // A row of a panel never opened has not read its costs yet: the configuration has them.
+        float progress = row->Progress();
+        int64_t cost = row->CurrentCost();
+        if (row->m_costs.empty() && config) {
+            const auto& costs = config->CostsOf(row->m_upgradeType);
+            progress = config->ProgressOf(row->m_upgradeType);
+            if (costs.empty()) continue;
+            const auto level = static_cast<size_t>(std::max(0, static_cast<int>(progress * ShopUpgradeComponent::MULTIPLIER_OFFSET)));
+            cost = costs[std::min(level, costs.size() - 1)];
+        } else if (row->m_costs.empty()) {
+            continue;
+        }
+        if (progress < ShopUpgradeComponent::MAX_UPGRADE_AMOUNT && cost <= cash) return true;
+    }
+    return false;
+}
+
+void GameScreenMarkers::Start() {
+    GameplayEvents::BlockCollectedEvent += eng::Bind(this, &GameScreenMarkers::OnCollected);
+    GameplayEvents::BeginVomitingEvent += eng::Bind(this, &GameScreenMarkers::OnVomit);
+    ZDGameplay::ResourcesManager::ResourceValueChanged += eng::Bind(this, &GameScreenMarkers::OnResource);
+    GameplayEvents::ShopOpenedEvent += eng::Bind(this, &GameScreenMarkers::OnShopOpened);
+    GameplayEvents::ShopClosedEvent += eng::Bind(this, &GameScreenMarkers::OnShopClosed);
+    m_subscribed = true;
+    if (eng::GameObject* bubble = m_shopBubble.Get()) bubble->SetActive(false);
+    if (ZDGameplay::ResourcesManager::Exist()) {
+        auto* resources = ZDGameplay::ResourcesManager::Instance();
+        if (resources->IsRegistered(GameManager::PLAYER_CASH)) m_lastCash = resources->GetResource(GameManager::PLAYER_CASH);
+    }
+    // The shop panel's rows, under the screen this object belongs to.
+    eng::Transform* screen = GetTransform()->Parent();
+    std::vector<ShopUpgradeComponent*> rows;
+    (screen ? screen->GetGameObject() : GetGameObject())->GetComponentsInChildren<ShopUpgradeComponent>(rows, true);
+    for (ShopUpgradeComponent* row : rows) m_upgradeRows.emplace_back(row);
+    if (eng::GameObject* label = m_carriedLabel.Get()) label->SetActive(false);
+    if (eng::GameObject* model = m_cashLabelModel.Get()) model->SetActive(false);
+}
+
+void GameScreenMarkers::OnDestroy() {
+    if (!m_subscribed) return;
+    GameplayEvents::BlockCollectedEvent -= eng::Bind(this, &GameScreenMarkers::OnCollected);
+    GameplayEvents::BeginVomitingEvent -= eng::Bind(this, &GameScreenMarkers::OnVomit);
+    ZDGameplay::ResourcesManager::ResourceValueChanged -= eng::Bind(this, &GameScreenMarkers::OnResource);
+    GameplayEvents::ShopOpenedEvent -= eng::Bind(this, &GameScreenMarkers::OnShopOpened);
+    GameplayEvents::ShopClosedEvent -= eng::Bind(this, &GameScreenMarkers::OnShopClosed);
+    ShowTarget(m_skip.Get(), false);
+    ShowTarget(m_shop.Get(), false);
+    m_subscribed = false;
+}
+
+void GameScreenMarkers::FindTargets() {
+    // The stage comes in after the screen; look again now and then until both are there.
+    if (m_skip && m_shop) return;
+    if (m_searchCountdown-- > 0) return;
+    m_searchCountdown = 30;
+    if (!m_skip) m_skip = FindTagged(m_skipTag);
+    if (!m_shop) m_shop = FindTagged(m_shopTag);
+}
+
+void GameScreenMarkers::ShowTarget(eng::Transform* target, bool show) {
+    if (!target) return;
+    const bool shown = OnScreenIndicators::HasTarget(target);
+    if (show && !shown) OnScreenIndicators::AddTarget(target);
+    if (!show && shown) OnScreenIndicators::RemoveTarget(target);
+}
+
+void GameScreenMarkers::Update() {
+    FindTargets();
+    ShowTarget(m_skip.Get(), m_carried > 0);
+    ShowTarget(m_shop.Get(), UpgradeAffordable());
+
+    eng::GameObject* label = m_carriedLabel.Get();
+    eng::Transform* creature = PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;
+    if (!label) return;
+    const bool carrying = creature && m_carried > 0;
+    if (carrying) {
+        if (auto* follow = label->GetComponent<UIFollowWorldSpaceObject>()) follow->SetTarget(creature);
+        if (eng::Text* text = m_carriedText.Get()) text->SetText(std::to_string(m_carried));
+    }
+    if (label->ActiveSelf() != carrying) label->SetActive(carrying);
+}
+
+void GameScreenMarkers::OnShopOpened() {
+    // A replaced game screen lives until the end of the frame; only the one in play greets.
+    if (GetGameObject()->IsDestroyPending()) return;
+    eng::GameObject* bubble = m_shopBubble.Get();
+    if (!bubble || m_greetings.empty()) return;
+    Shopkeeper* keeper = eng::GameObject::FindObjectOfType<Shopkeeper>();
+    eng::Transform* speaker = keeper ? keeper->GetTransform() : m_shop.Get();
+    if (!speaker) speaker = PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;
+    if (!speaker) return;
+    if (auto* follow = bubble->GetComponent<UIFollowWorldSpaceObject>()) follow->SetTarget(speaker);
+    bubble->SetActive(true);
+    auto* writer = bubble->GetComponentInChildren<ZDGameplay::TextWriter>();
+    if (!writer) return;
+    const size_t pick = std::min(m_greetings.size() - 1,
+                                 static_cast<size_t>(eng::Random::Value() * static_cast<float>(m_greetings.size())));
+    StopTask(m_bubbleHide);
+    eng::Ref<GameScreenMarkers> self(this);
+    writer->SetText(m_greetings[pick], m_greetingTypeSpeed, [self] {
+        GameScreenMarkers* markers = self.Get();
+        if (!markers) return;
+        markers->m_bubbleHide = markers->StartTask(ZDGameplay::FrameTaskUtils::Delay(markers->m_greetingHoldSeconds, [self] {
+            if (GameScreenMarkers* m = self.Get()) m->OnShopClosed();
+        }));
+    });
+}
+
+void GameScreenMarkers::OnShopClosed() {
+    StopTask(m_bubbleHide);
+    if (eng::GameObject* bubble = m_shopBubble.Get()) bubble->SetActive(false);
+}
+
+void GameScreenMarkers::OnResource(const std::string& id, int64_t value) {
+    if (id != GameManager::PLAYER_CASH) return;
+    const int64_t paid = m_lastCash >= 0 ? value - m_lastCash : 0;
+    m_lastCash = value;
+    if (paid > 0) ShowCashLabel(paid);
+}
+
+void GameScreenMarkers::ShowCashLabel(int64_t amount) {
+    eng::GameObject* model = m_cashLabelModel.Get();
+    eng::Transform* skip = m_skip.Get();
+    if (!model || !skip) return;
+    eng::GameObject* label = eng::Instantiate(model, GetTransform(), false);
+    if (!label) return;
+    label->SetActive(true);
+    if (eng::Text* text = label->GetComponentInChildren<eng::Text>()) text->SetText("+" + std::to_string(amount));
+    auto* follow = label->GetComponent<UIFollowWorldSpaceObject>();
+    if (follow) follow->SetTarget(skip);
+    const eng::Vector2 start = follow ? follow->m_offset : eng::Vector2();
+    eng::Ref<UIFollowWorldSpaceObject> followRef(follow);
+    eng::Ref<eng::CanvasGroup> group(label->GetComponent<eng::CanvasGroup>());
+    const float rise = m_cashLabelRise;
+    // The label rises and fades, then goes.
+    StartTask(ZDGameplay::FrameTaskUtils::LerpFloat(
+        0.0f, 1.0f, m_cashLabelSeconds,
+        [followRef, group, start, rise](float t) {
+            if (UIFollowWorldSpaceObject* f = followRef.Get()) f->m_offset = start + eng::Vector2(0, rise * t);
+            if (eng::CanvasGroup* g = group.Get()) g->SetAlpha(t < 0.6f ? 1.0f : (1.0f - t) / 0.4f);
+        },
+        [labelRef = eng::Ref<eng::GameObject>(label)] {
+            if (eng::GameObject* l = labelRef.Get()) eng::Object::Destroy(l);
+        },
+        ZDGameplay::ZDEase::Type::OUT_QUAD));
+}
+
+void GameScreenMarkers::Reflect(eng::FieldVisitor& v) {
+    v.Field("m_carriedLabel", m_carriedLabel);
+    v.Field("m_carriedText", m_carriedText);
+    v.Field("m_cashLabelModel", m_cashLabelModel);
+    v.Field("m_shopBubble", m_shopBubble);
+    v.Field("m_greetings", m_greetings);
+    v.Field("m_greetingTypeSpeed", m_greetingTypeSpeed);
+    v.Field("m_greetingHoldSeconds", m_greetingHoldSeconds);
+    v.Field("m_skipTag", m_skipTag);
+    v.Field("m_shopTag", m_shopTag);
+    v.Field("m_cashLabelSeconds", m_cashLabelSeconds);
+    v.Field("m_cashLabelRise", m_cashLabelRise);
+}
+
+}  // namespace ZDCore::UI
+
+ZD_REGISTER_TYPE(ZDCore::UI::GameScreenMarkers);

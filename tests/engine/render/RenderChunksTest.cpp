@@ -1,0 +1,171 @@
+// Resting renderers: held in per-chunk instance lists, kept up to date by the changes that reach them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderChunks.h"
+#include "engine/render/Renderer.h"
+#include "RenderTestUtil.h"
+
+using namespace eng;
+
+namespace {
+
+struct Frame {
+    CameraFrame f;
+    void Build(const Camera& cam) { RenderSystem::BuildCameraFrame(cam, 540, 960, SunState{}, ShadowSettings{}, f); }
+    bool Draws(Vector3 p) const {
+        const auto all = zdtest::DrawnPositions(f);
+        return std::any_of(all.begin(), all.end(), [&](Vector3 q) { return (q - p).SqrMagnitude() < 1e-6f; });
+    }
+    // The resting instance at `p`, or null.
+    const InstanceData* RestingAt(Vector3 p) const {
+        for (const ChunkGroup* g : f.resting)
+            for (const InstanceData& d : g->instances)
+                if ((Vector3(d.model[12], d.model[13], d.model[14]) - p).SqrMagnitude() < 1e-6f) return &d;
+        return nullptr;
+    }
+};
+
+TEST(RenderChunks, AStillRendererRestsAMovedOneIsWalkedUntilItKeepsStillAgain) {
+    zdtest::TestEngine e(0.02f);
+    Material m;
+    Camera* cam = zdtest::MakeCamera({0, 5, -20}, {0, 0, 0});
+    GameObject* cube = zdtest::MakeShape(PrimitiveType::Cube, &m, {0, 0, 0});
+    auto* r = cube->GetComponent<MeshRenderer>();
+    Frame fr;
+    e.Step();
+    EXPECT_TRUE(r->IsResting());
+    fr.Build(*cam);
+    EXPECT_NE(fr.RestingAt({0, 0, 0}), nullptr);
+    EXPECT_TRUE(fr.f.opaque.empty());
+
+    cube->GetTransform()->SetPosition({2, 0, 0});
+    e.Step();
+    EXPECT_FALSE(r->IsResting());
+    fr.Build(*cam);
+    EXPECT_TRUE(fr.Draws({2, 0, 0}));
+    EXPECT_FALSE(fr.Draws({0, 0, 0}));
+    ASSERT_EQ(fr.f.opaque.size(), 1u);
+
+    e.Step(RenderChunks::REST_FRAMES + 1);
+    EXPECT_TRUE(r->IsResting());
+    fr.Build(*cam);
+    EXPECT_NE(fr.RestingAt({2, 0, 0}), nullptr);
+
+    // A parent's move reaches every resting child.
+    GameObject* parent = GameObject::Create("wall");
+    std::vector<GameObject*> blocks;
+    for (int i = 0; i < 50; ++i) {
+        blocks.push_back(zdtest::MakeShape(PrimitiveType::Cube, &m, {float(i % 10), float(i / 10) + 3, 0}));
+        blocks.back()->GetTransform()->SetParent(parent->GetTransform());
+    }
+    e.Step();
+    for (GameObject* b : blocks) ASSERT_TRUE(b->GetComponent<MeshRenderer>()->IsResting());
+    parent->GetTransform()->SetPosition({0, 0, 5});
+    e.Step();
+    fr.Build(*cam);
+    for (GameObject* b : blocks) EXPECT_FALSE(b->GetComponent<MeshRenderer>()->IsResting());
+    EXPECT_TRUE(fr.Draws({1, 4, 5}));
+    EXPECT_FALSE(fr.Draws({1, 4, 0}));
+}
+
+TEST(RenderChunks, ChangesToARestingRendererReachItsInstances) {
+    zdtest::TestEngine e(0.02f);
+    Material red(MaterialShader::Lit, Color::red()), green(MaterialShader::Lit, Color::green());
+    Camera* cam = zdtest::MakeCamera({0, 5, -20}, {0, 0, 0});
+    GameObject* a = zdtest::MakeShape(PrimitiveType::Cube, &red, {0, 0, 0});
+    GameObject* b = zdtest::MakeShape(PrimitiveType::Cube, &red, {2, 0, 0});
+    auto* ra = a->GetComponent<MeshRenderer>();
+    e.Step();
+    Frame fr;
+
+    // The colour is rewritten in place: the renderer stays resting and in the same list as b.
+    ra->SetInstanceColor(Color::blue());
+    fr.Build(*cam);
+    EXPECT_TRUE(ra->IsResting());
+    ASSERT_NE(fr.RestingAt({0, 0, 0}), nullptr);
+    EXPECT_EQ(fr.RestingAt({0, 0, 0})->tint, Color32(0, 0, 255, 255));
+    EXPECT_EQ(fr.RestingAt({0, 0, 0})->colorMode, 1.0f);
+    EXPECT_EQ(fr.RestingAt({2, 0, 0})->colorMode, 0.0f);
+    EXPECT_EQ(fr.f.resting.size(), 1u);
+    ra->ClearInstanceColor();
+    fr.Build(*cam);
+    EXPECT_EQ(fr.RestingAt({0, 0, 0})->colorMode, 0.0f);
+
+    // A new material, mesh or layer moves the renderer into the list of its new key.
+    auto groupOf = [&](Vector3 p) -> const ChunkGroup* {
+        for (const ChunkGroup* g : fr.f.resting)
+            for (const InstanceData& d : g->instances)
+                if ((Vector3(d.model[12], d.model[13], d.model[14]) - p).SqrMagnitude() < 1e-6f) return g;
+        return nullptr;
+    };
+    ra->SetSharedMaterial(&green);
+    fr.Build(*cam);
+    ASSERT_NE(groupOf({0, 0, 0}), nullptr);
+    EXPECT_EQ(groupOf({0, 0, 0})->material, &green);
+    a->GetComponent<MeshFilter>()->SetSharedMesh(Primitives::SharedMesh(PrimitiveType::Sphere));
+    fr.Build(*cam);
+    ASSERT_NE(groupOf({0, 0, 0}), nullptr);
+    EXPECT_EQ(groupOf({0, 0, 0})->mesh, Primitives::SharedMesh(PrimitiveType::Sphere));
+    a->SetLayer(5);
+    cam->SetCullingMask(~(1u << 5));
+    fr.Build(*cam);
+    EXPECT_FALSE(fr.Draws({0, 0, 0}));
+    EXPECT_TRUE(fr.Draws({2, 0, 0}));
+    cam->SetCullingMask(~0u);
+
+    // A material turned transparent is sorted every frame: the renderer leaves the store.
+    green.SetShader(MaterialShader::Transparent);
+    fr.Build(*cam);
+    EXPECT_FALSE(ra->IsResting());
+    EXPECT_EQ(fr.f.transparent.size(), 1u);
+
+    // A destroyed material: the renderer falls back to the default one, nothing dangles.
+    auto doomed = std::make_unique<Material>(MaterialShader::Lit, Color::yellow());
+    auto* rb = b->GetComponent<MeshRenderer>();
+    rb->SetSharedMaterial(doomed.get());
+    fr.Build(*cam);
+    ASSERT_NE(groupOf({2, 0, 0}), nullptr);
+    doomed.reset();
+    fr.Build(*cam);
+    ASSERT_NE(groupOf({2, 0, 0}), nullptr);
+    EXPECT_EQ(groupOf({2, 0, 0})->material, Material::Default());
+
+    // Disabled and destroyed renderers leave their lists.
+    rb->SetEnabled(false);
+    fr.Build(*cam);
+    EXPECT_FALSE(fr.Draws({2, 0, 0}));
+    rb->SetEnabled(true);
+    fr.Build(*cam);
+    EXPECT_TRUE(fr.Draws({2, 0, 0}));
+    Object::DestroyImmediate(b);
+    fr.Build(*cam);
+    EXPECT_FALSE(fr.Draws({2, 0, 0}));
+}
+
+TEST(OffscreenRender, AnInstanceColourTakesThePlaceOfTheMaterialsInTheSameBatch) {
+    zdtest::OffscreenEngine e;
+    ZD_REQUIRE_OFFSCREEN(e);
+    QualitySettings::Reset();
+    QualitySettings::SetShadows(ShadowQuality::Disable);
+    Material red(MaterialShader::Unlit, Color::red());
+    // Both in one chunk, so that they share a list.
+    Camera* cam = zdtest::MakeCamera({3, 0, -6}, {3, 0, 0});
+    zdtest::MakeShape(PrimitiveType::Cube, &red, {1.8f, 0, 0});
+    GameObject* tinted = zdtest::MakeShape(PrimitiveType::Cube, &red, {4.2f, 0, 0});
+    tinted->GetComponent<MeshRenderer>()->SetInstanceColor(Color::blue());
+    e.Step();
+    Image img = e.Capture();
+    Vector3 l = cam->WorldToScreenPoint({1.8f, 0, -0.5f}), r = cam->WorldToScreenPoint({4.2f, 0, -0.5f});
+    Color32 left = img.Pixel(int(l.x), int(l.y)), right = img.Pixel(int(r.x), int(r.y));
+    EXPECT_GT(left.r, 200);
+    EXPECT_LT(left.b, 40);
+    EXPECT_GT(right.b, 200);
+    EXPECT_LT(right.r, 40);
+    EXPECT_EQ(e.Render().LastFrameStats().opaqueBatches, 1);
+    QualitySettings::Reset();
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// zd_uishots OUT_DIR: offscreen screenshots of the game's pop-ups and HUD markers over the first
+// town, for the docs: the settings pop-up, an edge arrow to the skip with the carried-pieces label,
+// and the shopkeeper's speech bubble. Each is taken as a player would see it, after its animation.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/content/SceneManager.h"
+#include "engine/object/GameObject.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/runtime/Engine.h"
+#include "game/core/GameplayEvents.h"
+#include "game/core/screens/Screen.h"
+#include "game/core/screens/ScreenManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/presentation/GameScreenMarkers.h"
+#include "game/presentation/PopUpBase.h"
+#include "game/presentation/PopUpSettings.h"
+
+namespace {
+
+bool StepUntil(eng::Engine& engine, const std::function<bool()>& done) {
+    auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) return false;
+        engine.Frame(1.0f / 60.0f);
+    }
+    return true;
+}
+
+void Step(eng::Engine& engine, int frames) {
+    for (int i = 0; i < frames; ++i) engine.Frame(1.0f / 60.0f);
+}
+
+bool InPlay() {
+    auto* screens = ZDUserInterface::ScreenManager::Exist() ? ZDUserInterface::ScreenManager::Instance() : nullptr;
+    auto* top = screens ? screens->GetCurrentScreen() : nullptr;
+    if (!top || top->TemplateName() != "GameScreen") return false;
+    return eng::GameObject::Find("FakeSplashScreen") == nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zd_uishots OUT_DIR\n");
+        return 2;
+    }
+    const std::string out = argv[1];
+    std::filesystem::create_directories(out);
+    const std::string data = (std::filesystem::temp_directory_path() / "zd_uishots_data").string();
+    std::filesystem::remove_all(data);
+
+    eng::EngineConfig config;
+    config.headless = false;
+    config.offscreen = true;
+    config.dataDir = data;
+    eng::Engine engine(config);
+    auto* render = engine.GetSystem<eng::RenderSystem>();
+    if (!render || !render->IsRendering()) {
+        std::fprintf(stderr, "zd_uishots: no offscreen rendering: %s\n", render ? render->StartError().c_str() : "no render system");
+        return 1;
+    }
+    if (!eng::SceneManager::LoadSceneNow("Boot") || !StepUntil(engine, InPlay)) {
+        std::fprintf(stderr, "zd_uishots: the game never reached play\n");
+        return 1;
+    }
+    Step(engine, 30);
+    auto shot = [&](const std::string& name) {
+        render->RequestScreenshot(out + "/" + name);
+        Step(engine, 2);
+        std::printf("%s/%s\n", out.c_str(), name.c_str());
+    };
+
+    // The settings pop-up over the town, as its button opens it.
+    auto* settings = ZDCore::UI::PopUpBase::ShowPopup<ZDCore::UI::PopUpSettings>(
+        ZDCore::UI::PopUpSettings::POPUP_PATH);
+    Step(engine, 40);
+    shot("popup_settings.png");
+    if (settings) settings->Close();
+    Step(engine, 40);
+
+    // The skip off screen while the creature carries rubble. Without a skip in the stage, one
+    // stands in far to the side.
+    eng::Transform* skip = ZDCore::UI::GameScreenMarkers::FindTagged("Skip");
+    if (!skip) {
+        eng::GameObject* stand = eng::GameObject::Create("SkipStandIn");
+        stand->SetTag("Skip");
+        stand->GetTransform()->SetPosition({60, 0, 10});
+        skip = stand->GetTransform();
+    }
+    if (!PlayerManager::Instance()->GetPlayerTransform()) {
+        eng::GameObject* creature = eng::GameObject::Create("CreatureStandIn");
+        PlayerManager::Instance()->SetPlayerTransform(creature->GetTransform());
+    }
+    for (int i = 0; i < 7; ++i) GameplayEvents::SendBlockCollectedEvent();
+    Step(engine, 120);
+    shot("hud_indicator.png");
+
+    // The shopkeeper's greeting when the shop opens.
+    GameplayEvents::SendShopOpenedEvent();
+    Step(engine, 90);
+    shot("hud_shopkeeper_bubble.png");
+    engine.Shutdown();
+    return render->FailedScreenshots() == 0 ? 0 : 1;
+}
