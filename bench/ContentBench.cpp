@@ -5,11 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
+#include "engine/content/SceneSystem.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/runtime/Application.h"
@@ -208,6 +211,66 @@ void BM_LoadScene20000Objects(benchmark::State& state) {
         benchmark::Counter(SCENE_OBJECTS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LoadScene20000Objects)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The same scene loaded in the background with the default build budget (4 ms a frame): the most
+// building one frame did, the frame in which its objects wake, and how many frames it takes.
+void BM_LoadSceneAsync20000Objects(benchmark::State& state) {
+    Setup s;
+    s.Write("Scenes/Big.json", SceneJson());
+    SceneSystem::Current()->SetBuildBudget(0.004);
+    LogCapture problems;
+    double worstBuild = 0.0, worstCpu = 0.0, wake = 0.0, frames = 0.0;
+    for (auto _ : state) {
+        auto op = SceneManager::LoadSceneAsync("Big", LoadSceneMode::Additive);
+        double total = 0.0;
+        int building = 0;
+        while (!op->IsDone()) {
+            const bool reading = op->Progress() == 0.0f;
+            auto t0 = std::chrono::steady_clock::now();
+            const double cpu0 = ThreadCpuMs();
+            s.engine->Frame(0.02f);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            const double cpuMs = ThreadCpuMs() - cpu0;
+            if (reading && op->Progress() == 0.0f) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));  // the file is read on a worker
+                continue;
+            }
+            total += ms;
+            // Headless engines wait for the reader in the first frame; only building counts here.
+            const double buildMs = SceneSystem::Current()->LastFrameBuildSeconds() * 1000.0;
+            worstBuild = std::max(worstBuild, buildMs);
+            if (op->IsDone()) {
+                wake = std::max(wake, ms - buildMs);
+            } else {
+                ++building;
+                worstCpu = std::max(worstCpu, cpuMs);
+            }
+        }
+        state.SetIterationTime(total / 1000.0);
+        frames = std::max(frames, double(building + 1));
+        if (!op->Succeeded() || problems.Count(LogType::Error) > 0) {
+            state.SkipWithError("the scene did not load cleanly");
+            break;
+        }
+        SceneManager::UnloadSceneAsync("Big");
+        // The unload, and the frames that free the document a slice at a time, before the next load.
+        for (int i = 0; i < 500; ++i) s.engine->Frame(0.02f);
+    }
+    state.counters["objects"] = SCENE_OBJECTS;
+    state.counters["frames"] = frames;
+    state.counters["worst_build_frame_ms"] = worstBuild;
+    state.counters["wake_frame_ms"] = wake;
+    // The main thread's own time in the worst frame of building: on a busy machine the wall clock
+    // also counts the time the thread waited for a core.
+    state.counters["worst_build_frame_cpu_ms"] = worstCpu;
+}
+BENCHMARK(BM_LoadSceneAsync20000Objects)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Baseline: reading and parsing the same file, no objects.
 void BM_ParseScene20000ObjectsJsonOnly(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // Frame cost of inert objects and of updating behaviours; object creation and destruction.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -73,5 +74,36 @@ void BM_CreateDestroy10k(benchmark::State& state) {
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CreateDestroy10k)->Unit(benchmark::kMillisecond);
+
+// Destroying half of 20,000 updating behaviours in one frame: the Destroy calls and the frame that
+// carries them out. Arg 0: the objects are roots; arg 1: they are blocks under 100 walls.
+void BM_Destroy10000Of20000UpdatingBehaviours(benchmark::State& state) {
+    const bool underWalls = state.range(0) == 1;
+    auto engine = MakeEngine();
+    std::vector<GameObject*> objects;
+    for (auto _ : state) {
+        objects.clear();
+        std::vector<GameObject*> walls;
+        if (underWalls)
+            for (int w = 0; w < 100; ++w) walls.push_back(GameObject::Create("wall"));
+        for (int i = 0; i < 20000; ++i) {
+            GameObject* go = GameObject::Create("block", underWalls ? walls[size_t(i % 100)]->GetTransform() : nullptr);
+            go->AddComponent<Ticker>();
+            objects.push_back(go);
+        }
+        engine->Frame(1.0f / 60.0f);  // Start and the first Update
+        auto t0 = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < objects.size(); i += 2) Object::Destroy(objects[i]);
+        engine->Frame(1.0f / 60.0f);
+        engine->Frame(1.0f / 60.0f);  // the survivors' next Update, over the compacted list
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        for (size_t i = 1; i < objects.size(); i += 2) Object::Destroy(objects[i]);
+        for (GameObject* w : walls) Object::Destroy(w);
+        engine->Frame(1.0f / 60.0f);
+    }
+    state.counters["destroyed"] = 10000;
+}
+BENCHMARK(BM_Destroy10000Of20000UpdatingBehaviours)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -242,6 +242,47 @@ void BM_TownAtRestStep(benchmark::State& state) {
     state.counters["worst_step_ms"] = worst;
 }
 
+// 4,000 blocks destroyed in one frame, once resting and once as rubble lying on the ground after a
+// release: the frame that destroys them (objects go at its end) and the next one, whose physics step
+// takes them out of Bullet; raw Bullet removing as many and stepping.
+void BM_TownDestroy(benchmark::State& state) {
+    eng::Log::SetEchoToStderr(false);
+    int mode = int(state.range(0));  // 0 engine resting, 1 engine rubble, 2 raw resting, 3 raw rubble
+    const int n = RELEASED_WALLS * WIDE * HIGH;
+    double ms = 0, physics = 0;
+    for (auto _ : state) {
+        if (mode < 2) {
+            EngineTown t;
+            if (mode == 1) {
+                for (int i = 0; i < n; ++i) t.blocks[size_t(i)]->SetIsKinematic(false);
+                for (int i = 0; i < 50; ++i) t.Step();
+            }
+            auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < n; ++i) eng::Object::Destroy(t.blocks[size_t(i)]->GetGameObject());
+            t.Step();
+            physics = t.Step();
+            ms = Ms(t0);
+        } else {
+            RawTown t;
+            if (mode == 3) {
+                for (int i = 0; i < n; ++i) t.Release(t.bodies[size_t(i)].get());
+                for (int i = 0; i < 50; ++i) t.Step();
+            }
+            auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < n; ++i) t.world->removeRigidBody(t.bodies[size_t(i)].get());
+            t.world->stepSimulation(DT, 0);
+            ms = Ms(t0);
+            for (int i = 0; i < n; ++i) t.world->addRigidBody(t.bodies[size_t(i)].get());  // for teardown
+        }
+    }
+    state.counters["destroyed"] = n;
+    state.counters["total_ms"] = ms;
+    if (mode < 2) state.counters["of_which_removal_step_ms"] = physics;
+    const char* labels[] = {"engine, resting blocks", "engine, rubble", "raw Bullet, resting blocks",
+                            "raw Bullet, rubble"};
+    state.SetLabel(labels[mode]);
+}
+
 // One kinematic body whose 20,000 child colliders make its shape: its root re-parented (the world
 // pose kept), then the step; and one child moved on it, then the step.
 void BM_WallReparent(benchmark::State& state) {
@@ -283,6 +324,7 @@ void BM_WallReparent(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_TownDestroy)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WallReparent)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TownRelease)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TownMoveParent)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);

@@ -59,9 +59,17 @@ public:
     /// Runs the build until it is done (true) or `deadline` has passed (false: call again).
     /// Objects destroyed by others between two calls are dropped from the build.
     bool Step(const Json& doc, Clock::time_point deadline) {
+        const bool timed = deadline != Clock::time_point::max();
+        const auto t0 = timed ? Clock::now() : Clock::time_point();
         if (m_stage != Stage::Start) Revalidate();
-        const bool done = Work(doc, deadline);
-        if (!done) Snapshot();
+        // The notes at the end cost about what they cost last time: the work leaves room for them.
+        const auto workUntil = timed ? deadline - m_noteCost - (Clock::now() - t0) : deadline;
+        const bool done = Work(doc, workUntil);
+        if (!done) {
+            const auto t1 = Clock::now();
+            Snapshot();
+            m_noteCost = Clock::now() - t1;
+        }
         return done;
     }
     bool Succeeded() const { return m_ok; }
@@ -90,7 +98,7 @@ public:
     }
 
 private:
-    enum class Stage { Start, Create, Components, Fields, ReadFields, Overrides, Properties, Done };
+    enum class Stage { Start, Index, Create, Components, Fields, ReadFields, Overrides, Properties, Done };
 
     // Every unit of work checks the clock now and then; false when the deadline has passed.
     bool Due(Clock::time_point deadline) {
@@ -111,7 +119,15 @@ private:
                 Error("/objects", "expected an array of objects");
                 return Finish(false);
             }
-            Index(*objects);
+            m_objects = &*objects;
+            m_entries.resize(objects->size());
+            Next(Stage::Index);
+        }
+        if (m_stage == Stage::Index) {
+            for (; m_cursor < m_entries.size(); ++m_cursor) {
+                if (Due(deadline)) return false;
+                Index(*m_objects, m_cursor);
+            }
             Next(Stage::Create);
         }
         if (m_stage == Stage::Create) {
@@ -188,7 +204,6 @@ private:
             for (auto& [id, obj] : e.inner) Note(obj);
         }
         for (auto& [id, obj] : m_ids) Note(obj);
-        for (auto& [id, obj] : m_r.ids) Note(obj);
         for (auto& f : m_fields) Note(f.component);
         for (auto*& c : m_disabled) Note(c);
         for (auto*& r : m_r.roots) Note(r);
@@ -205,7 +220,8 @@ private:
         auto gone = [](const auto& kv) { return kv.second == nullptr; };
         for (auto& e : m_entries) std::erase_if(e.inner, gone);
         std::erase_if(m_ids, gone);
-        std::erase_if(m_r.ids, gone);
+        // The result's list names the same objects as m_ids (ids are unique): it follows it.
+        std::erase_if(m_r.ids, [&](const auto& kv) { return m_ids.find(kv.first) == m_ids.end(); });
         const size_t roots = m_r.roots.size();
         for (size_t i = roots; i-- > 0;)
             if (!m_r.roots[i]) {
@@ -246,26 +262,23 @@ private:
         return true;
     }
 
-    void Index(const Json& objects) {
-        m_entries.resize(objects.size());
-        for (size_t i = 0; i < objects.size(); ++i) {
-            Entry& e = m_entries[i];
-            e.pointer = "/objects/" + std::to_string(i);
-            const Json& j = objects[i];
-            if (!j.is_object()) {
-                Error(e.pointer, std::string("expected an object, found ") + KindName(j));
-                continue;
-            }
-            e.json = &j;
-            for (auto it = j.begin(); it != j.end(); ++it)
-                if (!IsOneOf(it.key(), {"id", "name", "parent", "active", "layer", "tag", "transform", "components",
-                                        "template", "overrides"}))
-                    Error(JsonPointerAppend(e.pointer, it.key()), "unknown field");
-            if (ReadId(j, e.pointer, e.id)) {
-                if (!m_entryById.emplace(e.id, i).second) {
-                    Error(e.pointer + "/id", "id " + e.id + " is used twice in this file");
-                    e.id.clear();
-                }
+    void Index(const Json& objects, size_t i) {
+        Entry& e = m_entries[i];
+        e.pointer = "/objects/" + std::to_string(i);
+        const Json& j = objects[i];
+        if (!j.is_object()) {
+            Error(e.pointer, std::string("expected an object, found ") + KindName(j));
+            return;
+        }
+        e.json = &j;
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (!IsOneOf(it.key(), {"id", "name", "parent", "active", "layer", "tag", "transform", "components",
+                                    "template", "overrides"}))
+                Error(JsonPointerAppend(e.pointer, it.key()), "unknown field");
+        if (ReadId(j, e.pointer, e.id)) {
+            if (!m_entryById.emplace(e.id, i).second) {
+                Error(e.pointer + "/id", "id " + e.id + " is used twice in this file");
+                e.id.clear();
             }
         }
     }
@@ -293,7 +306,11 @@ private:
                 ++m_parentDepth;
                 GameObject* pgo = Create(it->second);
                 --m_parentDepth;
-                if (pgo) {
+                if (pgo && pgo->GetTransform()->Depth() >= MAX_PARENT_DEPTH) {
+                    // Listed parent first, the chain grows here rather than in the recursion above.
+                    Error(e.pointer + "/parent", "the chain of parents is deeper than " +
+                                                     std::to_string(MAX_PARENT_DEPTH) + " objects; the object is left at the top");
+                } else if (pgo) {
                     parent = pgo->GetTransform();
                     isRoot = false;
                 }
@@ -577,6 +594,7 @@ private:
     std::unordered_map<std::string, Object*> m_ids;
     std::vector<PendingFields> m_fields;
     std::vector<Component*> m_disabled;
+    const Json* m_objects = nullptr;
     Stage m_stage = Stage::Start;
     size_t m_cursor = 0;
     unsigned m_units = 0;
@@ -586,6 +604,7 @@ private:
         uint32_t slot, generation;
     };
     std::vector<Noted> m_noted;
+    Clock::duration m_noteCost{};
 };
 
 }  // namespace

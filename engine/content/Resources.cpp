@@ -26,6 +26,7 @@ struct TemplateEntry {
     bool rootActive = true;
     std::vector<std::pair<std::string, Ref<Object>>> ids;
     bool missing = false;
+    bool broken = false;  ///< with missing: the file is there but built nothing
 };
 
 struct LoaderEntry {
@@ -107,7 +108,7 @@ GameObject* BuildTemplate(Cache& s, const std::string& path, std::string& why) {
     auto& entry = s.templates[path];
     if (GameObject* live = entry.root.Get()) return live;
     if (entry.missing) {
-        why = "no template at '" + path + "'";
+        why = entry.broken ? "the template '" + path + "' could not be built" : "no template at '" + path + "'";
         return nullptr;
     }
     if (auto first = std::find(s.loading.begin(), s.loading.end(), path); first != s.loading.end()) {
@@ -154,6 +155,7 @@ GameObject* BuildTemplate(Cache& s, const std::string& path, std::string& why) {
     TemplateEntry& e = s.templates[path];  // rehashing may have moved the earlier reference
     if (!root) {
         e.missing = true;
+        e.broken = true;
         why = "the template '" + path + "' could not be built";
         return nullptr;
     }

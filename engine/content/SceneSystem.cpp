@@ -1,6 +1,7 @@
 #include "engine/content/SceneSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -71,6 +72,7 @@ SceneSystem* SceneSystem::Current() {
 }
 
 void SceneSystem::Shutdown() {
+    m_disposals.clear();
     for (auto& p : m_pending)
         if (p.reading.valid()) p.reading.wait();
     m_pending.clear();
@@ -146,6 +148,8 @@ std::shared_ptr<AsyncOperation> SceneSystem::QueueUnload(int handle) {
 }
 
 void SceneSystem::AfterUpdate() {
+    m_lastBuildSeconds = 0.0;
+    FreeSomeDisposals();
     if (m_pending.empty()) return;
     // Operations queued while these complete (from Awake or the loaded event) wait for the next frame.
     std::vector<Pending> now;
@@ -269,6 +273,27 @@ bool SceneSystem::Build(const std::string& name, LoadSceneMode mode, Parsed* par
     return true;
 }
 
+void SceneSystem::FreeSomeDisposals() {
+    if (m_disposals.empty()) return;
+    // About a millisecond a frame: the objects of the document go from the back.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+    while (!m_disposals.empty()) {
+        Parsed& p = *m_disposals.back();
+        content::Json* objects = nullptr;
+        if (p.doc && p.doc->is_object())
+            if (auto it = p.doc->find("objects"); it != p.doc->end() && it->is_array()) objects = &*it;
+        if (objects) {
+            auto& list = objects->get_ref<content::Json::array_t&>();
+            for (int n = 0; !list.empty(); ++n) {
+                if ((n & 63) == 63 && std::chrono::steady_clock::now() >= until) return;
+                list.pop_back();
+            }
+        }
+        m_disposals.pop_back();
+        if (std::chrono::steady_clock::now() >= until) return;
+    }
+}
+
 void SceneSystem::DropOtherScenes() {
     std::vector<int> old;
     for (const auto& s : m_scenes)
@@ -295,7 +320,9 @@ bool SceneSystem::StepBuild(Pending& p) {
     }
     content::HierarchyBuild& b = *p.build->build;
     if (!b.Done()) {
+        const auto t0 = std::chrono::steady_clock::now();
         b.Step(m_buildBudget);
+        m_lastBuildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (b.Done())
             for (GameObject* root : p.build->result.roots) p.build->roots.emplace_back(root);
     }
@@ -323,6 +350,8 @@ void SceneSystem::Activate(Pending& p) {
         }
     }
     p.build.reset();
+    // Freeing a large document costs as much as a few frames of building: not in this frame.
+    if (p.parsed) m_disposals.push_back(std::move(p.parsed));
     SceneManager::SceneLoaded().Send(Scene(handle), p.mode);
     p.op->Finish(true);
 }

@@ -48,6 +48,8 @@ public:
     /// runs, so that they repeat frame for frame); otherwise 4 ms.
     void SetBuildBudget(double seconds) { m_buildBudget = seconds; }
     double BuildBudget() const { return m_buildBudget; }
+    /// Seconds the last frame spent building background loads (waking their objects excluded).
+    double LastFrameBuildSeconds() const { return m_lastBuildSeconds; }
 
 private:
     struct SlicedBuild;
@@ -75,6 +77,10 @@ private:
     std::vector<Pending> m_pending;
     int m_nextHandle = 1;
     double m_buildBudget = 0.004;
+    double m_lastBuildSeconds = 0.0;
+    /// Parsed documents of finished loads, freed a slice per frame (a big tree takes a while).
+    std::vector<std::shared_ptr<Parsed>> m_disposals;
+    void FreeSomeDisposals();
 };
 
 }  // namespace eng

@@ -177,6 +177,9 @@ void ObjectWorld::RemoveFromPhases(Behaviour* b) {
         m_phases[p][static_cast<size_t>(i)] = nullptr;
         b->m_phaseIndex[p] = -1;
         m_phaseDirty[p] = true;
+        // A phase that does not run for a while (fixed steps with the time stopped) must not
+        // collect holes without end while behaviours come and go.
+        if (++m_phaseHoles[p] > 1024 && m_phaseHoles[p] > m_phases[p].size() / 2 && m_phaseRunning != p) CompactPhase(p);
     }
 }
 
@@ -192,6 +195,7 @@ void ObjectWorld::CompactPhase(int p) {
         }
     v.resize(w);
     m_phaseDirty[p] = false;
+    m_phaseHoles[p] = 0;
 }
 
 void ObjectWorld::QueueStart(Behaviour* b) {
@@ -217,6 +221,7 @@ void ObjectWorld::RunStarts() {
 void ObjectWorld::RunPhase(Phase phase) {
     const int p = static_cast<int>(phase);
     CompactPhase(p);
+    m_phaseRunning = p;
     auto& v = m_phases[p];
     const size_t count = v.size();  // behaviours added during the phase wait for the next one
     for (size_t i = 0; i < count; ++i) {
@@ -228,6 +233,7 @@ void ObjectWorld::RunPhase(Phase phase) {
             default: b->LateUpdate(); break;
         }
     }
+    m_phaseRunning = -1;
 }
 
 // ---- activation holds

@@ -77,6 +77,8 @@ private:
     std::vector<GameObject*> m_objects;
     std::vector<Behaviour*> m_phases[3];
     bool m_phaseDirty[3] = {false, false, false};
+    size_t m_phaseHoles[3] = {0, 0, 0};
+    int m_phaseRunning = -1;
     struct PendingRef {
         uint32_t slot, generation;
     };

@@ -25,6 +25,7 @@ PhysicsBodyId PhysicsWorld::CreateBody(const BodyDef& def) {
     b.triggers.clear();
     b.compound.reset();
     b.boundsDirty = false;
+    b.restKnown = false;
     b.com.setIdentity();
     b.hasCom = false;
     b.shapeDirty = false;
@@ -611,7 +612,14 @@ void PhysicsWorld::Step(float dt) {
         uint32_t slot = uint32_t(rb->getUserIndex());
         Impl::Body& b = I.bodies[slot];
         if (b.type == BodyType::Dynamic) {
-            if (!rb->isActive()) continue;
+            if (!rb->isActive()) {
+                // Asleep: it leaves the moving tree in a while, so its leaf in the tree of dynamic
+                // bodies and triggers must say where it rests.
+                if (!b.restKnown && rb->getBroadphaseHandle()) I.broadphase.Rest(rb->getBroadphaseHandle());
+                b.restKnown = true;
+                continue;
+            }
+            b.restKnown = false;
             I.movedBodies.push_back({slot, b.generation});
             I.UpdateTriggers(b);
         } else {
@@ -639,6 +647,7 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::Impl::Retype(Body& b) {
     btRigidBody* rb = b.rb.get();
+    b.restKnown = false;
     btBroadphaseProxy* proxy = rb->getBroadphaseHandle();
     int before = proxy ? proxy->m_collisionFilterGroup : 0;
     ApplyType(b);
@@ -650,9 +659,12 @@ void PhysicsWorld::Impl::Retype(Body& b) {
     if (!proxy) return;
     int after = GroupOf(b);
     proxy->m_collisionFilterGroup = after;
+    broadphase.GroupChanged(proxy);
     for (uint32_t ci : b.triggers)
-        if (btBroadphaseProxy* p = colliders[ci].triggerObject->getBroadphaseHandle())
+        if (btBroadphaseProxy* p = colliders[ci].triggerObject->getBroadphaseHandle()) {
             p->m_collisionFilterGroup = TriggerGroup(b, colliders[ci]);
+            broadphase.GroupChanged(p);
+        }
     // Fewer possible pairs: the filter drops them at the next step. More: they are added now, since
     // the broadphase looks for new pairs only when bounds move beyond their margin.
     constexpr int LIMITS = GROUP_STATIC | GROUP_NO_PAIRS;
@@ -665,10 +677,13 @@ void PhysicsWorld::Impl::Retype(Body& b) {
         // A kinematic body only pairs with dynamic bodies (paired already) and triggers. An awake
         // dynamic body whose proxy rests in the broadphase's fixed tree is paired by the step itself,
         // which moves the proxy to the moving tree and collides it there.
-        bool layerChanged = (after & GROUP_LAYER_BITS) != (before & GROUP_LAYER_BITS);
         bool stepPairs = b.type == BodyType::Dynamic && rb->isActive() &&
                          static_cast<btDbvtProxy*>(proxy)->stage == btDbvtBroadphase::STAGECOUNT;
-        if (!stepPairs && (b.type == BodyType::Dynamic || triggerCount > 0 || layerChanged)) AddPairs(rb);
+        if (after & GROUP_ACTIVE) {
+            if (!stepPairs) AddPairs(rb);
+        } else {
+            broadphase.PairWithActive(proxy);
+        }
         for (uint32_t ci : b.triggers) AddPairs(colliders[ci].triggerObject.get());
     }
 }

@@ -81,6 +81,116 @@ public:
     }
 };
 
+// The DBVT broadphase with a second, small tree of the proxies that a pair needs on one side (dynamic
+// bodies and triggers: GROUP_ACTIVE). A proxy of neither kind pairs with those alone, so when it is
+// created or leaves its bounds it is checked against the moving tree (where every awake body is)
+// and that small tree (of triggers, and of dynamic bodies that fell asleep) only: building or moving
+// a town of kinematic blocks searches no pairs among the blocks. Leaves of bodies awake again are not
+// kept up to date (the moving tree has those bodies); the world calls Rest when a body falls asleep.
+// A leaf is kept as its collision object's user pointer (the world uses user indices only).
+class ActivePairBroadphase : public btDbvtBroadphase {
+public:
+    explicit ActivePairBroadphase(btOverlappingPairCache* cache) : btDbvtBroadphase(cache) {}
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int group, int mask, btDispatcher* dispatcher) override {
+        bool quiet = !(group & GROUP_ACTIVE);
+        m_deferedcollide = quiet;
+        btBroadphaseProxy* p =
+            btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+        m_deferedcollide = false;
+        if (quiet)
+            PairWithActive(p);
+        else
+            GroupChanged(p);
+        return p;
+    }
+    void destroyProxy(btBroadphaseProxy* p, btDispatcher* dispatcher) override {
+        Leave(p);
+        btDbvtBroadphase::destroyProxy(p, dispatcher);
+    }
+    void setAabb(btBroadphaseProxy* p, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override {
+        if (p->m_collisionFilterGroup & GROUP_ACTIVE) {
+            btDbvtBroadphase::setAabb(p, aabbMin, aabbMax, dispatcher);
+            // Triggers follow their bodies without waking or sleeping: their leaves follow them.
+            if (IsTrigger(p)) Rest(p);
+            return;
+        }
+        auto* dp = static_cast<btDbvtProxy*>(p);
+        if (dp->stage == STAGECOUNT) {
+            // It moves within the fixed tree: leaving it would cost a transfer now and another when
+            // the body rests again, for no pairs among the blocks.
+            ATTRIBUTE_ALIGNED16(btDbvtVolume) aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
+            bool moved = true;
+            if (Intersect(dp->leaf->volume, aabb))
+                moved = m_sets[1].update(dp->leaf, aabb, btVector3(0, 0, 0), gDbvtMargin);
+            else
+                m_sets[1].update(dp->leaf, aabb);
+            dp->m_aabbMin = aabbMin;
+            dp->m_aabbMax = aabbMax;
+            if (moved) {
+                m_needcleanup = true;
+                PairWithActive(p);
+            }
+            return;
+        }
+        btVector3 mn = dp->leaf->volume.Mins(), mx = dp->leaf->volume.Maxs();
+        m_deferedcollide = true;  // the base moves the leaf without searching the world for pairs
+        btDbvtBroadphase::setAabb(p, aabbMin, aabbMax, dispatcher);
+        m_deferedcollide = false;
+        if (dp->leaf->volume.Mins() != mn || dp->leaf->volume.Maxs() != mx) PairWithActive(p);
+    }
+
+    /// After the proxy's group changed: a trigger joins the small tree, anything that is neither a
+    /// trigger nor a dynamic body leaves it.
+    void GroupChanged(btBroadphaseProxy* p) {
+        if (!(p->m_collisionFilterGroup & GROUP_ACTIVE))
+            Leave(p);
+        else if (IsTrigger(p))
+            Rest(p);
+    }
+    /// The proxy's body fell asleep (or it is a trigger that moved): its leaf goes where it is now.
+    void Rest(btBroadphaseProxy* p) {
+        ATTRIBUTE_ALIGNED16(btDbvtVolume) v = static_cast<btDbvtProxy*>(p)->leaf->volume;
+        if (btDbvtNode* node = NodeOf(p))
+            active.update(node, v);
+        else
+            static_cast<btCollisionObject*>(p->m_clientObject)->setUserPointer(active.insert(v, p));
+    }
+    /// Adds the pairs the filter allows between a proxy and the dynamic bodies and triggers it meets.
+    void PairWithActive(btBroadphaseProxy* p) {
+        struct Pairer : btDbvt::ICollide {
+            btDbvtProxy* self;
+            btOverlappingPairCache* cache;
+            void Process(const btDbvtNode* n) override {
+                auto* other = static_cast<btDbvtProxy*>(n->data);
+                if (other != self && Intersect(self->leaf->volume, other->leaf->volume))
+                    cache->addOverlappingPair(self, other);
+            }
+        } pairer;
+        pairer.self = static_cast<btDbvtProxy*>(p);
+        pairer.cache = m_paircache;
+        if (m_sets[0].m_root) m_sets[0].collideTV(m_sets[0].m_root, pairer.self->leaf->volume, pairer);
+        if (active.m_root) active.collideTV(active.m_root, pairer.self->leaf->volume, pairer);
+    }
+
+private:
+    static bool IsTrigger(const btBroadphaseProxy* p) {
+        return static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex2() & OBJ_TRIGGER;
+    }
+    static btDbvtNode* NodeOf(const btBroadphaseProxy* p) {
+        return static_cast<btDbvtNode*>(static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
+    }
+    void Leave(btBroadphaseProxy* p) {
+        btDbvtNode* node = NodeOf(p);
+        if (!node) return;
+        active.remove(node);
+        static_cast<btCollisionObject*>(p->m_clientObject)->setUserPointer(nullptr);
+    }
+    btDbvt active;
+};
+
 // Island building over the moving bodies only: objects at rest keep island tag -1 from when they
 // came to rest, so a town of resting blocks adds nothing to the per-step walk.
 class RestAwareIslandManager : public btSimulationIslandManager {
@@ -283,6 +393,7 @@ struct PhysicsWorld::Impl {
         int layer = 0;
         bool detect = true, report = false, reportStay = false, useGravity = true;
         bool continuous = false;
+        bool restKnown = false;  // dynamic and asleep: the broadphase's small tree has its leaf
         bool reshaped = false;  // its shape changed: the algorithms of its pairs are stale
         bool boundsDirty = false;  // compound children moved in place
         float linearDamping = 0, angularDamping = 0.05f;
@@ -297,10 +408,17 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    btDefaultCollisionConfiguration config;
+    // Pools for a smash: thousands of freed blocks make their pairs in one step. 16,384 manifolds
+    // (880 bytes) and algorithms (192 bytes): 17.6 MB, against 4.4 MB at Bullet's default.
+    btDefaultCollisionConfiguration config{[] {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 16384;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+        return info;
+    }()};
     btCollisionDispatcher dispatcher{&config};
     BatchedPairCache pairCache;
-    btDbvtBroadphase broadphase{&pairCache};
+    ActivePairBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     std::unique_ptr<RestAwareWorld> world;
     LayerPairFilter filter;

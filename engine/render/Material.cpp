@@ -1,6 +1,7 @@
 #include "engine/render/Material.h"
 
 #include <cmath>
+#include <vector>
 
 namespace eng {
 
@@ -49,6 +50,9 @@ Material* Material::Default() {
 }
 
 Material* Material::DefaultParticle() {
+    // Kept for the life of the process. The material refers to its texture by handle only, so the
+    // texture's pointer is kept too (leak checks then see it reachable, as it is).
+    static auto* textures = new std::vector<Texture*>();
     static Material* m = [] {
         // A soft round dot: alpha falls off smoothly from the centre.
         const int n = 64;
@@ -69,6 +73,7 @@ Material* Material::DefaultParticle() {
         auto* mat = new Material(MaterialShader::TransparentUnlit, Color::white(), "Default-Particle");
         mat->SetMainTexture(tex);
         mat->SetDoubleSided(true);
+        textures->push_back(tex);
         return mat;
     }();
     return m;

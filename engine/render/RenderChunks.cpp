@@ -201,6 +201,7 @@ void RenderChunks::Sync(int64_t frame) {
     for (const Ref<Transform>& ref : s_moved) {
         Transform* t = ref.Get();
         if (!t) continue;
+        renderers.clear();  // GetComponents appends
         t->GetGameObject()->GetComponents<Renderer>(renderers);
         for (Renderer* r : renderers) {
             if (r->m_rest != Renderer::RestState::Resting) continue;

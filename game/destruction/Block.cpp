@@ -12,6 +12,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/base/Time.h"
+#include "engine/slicing/Slicer.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/Zandro.h"
 #include "game/destruction/BlockManager.h"
@@ -24,20 +25,29 @@
 
 namespace {
 
-int LayerOf(const char* name) {
-    int layer = eng::LayerMask::NameToLayer(name);
-    return layer;
-}
+int LayerOf(const char* name) { return eng::LayerMask::NameToLayer(name); }
 
 uint32_t BlockMask() {
     int layer = LayerOf(TagsAndLayers::LAYER_BLOCK);
     return layer >= 0 ? (1u << layer) : 0u;
 }
 
+// Contacts arrive by the hundred while rubble falls: the layers they are checked against are looked
+// up once.
+struct ContactLayers {
+    int ground = LayerOf(TagsAndLayers::LAYER_GROUND);
+    int water = LayerOf(TagsAndLayers::LAYER_WATER);
+    int dead = LayerOf(TagsAndLayers::LAYER_DEADBLOCK);
+};
+const ContactLayers& Layers() {
+    static const ContactLayers layers;
+    return layers;
+}
+
 // Neighbour counts asked in this frame, by collider.
 struct NeighbourMemo {
     int64_t frame = -1;
-    std::unordered_map<const eng::Collider*, int> counts;
+    std::unordered_map<int, int> counts;  ///< by the collider's instance id
 };
 NeighbourMemo& Memo() {
     static NeighbourMemo memo;
@@ -120,14 +130,7 @@ void Block::ReleaseBlock(eng::Vector3 origin) {
 
     if (d > DISTANCE_EPSILON) {
         float r = (1.0f / d) * ONE_OVER_MULTIPLIER;
-        if (r > MIN_DISTANCE_CHECK && host) {
-            std::vector<eng::Collider*>& found = Scratch();
-            eng::Physics::OverlapSphere(center, r, found);
-            std::vector<eng::Ref<eng::Collider>> colliders;
-            colliders.reserve(found.size());
-            for (eng::Collider* c : found) colliders.emplace_back(c);
-            host->Run(Cascade(std::move(colliders)));
-        }
+        if (r > MIN_DISTANCE_CHECK && host) host->Run(Cascade(center, r));
     }
 }
 
@@ -136,14 +139,20 @@ eng::FrameTask Block::HapticCooldown() {
     if (s_activeHaptics > 0) --s_activeHaptics;
 }
 
-eng::FrameTask Block::Cascade(std::vector<eng::Ref<eng::Collider>> colliders) {
+eng::FrameTask Block::Cascade(eng::Vector3 center, float radius) {
     co_await eng::WaitSeconds(CASCADE_WAIT_TIME);
     eng::WaitWhile tooMany([] { return s_activeFrameTasks > MAX_FRAME_TASKS - 1; });
     co_await tooMany;
     ++s_activeFrameTasks;
     ++s_stats.cascadesRun;
-    for (const eng::Ref<eng::Collider>& r : colliders) {
-        eng::Collider* c = r.Get();
+    // The colliders around the hit are gathered now rather than at the release: only resting wall
+    // blocks pass the filter below and those have not moved, so the same blocks are found, and a
+    // frame in which hundreds of blocks break pays for no queries (at most five cascades a frame do).
+    std::vector<eng::Collider*> colliders;
+    eng::Physics::OverlapSphere(center, radius, colliders);
+    std::vector<eng::Ref<eng::Collider>> refs(colliders.begin(), colliders.end());
+    for (const eng::Ref<eng::Collider>& r : refs) {
+        eng::Collider* c = r.Get();  // an earlier release in this loop may have destroyed it
         if (!c || c->IsDestroyPending()) continue;
         eng::Rigidbody* rb = c->AttachedRigidbody();
         if (!rb || !rb->IsKinematic() || !c->CompareTag(TagsAndLayers::TAG_WALL)) continue;
@@ -161,10 +170,10 @@ int Block::NeighbourCount(eng::Collider* around, eng::Vector3 center) {
         memo.frame = frame;
         memo.counts.clear();
     }
-    auto it = memo.counts.find(around);
+    auto it = memo.counts.find(around->GetInstanceID());
     if (it != memo.counts.end()) return it->second;
     int n = eng::Physics::OverlapSphere(center, NEIGHBOUR_CHECK, Scratch(), BlockMask());
-    memo.counts.emplace(around, n);
+    memo.counts.emplace(around->GetInstanceID(), n);
     return n;
 }
 
@@ -180,11 +189,14 @@ void Block::Activate(eng::Collider* around) {
 void Block::OnCollisionEnter(const eng::Collision& collision) {
     if (!m_released || !collision.gameObject) return;
     int layer = collision.gameObject->Layer();
-    if (layer == LayerOf(TagsAndLayers::LAYER_GROUND)) {
-        int dead = LayerOf(TagsAndLayers::LAYER_DEADBLOCK);
-        if (dead >= 0) GetGameObject()->SetLayer(dead);
+    const ContactLayers& layers = Layers();
+    if (layer == layers.ground && layers.dead >= 0 && GetGameObject()->Layer() != layers.dead) {
+        // The blocks glued to this one are the same piece of rubble.
+        std::vector<Block*> pieces;
+        GetComponentsInChildren(pieces, true);
+        for (Block* piece : pieces) piece->GetGameObject()->SetLayer(layers.dead);
     }
-    if (layer == LayerOf(TagsAndLayers::LAYER_WATER)) {
+    if (layer == layers.water) {
         eng::Rigidbody* rb = m_rigidbody.Get();
         eng::Vector3 at = rb ? rb->WorldCenterOfMass() : GetTransform()->Position();
         ImpactPool::PlayWaterImpact(at + eng::Vector3(0, WATER_PARTICLE_OFFSET, 0));
@@ -212,6 +224,9 @@ void Block::RandomlyAttach() {
     eng::Collider* hitCollider = hit.collider;
     if (!hitCollider) return;
     eng::GameObject* hitObject = hitCollider->GetGameObject();
+    // Never hang on a cube that is still whole (it carries the slicer): it is replaced by a copy
+    // soon, and whatever hangs on it would go with it.
+    if (hitObject->IsDestroyPending() || hitObject->GetComponent<eng::Slicer>()) return;
     Block* other = hitObject->GetComponent<Block>();
     if (!other || other->parent || hitObject == GetGameObject()) return;
     eng::Transform* target = hitObject->GetTransform();

@@ -69,10 +69,9 @@ public:
     static void ResetForTests();
 
 private:
-    friend class BlockTestAccess;
     void Unregister();
     static eng::FrameTask HapticCooldown();
-    static eng::FrameTask Cascade(std::vector<eng::Ref<eng::Collider>> colliders);
+    static eng::FrameTask Cascade(eng::Vector3 center, float radius);
     /// Neighbour count around `center` on the block layer, remembered for the rest of the frame
     /// (nothing moves between physics steps, so a second cascade asking again gets the same answer).
     static int NeighbourCount(eng::Collider* around, eng::Vector3 center);

@@ -81,6 +81,7 @@ eng::FrameTask Building::CountWallFragments() {
     co_await eng::NextFrame();
     if (m_checkedThisFrame || m_cubeSlicers.empty()) co_return;
     m_checkedThisFrame = true;
+    ++m_countsMade;
     int count = GetNumberOfBlocks();
     m_minBlocks = static_cast<int>(m_destroyTolerance * static_cast<float>(m_startingBlocks));
     if (count > m_minBlocks || m_hasBeenDestroyed) co_return;

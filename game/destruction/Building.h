@@ -53,6 +53,8 @@ public:
     void OnValidate();
 
     int StartingBlocks() const { return m_startingBlocks; }
+    /// Counts made by the count-wall-fragments task since creation (at most one per frame).
+    int CountsMade() const { return m_countsMade; }
     int MinBlocks() const { return m_minBlocks; }
     bool TakenDamage() const { return m_takenDamage; }
     eng::Material* MaterialFor(const std::string& slicerId) const;
@@ -87,6 +89,7 @@ private:
     bool m_inited = false;
     bool m_takenDamage = false;
     bool m_subscribed = false;
+    int m_countsMade = 0;
 };
 
 ZD_ENUM(Building::BuildingSizes, SMALL, MEDIUM, LARGE)

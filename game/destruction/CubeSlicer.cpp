@@ -109,8 +109,10 @@ eng::FrameTask CubeSlicer::HalfObject(eng::Ref<eng::GameObject> object, eng::Vec
         eng::Collider* col = go->GetComponent<eng::Collider>();
         eng::Vector3 center = col ? col->GetBounds().center : go->GetTransform()->Position();
         eng::Plane plane(normal, center);
+        // The cut object is replaced by its pieces, which keep its orientation: once the first
+        // cube is gone its pieces give the axes.
+        if (!m_transform) m_transform = go->GetTransform();
         eng::Transform* t = m_transform.Get();
-        if (!t) co_return;  // the slicer's cube is gone: this master will never finish
         Axis oldAxis = axis;
         eng::Vector3 nextNormal;
         switch (axis) {
@@ -155,10 +157,13 @@ eng::FrameTask CubeSlicer::HalfObject(eng::Ref<eng::GameObject> object, eng::Vec
 
 void CubeSlicer::RandomlyAttach() {
     if (!GetGameObject()->ActiveInHierarchy()) return;
+    m_gluePending = true;
     StartTask(GluingPass());
 }
 
 eng::FrameTask CubeSlicer::GluingPass() {
+    // Not in the frame the copy was made: making a copy and gluing it are each a frame's worth.
+    co_await eng::NextFrame();
     // The flag belongs to one frame: a pass whose copy vanished mid-way cannot hold it for good.
     while (s_activeAttacher && s_attachFrame == eng::Time::FrameCount()) co_await eng::NextFrame();
     s_activeAttacher = true;
@@ -167,6 +172,7 @@ eng::FrameTask CubeSlicer::GluingPass() {
     GetComponentsInChildren(blocks);
     for (Block* b : blocks)
         if (b->IsActiveAndEnabled()) b->RandomlyAttach();
+    m_gluePending = false;
     co_await eng::NextFrame();
     s_activeAttacher = false;
 }

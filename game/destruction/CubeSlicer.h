@@ -34,8 +34,10 @@ public:
 
     /// Starts cutting this instance as a master.
     void BeginSlice();
-    /// Starts the gluing pass for this copy (one copy per frame across the game).
+    /// Starts the gluing pass for this copy (one copy per frame across the game), from the next frame.
     void RandomlyAttach();
+    /// A gluing pass was asked for and has not glued yet.
+    bool GluePending() const { return m_gluePending; }
     /// Frame task: waits until the end of the frame, then counts one slice as done.
     eng::FrameTask SetSliceComplete();
     /// The throttle: true while a cutting task of weight `w` must keep waiting.
@@ -75,4 +77,5 @@ private:
     int m_priority = 1;
     bool m_finished = false;
     bool m_isMaster = false;
+    bool m_gluePending = false;
 };

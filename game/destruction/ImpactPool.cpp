@@ -1,6 +1,8 @@
 #include "game/destruction/ImpactPool.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/content/Instantiate.h"
+#include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/base/Time.h"
@@ -15,6 +17,8 @@ void ImpactPool::Init() {
     Fill(m_mediumBuildingParticle, m_mediumBuildingPools);
     Fill(m_largeBuildingParticle, m_largeBuildingPools);
     Fill(m_waterSplashParticle, m_splashPools);
+    if (!m_impactSound.empty())
+        if (eng::AudioClip* clip = eng::Resources::Load<eng::AudioClip>(m_impactSound)) clip->SetMaxVoices(m_impactVoices);
 }
 
 void ImpactPool::Fill(const eng::AssetRef<eng::GameObject>& templ, std::vector<eng::Ref<eng::GameObject>>& pool) {
@@ -100,6 +104,7 @@ void ImpactPool::Reflect(eng::FieldVisitor& v) {
     v.Field("m_poolSize", m_poolSize);
     v.Field("m_impactSound", m_impactSound);
     v.Field("m_impactVolume", m_impactVolume);
+    v.Field("m_impactVoices", m_impactVoices);
 }
 
 ZD_REGISTER_TYPE(ImpactPool);

@@ -38,9 +38,11 @@ public:
     eng::AssetRef<eng::GameObject> m_largeBuildingParticle;
     eng::AssetRef<eng::GameObject> m_waterSplashParticle;
     int m_poolSize = 50;
-    /// The sound of an impact (a name in the sound list); at most one starts per frame.
-    std::string m_impactSound = "BlockBreak";
+    /// The sound of an impact (a clip path); at most one starts per frame.
+    std::string m_impactSound = "Audio/BlockBreak";
     float m_impactVolume = 0.6f;
+    /// Impact sounds playing at once at most (the oldest makes way).
+    int m_impactVoices = 4;
 
 private:
     void Fill(const eng::AssetRef<eng::GameObject>& templ, std::vector<eng::Ref<eng::GameObject>>& pool);

@@ -5,6 +5,7 @@
 
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
+#include "game/player/ICollectable.h"
 
 namespace eng {
 class Collider;
@@ -13,7 +14,7 @@ class Rigidbody;
 class Transform;
 }  // namespace eng
 
-class Rubble : public eng::Behaviour {
+class Rubble : public eng::Behaviour, public ICollectable {
 public:
     static constexpr float Y_FORCE = 0.0f;
     static constexpr float MOVE_SPEED = 150.0f;
@@ -24,7 +25,8 @@ public:
     static constexpr float SMOKE_PARTICLE_OFFSET = 3.0f;
 
     /// Starts the flight into `endTarget` (the mouth); sends BlockCollectedEvent. Null is ignored.
-    void Collected(eng::Transform* endTarget);
+    void Collected(eng::Transform* endTarget) override;
+    bool CanBeCollected() const override { return !m_collected; }
 
     bool Following() const { return m_following; }
     bool IsCollected() const { return m_collected; }

@@ -48,6 +48,9 @@ void SliceableManager::Update() {
     std::stable_sort(m_sorted.begin(), m_sorted.end(),
                      [](const Entry& a, const Entry& b) { return a.distance < b.distance; });
 
+    // A frame either places a copy or glues the one placed before it, never both.
+    CubeSlicer* last = m_lastCopy.Get();
+    const bool mayReplace = !last || !last->GluePending();
     CubeSlicer* replaced = nullptr;
     for (const Entry& e : m_sorted) {
         CubeSlicer* slicer = e.slicer;
@@ -64,21 +67,23 @@ void SliceableManager::Update() {
             made->BeginSlice();
             continue;
         }
-        if (!master->Finished()) continue;
+        if (!master->Finished() || !mayReplace) continue;
         eng::Transform* at = slicer->GetTransform();
+        // Gone at the end of the frame, and marked so at once: the copy's gluing pass ignores it.
+        eng::Object::Destroy(slicer->GetGameObject());
         eng::GameObject* copy = eng::Instantiate(master->GetGameObject(), at->Position(), at->Rotation(), at->Parent());
         if (copy) {
             copy->GetTransform()->SetLocalScale(at->LocalScale());
-            if (CubeSlicer* placed = copy->GetComponent<CubeSlicer>()) placed->RandomlyAttach();
+            if (CubeSlicer* placed = copy->GetComponent<CubeSlicer>()) {
+                placed->RandomlyAttach();
+                m_lastCopy = placed;
+            }
             ++m_replacements;
         }
         replaced = slicer;
         break;  // one replacement per frame
     }
-    if (replaced) {
-        UnRegisterCubeSlicer(replaced);
-        eng::Object::Destroy(replaced->GetGameObject());
-    }
+    if (replaced) UnRegisterCubeSlicer(replaced);
     // Drop entries whose cube went away.
     m_slicableObjects.erase(std::remove_if(m_slicableObjects.begin(), m_slicableObjects.end(),
                                            [](const eng::Ref<CubeSlicer>& r) { return !r; }),

@@ -41,5 +41,6 @@ private:
         CubeSlicer* slicer;
     };
     std::vector<Entry> m_sorted;
+    eng::Ref<CubeSlicer> m_lastCopy;  ///< the copy placed last; the next waits for its gluing pass
     int m_replacements = 0;
 };

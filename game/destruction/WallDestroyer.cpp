@@ -34,6 +34,8 @@ void WallDestroyer::OnCollisionEnter(const eng::Collision& collision) {
         if (DestructableWall* wall = wc->Wall()) wall->ApplyHit(m_strength);
         return;
     }
+    // A block glued to another is part of that block's body: the body's object is what was hit.
+    if (collision.rigidbody) other = collision.rigidbody->GetGameObject();
     if (Block* block = other->GetComponent<Block>()) {
         if (Building* building = other->GetComponentInParent<Building>(true))
             if (ImpactPool* pool = ImpactPool::Instance())

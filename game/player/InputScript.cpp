@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Screen.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/runtime/Application.h"
 #include "engine/input/InputInjector.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
@@ -72,7 +73,7 @@ bool InputScript::Parse(const std::string& text, std::vector<Command>& out, std:
             if (!(t >> c.time) || (t >> rest) || !std::isfinite(c.time) || c.time < 0.0)
                 return fail("'" + w[0] + "' is not a time in seconds (a number >= 0)");
         }
-        if (w.size() < 2) return fail("a command (down, move, up or tap) must follow the time");
+        if (w.size() < 2) return fail("a command (down, move, up, tap or back) must follow the time");
         const std::string& verb = w[1];
         auto position = [&](size_t at) {
             if (!Fraction(w[at], c.position.x) || !Fraction(w[at + 1], c.position.y)) return false;
@@ -93,8 +94,11 @@ bool InputScript::Parse(const std::string& text, std::vector<Command>& out, std:
             c.kind = Kind::TAP;
             if (w.size() != 3) return fail("tap needs the name (or path) of one UI element");
             c.target = w[2];
+        } else if (verb == "back") {
+            c.kind = Kind::BACK;
+            if (w.size() != 2) return fail("back takes nothing");
         } else {
-            return fail("unknown command '" + verb + "' (down, move, up or tap)");
+            return fail("unknown command '" + verb + "' (down, move, up, tap or back)");
         }
         out.push_back(std::move(c));
     }
@@ -157,6 +161,9 @@ void InputScriptPlayer::Update() {
             case InputScript::Kind::UP:
                 if (m_down) InputInjector::Release(FINGER, m_pointer);
                 m_down = false;
+                break;
+            case InputScript::Kind::BACK:
+                eng::Application::SendBackAction();
                 break;
             case InputScript::Kind::TAP: {
                 eng::GameObject* go = FindByPath(c.target);

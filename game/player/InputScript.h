@@ -8,6 +8,7 @@
 //   2.0  up                    it lifts where it is (or "up X Y")
 //   3.0  tap RowSpeed/BuyButton  a touch and release on the middle of a UI element, by name or by
 //                                a path of names from an object to its descendant
+//   4.0  back                  the device's back button
 //
 // Commands run in time order (lines with equal times in file order).
 #include <string>
@@ -18,7 +19,7 @@
 
 class InputScript {
 public:
-    enum class Kind { DOWN, MOVE, UP, TAP };
+    enum class Kind { DOWN, MOVE, UP, TAP, BACK };
     struct Command {
         double time = 0.0;
         Kind kind = Kind::DOWN;

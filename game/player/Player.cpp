@@ -7,6 +7,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "game/destruction/Rubble.h"
 #include "game/player/ICollectable.h"
 #include "game/util/TagsAndLayers.h"
 
@@ -14,12 +15,18 @@ bool Player::TryCollect(eng::GameObject* other) {
     if (!other || other->IsDestroyPending()) return false;
     static const int deadBrick = eng::LayerMask::NameToLayer(TagsAndLayers::LAYER_DEADBLOCK);
     if (other->Layer() != deadBrick) return false;
+    eng::Transform* mouth = m_mouthTransform.Get();
+    if (!mouth) mouth = GetTransform();
+    if (Rubble* rubble = other->GetComponent<Rubble>()) {
+        if (rubble->IsCollected()) return false;
+        rubble->Collected(mouth);
+        return true;
+    }
     std::vector<eng::Component*> components;
     other->GetComponents<eng::Component>(components);
     for (eng::Component* c : components)
         if (auto* piece = dynamic_cast<ICollectable*>(c); piece && piece->CanBeCollected()) {
-            eng::Transform* mouth = m_mouthTransform.Get();
-            piece->Collected(mouth ? mouth : GetTransform());
+            piece->Collected(mouth);
             return true;
         }
     return false;
@@ -28,6 +35,10 @@ bool Player::TryCollect(eng::GameObject* other) {
 void Player::OnCollisionEnter(const eng::Collision& collision) { TryCollect(collision.gameObject); }
 
 void Player::OnTriggerEnter(eng::Collider* other) {
+    if (other) TryCollect(other->GetGameObject());
+}
+
+void Player::OnTriggerStay(eng::Collider* other) {
     if (other) TryCollect(other->GetGameObject());
 }
 

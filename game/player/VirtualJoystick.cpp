@@ -121,7 +121,15 @@ void VirtualJoystick::Step() {
         m_initialMousePress = pointer - direction * (m_followDistance * width);
         PlaceVisual(true);
     }
+    PlaceKnob(offset);
     m_controllable->ControlChanged(eng::Vector2(offset.x * m_factor, offset.y * m_factor));
+}
+
+void VirtualJoystick::PlaceKnob(eng::Vector3 offset) {
+    eng::RectTransform* knob = m_uiKnob.Get();
+    if (!knob || m_followDistance <= 0.0f) return;
+    const float k = m_knobTravel / m_followDistance;
+    knob->SetAnchoredPosition(eng::Vector2(offset.x * k, offset.y * k));
 }
 
 void VirtualJoystick::PlaceVisual(bool show) {
@@ -130,6 +138,7 @@ void VirtualJoystick::PlaceVisual(bool show) {
     eng::GameObject* go = visual->GetGameObject();
     if (!show) {
         if (go->ActiveSelf()) go->SetActive(false);
+        PlaceKnob(eng::Vector3::zero());
         return;
     }
     if (eng::Canvas* canvas = m_canvas.Get()) {
@@ -149,6 +158,8 @@ void VirtualJoystick::Reflect(eng::FieldVisitor& v) {
     v.Field("m_canvas", m_canvas);
     v.Field("m_uiVisuals", m_uiVisuals);
     v.Field("m_useFixedStep", m_useFixedStep);
+    v.Field("m_uiKnob", m_uiKnob);
+    v.Field("m_knobTravel", m_knobTravel);
 }
 
 }  // namespace ZDGameplay

@@ -44,8 +44,13 @@ public:
     eng::Vector3 m_initialMousePress;
     bool m_moving = false;
     bool m_useFixedStep = false;
+    /// Optional: a knob inside the visual that shows the offset, `m_knobTravel` canvas units from
+    /// the centre at the follow distance.
+    eng::Ref<eng::RectTransform> m_uiKnob;
+    float m_knobTravel = 90.0f;
 
 private:
+    void PlaceKnob(eng::Vector3 offset);
     void OnInput(TouchArea::PressType press);
     void Step();
     void PlaceVisual(bool show);

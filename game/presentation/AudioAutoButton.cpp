@@ -4,10 +4,10 @@
 
 #include "engine/base/Quaternion.h"
 #include "engine/base/Random.h"
+#include "engine/base/Time.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
-#include "engine/base/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "game/core/Umbrella.h"
@@ -24,7 +24,8 @@ void AudioAutoButton::LateUpdate() {
     if (!eng::Input::GetMouseButtonDown(0)) return;
     eng::EventSystem* events = eng::EventSystem::Current();
     eng::GameObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
-    if (!selected || !selected->GetComponent<eng::Selectable>() || selected->CompareTag(DONT_TRIGGER_AUTO_SOUND_TAG))
+    if (!selected || !selected->GetComponent<eng::Selectable>() ||
+        selected->CompareTag(DONT_TRIGGER_AUTO_SOUND_TAG))
         return;
     Zandro::PlayOneShotSFX(list->AutoButton, 1.0f, 2, 1.0f);
 }

@@ -2,15 +2,14 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/base/Mathf.h"
+#include "engine/base/Time.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
-#include "engine/base/Time.h"
 #include "game/presentation/UIAnimator.h"
 
 void CPICompletedEvent::SendLevelCompleteEvent() {
     if (!CPILevelComplete.Empty()) CPILevelComplete.Send();
 }
-
 
 void CPIAnimationPlayer::Awake() {
     CPICompletedEvent::CPILevelComplete += eng::Bind(this, &CPIAnimationPlayer::OnLevelComplete);
@@ -80,7 +79,8 @@ void CPIFTUE::Awake() {
 
 void CPIFTUE::OnInput(ZDGameplay::TouchArea::PressType press) {
     if (auto* a = m_uiAnimator.Get())
-        a->PlayAnimation(press == ZDGameplay::TouchArea::PressType::DOWN ? ANIM_CPI_FTUE_IN : ANIM_CPI_FTUE_OUT);
+        a->PlayAnimation(press == ZDGameplay::TouchArea::PressType::DOWN ? ANIM_CPI_FTUE_IN
+                                                                         : ANIM_CPI_FTUE_OUT);
 }
 
 void CPIFTUE::OnLevelComplete() {

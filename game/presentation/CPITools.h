@@ -1,14 +1,14 @@
 #pragma once
-// Tools for recording promotional captures, driven by the touch area's presses: a press pauses the scene's animators and
-// lifting it plays them again; a hint that plays in on a press and out on a release; a canvas that
-// shows a level-complete screen when the capture's level ends. Not part of the shipped flow.
+// Tools for recording promotional captures, driven by the touch area's presses: a press pauses the scene's
+// animators and lifting it plays them again; a hint that plays in on a press and out on a release; a canvas
+// that shows a level-complete screen when the capture's level ends. Not part of the shipped flow.
 #include <vector>
 
 #include "engine/base/Event.h"
 #include "engine/object/Behaviour.h"
+#include "engine/object/FrameTask.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Ref.h"
-#include "engine/object/FrameTask.h"
 #include "game/player/TouchArea.h"
 
 namespace eng {

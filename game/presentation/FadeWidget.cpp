@@ -56,10 +56,11 @@ void FadeWidget::Fade(FadeAction action, Callback callback, ZDEase::Type easeTyp
     const eng::Color fromColour = in ? m_transparentColor : m_opaqueColor;
     const eng::Color toColour = in ? m_opaqueColor : m_transparentColor;
     if (image)
-        m_colourTween = StartTask(FrameTaskUtils::LerpGraphicColour(image, fromColour, toColour, seconds, ease, {},
-                                                                    group ? FrameTaskUtils::Callback{} : finished));
+        m_colourTween = StartTask(FrameTaskUtils::LerpGraphicColour(
+            image, fromColour, toColour, seconds, ease, {}, group ? FrameTaskUtils::Callback{} : finished));
     if (group)
-        m_alphaTween = StartTask(FrameTaskUtils::LerpAlpha(group, fromAlpha, toAlpha, seconds, ease, {}, finished));
+        m_alphaTween =
+            StartTask(FrameTaskUtils::LerpAlpha(group, fromAlpha, toAlpha, seconds, ease, {}, finished));
     if (!group && !image) finished();
 }
 

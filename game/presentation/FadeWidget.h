@@ -5,8 +5,8 @@
 
 #include "engine/base/Color.h"
 #include "engine/object/Behaviour.h"
-#include "engine/object/Ref.h"
 #include "engine/object/FrameTask.h"
+#include "engine/object/Ref.h"
 #include "game/presentation/ZDEase.h"
 
 namespace eng {

@@ -49,7 +49,8 @@ bool GameScreenMarkers::UpgradeAffordable() const {
             const auto& costs = config->CostsOf(row->m_upgradeType);
             progress = config->ProgressOf(row->m_upgradeType);
             if (costs.empty()) continue;
-            const auto level = static_cast<size_t>(std::max(0, static_cast<int>(progress * ShopUpgradeComponent::MULTIPLIER_OFFSET)));
+            const auto level = static_cast<size_t>(
+                std::max(0, static_cast<int>(progress * ShopUpgradeComponent::MULTIPLIER_OFFSET)));
             cost = costs[std::min(level, costs.size() - 1)];
         } else if (row->m_costs.empty()) {
             continue;
@@ -69,12 +70,14 @@ void GameScreenMarkers::Start() {
     if (eng::GameObject* bubble = m_shopBubble.Get()) bubble->SetActive(false);
     if (ZDGameplay::ResourcesManager::Exist()) {
         auto* resources = ZDGameplay::ResourcesManager::Instance();
-        if (resources->IsRegistered(GameManager::PLAYER_CASH)) m_lastCash = resources->GetResource(GameManager::PLAYER_CASH);
+        if (resources->IsRegistered(GameManager::PLAYER_CASH))
+            m_lastCash = resources->GetResource(GameManager::PLAYER_CASH);
     }
     // The shop panel's rows, under the screen this object belongs to.
     eng::Transform* screen = GetTransform()->Parent();
     std::vector<ShopUpgradeComponent*> rows;
-    (screen ? screen->GetGameObject() : GetGameObject())->GetComponentsInChildren<ShopUpgradeComponent>(rows, true);
+    (screen ? screen->GetGameObject() : GetGameObject())
+        ->GetComponentsInChildren<ShopUpgradeComponent>(rows, true);
     for (ShopUpgradeComponent* row : rows) m_upgradeRows.emplace_back(row);
     if (eng::GameObject* label = m_carriedLabel.Get()) label->SetActive(false);
     if (eng::GameObject* model = m_cashLabelModel.Get()) model->SetActive(false);
@@ -114,7 +117,8 @@ void GameScreenMarkers::Update() {
     ShowTarget(m_shop.Get(), UpgradeAffordable());
 
     eng::GameObject* label = m_carriedLabel.Get();
-    eng::Transform* creature = PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;
+    eng::Transform* creature =
+        PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;
     if (!label) return;
     const bool carrying = creature && m_carried > 0;
     if (carrying) {
@@ -131,22 +135,25 @@ void GameScreenMarkers::OnShopOpened() {
     if (!bubble || m_greetings.empty()) return;
     Shopkeeper* keeper = eng::GameObject::FindObjectOfType<Shopkeeper>();
     eng::Transform* speaker = keeper ? keeper->GetTransform() : m_shop.Get();
-    if (!speaker) speaker = PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;
+    if (!speaker)
+        speaker = PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;
     if (!speaker) return;
     if (auto* follow = bubble->GetComponent<UIFollowWorldSpaceObject>()) follow->SetTarget(speaker);
     bubble->SetActive(true);
     auto* writer = bubble->GetComponentInChildren<ZDGameplay::TextWriter>();
     if (!writer) return;
-    const size_t pick = std::min(m_greetings.size() - 1,
-                                 static_cast<size_t>(eng::Random::Value() * static_cast<float>(m_greetings.size())));
+    const size_t pick =
+        std::min(m_greetings.size() - 1,
+                 static_cast<size_t>(eng::Random::Value() * static_cast<float>(m_greetings.size())));
     StopTask(m_bubbleHide);
     eng::Ref<GameScreenMarkers> self(this);
     writer->SetText(m_greetings[pick], m_greetingTypeSpeed, [self] {
         GameScreenMarkers* markers = self.Get();
         if (!markers) return;
-        markers->m_bubbleHide = markers->StartTask(ZDGameplay::FrameTaskUtils::Delay(markers->m_greetingHoldSeconds, [self] {
-            if (GameScreenMarkers* m = self.Get()) m->OnShopClosed();
-        }));
+        markers->m_bubbleHide =
+            markers->StartTask(ZDGameplay::FrameTaskUtils::Delay(markers->m_greetingHoldSeconds, [self] {
+                if (GameScreenMarkers* m = self.Get()) m->OnShopClosed();
+            }));
     });
 }
 
@@ -169,24 +176,25 @@ void GameScreenMarkers::ShowCashLabel(int64_t amount) {
     eng::GameObject* label = eng::Instantiate(model, GetTransform(), false);
     if (!label) return;
     label->SetActive(true);
-    if (eng::Text* text = label->GetComponentInChildren<eng::Text>()) text->SetText("+" + std::to_string(amount));
+    if (eng::Text* text = label->GetComponentInChildren<eng::Text>())
+        text->SetText("+" + std::to_string(amount));
     auto* follow = label->GetComponent<UIFollowWorldSpaceObject>();
     if (follow) follow->SetTarget(skip);
     const eng::Vector2 start = follow ? follow->m_offset : eng::Vector2();
     eng::Ref<UIFollowWorldSpaceObject> followRef(follow);
     eng::Ref<eng::CanvasGroup> group(label->GetComponent<eng::CanvasGroup>());
     const float rise = m_cashLabelRise;
-    // The label rises and fades, then goes.
+    // The label rises, slowing down, and fades over the last third of its time, then goes.
     StartTask(ZDGameplay::FrameTaskUtils::LerpFloat(
         0.0f, 1.0f, m_cashLabelSeconds,
         [followRef, group, start, rise](float t) {
-            if (UIFollowWorldSpaceObject* f = followRef.Get()) f->m_offset = start + eng::Vector2(0, rise * t);
-            if (eng::CanvasGroup* g = group.Get()) g->SetAlpha(t < 0.6f ? 1.0f : (1.0f - t) / 0.4f);
+            const float eased = 1.0f - (1.0f - t) * (1.0f - t);
+            if (UIFollowWorldSpaceObject* f = followRef.Get()) f->m_offset = start + eng::Vector2(0, rise * eased);
+            if (eng::CanvasGroup* g = group.Get()) g->SetAlpha(t < 0.66f ? 1.0f : (1.0f - t) / 0.34f);
         },
         [labelRef = eng::Ref<eng::GameObject>(label)] {
             if (eng::GameObject* l = labelRef.Get()) eng::Object::Destroy(l);
-        },
-        ZDGameplay::ZDEase::Type::OUT_QUAD));
+        }));
 }
 
 void GameScreenMarkers::Reflect(eng::FieldVisitor& v) {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/object/Behaviour.h"
+#include "engine/object/FrameTask.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Ref.h"
 #include "engine/object/Transform.h"
-#include "engine/object/FrameTask.h"
 
 namespace eng {
 class Text;
@@ -43,8 +43,8 @@ public:
     eng::Ref<eng::GameObject> m_carriedLabel;  ///< a UIFollowWorldSpaceObject, shown while carrying
     eng::Ref<eng::Text> m_carriedText;
     eng::Ref<eng::GameObject> m_cashLabelModel;  ///< copied for each "+N", under this object
-    eng::Ref<eng::GameObject> m_shopBubble;  ///< a UIFollowWorldSpaceObject with a TextWriter under it
-    std::vector<std::string> m_greetings;    ///< one picked at random each time the shop opens
+    eng::Ref<eng::GameObject> m_shopBubble;      ///< a UIFollowWorldSpaceObject with a TextWriter under it
+    std::vector<std::string> m_greetings;        ///< one picked at random each time the shop opens
     float m_greetingTypeSpeed = 0.04f;
     float m_greetingHoldSeconds = 2.5f;
     std::string m_skipTag = "Skip";

@@ -41,7 +41,8 @@ void OnScreenIndicators::OnDestroy() {
     if (s_currentInstance.Get() == this) s_currentInstance = nullptr;
 }
 
-void OnScreenIndicators::AddTarget(eng::Transform* target, Callback enterScreenCallback, Callback exitScreenCallback) {
+void OnScreenIndicators::AddTarget(eng::Transform* target, Callback enterScreenCallback,
+                                   Callback exitScreenCallback) {
     OnScreenIndicators* self = Current();
     if (!self || !target) return;
     TargetData data;
@@ -61,7 +62,8 @@ void OnScreenIndicators::RemoveTarget(eng::Transform* target) {
     if (!self) return;
     for (size_t i = 0; i < self->m_targets.size(); ++i) {
         if (self->m_targets[i].Get() != target) continue;
-        if (eng::GameObject* indicator = self->m_targetDatas[i].indicator.Get()) eng::Object::Destroy(indicator);
+        if (eng::GameObject* indicator = self->m_targetDatas[i].indicator.Get())
+            eng::Object::Destroy(indicator);
         self->m_targets.erase(self->m_targets.begin() + static_cast<std::ptrdiff_t>(i));
         self->m_targetDatas.erase(self->m_targetDatas.begin() + static_cast<std::ptrdiff_t>(i));
         return;
@@ -163,10 +165,12 @@ void OnScreenIndicators::Place(eng::Transform* target, TargetData& data) {
     const eng::Vector2 placed =
         m_wasOnScreen ? pos : MoveTowards(eng::Vector2(current.x, current.y), pos, m_moveSpeedScaled);
     t->SetLocalPosition({placed.x, placed.y, current.z});
-    if (m_rotate) t->SetLocalRotation(eng::Quaternion::Euler(0.0f, 0.0f, eng::Vector2::SignedAngle({0, 1}, pos)));
+    if (m_rotate)
+        t->SetLocalRotation(eng::Quaternion::Euler(0.0f, 0.0f, eng::Vector2::SignedAngle({0, 1}, pos)));
     if (m_scaleWithDistance) {
         const float d = eng::Vector2::Distance(vp, {0.5f, 0.5f});
-        const float s = eng::Mathf::Clamp((m_maxScale - m_minScale) * DOUBLE_SCREEN_SIZE * d, m_minScale, m_maxScale);
+        const float s =
+            eng::Mathf::Clamp((m_maxScale - m_minScale) * DOUBLE_SCREEN_SIZE * d, m_minScale, m_maxScale);
         const float target = m_maxScale - s + m_minScale;
         float scale = target;
         if (!m_wasOnScreen) {

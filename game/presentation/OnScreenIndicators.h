@@ -36,7 +36,8 @@ public:
 
     /// Appends a target with a new indicator; ignored without a current instance. A target added
     /// twice gets two indicators.
-    static void AddTarget(eng::Transform* target, Callback enterScreenCallback = {}, Callback exitScreenCallback = {});
+    static void AddTarget(eng::Transform* target, Callback enterScreenCallback = {},
+                          Callback exitScreenCallback = {});
     /// Destroys the target's indicator and forgets it; nothing for an unknown target.
     static void RemoveTarget(eng::Transform* target);
     static bool HasTarget(eng::Transform* target);

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/runtime/RunReport.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
@@ -40,6 +41,7 @@ void PopUpBase::Initialise(Callback closedCallback) {
     CoreEventHub::SendPopUpShown(this);
     m_closedcallback = std::move(closedCallback);
     ++s_popupsActive;
+    eng::RunReport::Set("popups_open", s_popupsActive);
     m_uiAnimator = GetComponent<UIAnimator>();
     CoreEventHub::SystemBackPressed() += eng::Bind(this, &PopUpBase::HandleBackPressed);
     m_initialised = true;
@@ -117,6 +119,7 @@ void PopUpBase::Release() {
     if (!m_initialised) return;
     m_initialised = false;
     --s_popupsActive;
+    eng::RunReport::Set("popups_open", s_popupsActive);
     CoreEventHub::SystemBackPressed() -= eng::Bind(this, &PopUpBase::HandleBackPressed);
 }
 

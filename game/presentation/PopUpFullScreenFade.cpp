@@ -1,15 +1,16 @@
 #include "game/presentation/PopUpFullScreenFade.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Time.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
-#include "engine/base/Time.h"
 #include "game/core/GameplayEvents.h"
 #include "game/presentation/UIAnimator.h"
 
 namespace ZDCore::UI {
 
-PopUpFullScreenFade* PopUpFullScreenFade::FadeAround(Callback afterFadeInCallback, Callback finishedCallBack) {
+PopUpFullScreenFade* PopUpFullScreenFade::FadeAround(Callback afterFadeInCallback,
+                                                     Callback finishedCallBack) {
     PopUpFullScreenFade* fade = ShowPopup<PopUpFullScreenFade>(POPUP_PATH);
     if (!fade) {
         if (afterFadeInCallback) afterFadeInCallback();
@@ -45,7 +46,8 @@ eng::FrameTask PopUpFullScreenFade::FadeOutWhenGenerated() {
         co_await eng::NextFrame();
         waited += eng::Time::UnscaledDeltaTime();
     }
-    if (!m_levelGenerated) eng::Log::Warning("PopUpFullScreenFade: the level was not generated in time; fading out");
+    if (!m_levelGenerated)
+        eng::Log::Warning("PopUpFullScreenFade: the level was not generated in time; fading out");
     Play(ANIM_FADEOUT, [this] {
         SetFading(false);
         Close();
@@ -65,7 +67,8 @@ void PopUpFullScreenFade::SetFading(bool on) {
 
 void PopUpFullScreenFade::OnDestroy() {
     SetFading(false);
-    if (m_listening) GameplayEvents::LevelGeneratedEvent -= eng::Bind(this, &PopUpFullScreenFade::OnLevelGenerated);
+    if (m_listening)
+        GameplayEvents::LevelGeneratedEvent -= eng::Bind(this, &PopUpFullScreenFade::OnLevelGenerated);
     m_listening = false;
     PopUpBase::OnDestroy();
 }

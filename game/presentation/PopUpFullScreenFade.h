@@ -5,8 +5,8 @@
 //   PopUpFullScreenFade::FadeAround([] { GameManager::Instance()->Restart(); });
 #include <functional>
 
-#include "engine/object/Ref.h"
 #include "engine/object/FrameTask.h"
+#include "engine/object/Ref.h"
 #include "game/presentation/PopUpBase.h"
 
 namespace ZDCore::UI {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/object/Behaviour.h"
-#include "engine/object/Ref.h"
 #include "engine/object/FrameTask.h"
+#include "engine/object/Ref.h"
 
 namespace eng {
 class Text;

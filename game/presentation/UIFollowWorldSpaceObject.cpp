@@ -1,5 +1,7 @@
 #include "game/presentation/UIFollowWorldSpaceObject.h"
 
+#include <algorithm>
+
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
@@ -32,7 +34,18 @@ void UIFollowWorldSpaceObject::Place() {
     eng::Transform* target = m_followTarget.Get();
     eng::Canvas* canvas = m_canvas.Get();
     if (!m_follow || !target || !canvas) return;
-    const eng::Vector2 p = CanvasPosition(canvas, target->Position()) + m_offset;
+    eng::Vector2 p = CanvasPosition(canvas, target->Position()) + m_offset;
+    const eng::RectTransform* own = GetComponent<eng::RectTransform>();
+    const eng::RectTransform* area = canvas->GetComponent<eng::RectTransform>();
+    if (m_keepOnScreen && own && area) {
+        // The element's rectangle around p, kept within the canvas less the insets.
+        const eng::Rect r = own->GetRect();
+        const eng::Vector2 half = area->Size() * 0.5f;
+        const float minX = -half.x + m_screenInsets.x - r.XMin(), maxX = half.x - m_screenInsets.z - r.XMax();
+        const float minY = -half.y + m_screenInsets.y - r.YMin(), maxY = half.y - m_screenInsets.w - r.YMax();
+        p.x = minX <= maxX ? std::clamp(p.x, minX, maxX) : (minX + maxX) * 0.5f;
+        p.y = minY <= maxY ? std::clamp(p.y, minY, maxY) : (minY + maxY) * 0.5f;
+    }
     eng::Transform* t = GetTransform();
     t->SetLocalPosition({p.x, p.y, t->LocalPosition().z});
 }
@@ -42,6 +55,8 @@ void UIFollowWorldSpaceObject::Reflect(eng::FieldVisitor& v) {
     v.Field("m_canvas", m_canvas);
     v.Field("m_follow", m_follow);
     v.Field("m_offset", m_offset);
+    v.Field("m_keepOnScreen", m_keepOnScreen);
+    v.Field("m_screenInsets", m_screenInsets);
 }
 
 }  // namespace ZDCore::UI

@@ -2,6 +2,7 @@
 // A UI element that stays over a point of the world: each frame its local position is the target's
 // place on the canvas (from the main camera) plus m_offset. Its parent should fill the canvas.
 #include "engine/base/Vector2.h"
+#include "engine/base/Vector4.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
 #include "engine/object/Transform.h"
@@ -28,6 +29,10 @@ public:
     eng::Ref<eng::Canvas> m_canvas;
     bool m_follow = true;
     eng::Vector2 m_offset;
+    /// Keeps the element's rectangle inside the canvas, `m_screenInsets` (left, bottom, right, top,
+    /// canvas units) from its edges, however far the target goes.
+    bool m_keepOnScreen = false;
+    eng::Vector4 m_screenInsets;
 
 private:
     void Place();

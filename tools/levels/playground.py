@@ -4,15 +4,16 @@
 (content/Textures/UI/IconSpeed.png, IconSpikes.png, IconMass.png).
 
 The Playground is a small standalone scene for trying out and testing the creature: ground, the
-shop with its "Factory" zone and the shopkeeper, the skip with its "Skip" zone, a few small
-houses with loose rubble beside them, the creature with its joystick, the three virtual cameras
-and the game screen's HUD.
+shop with its "Factory" zone and the shopkeeper, the skip with its "Skip" zone, two small houses,
+a building of wall cubes, a garden wall of blocks, loose rubble, the creature with its joystick,
+the three virtual cameras and the game screen's HUD.
 
     python3 tools/levels/playground.py content
 
 Standard library only; the output is the same on every run."""
 import json, math, os, struct, sys, zlib
 
+sys.dont_write_bytecode = True  # leave no caches in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "models"))
 from characters import mesh_parts, obj  # noqa: E402
 
@@ -105,11 +106,11 @@ def house(objs, hid, at, size, wall, roof, yaw=0.0):
     objs.append(static_box(hid + "Walls", "Walls", hid, (0, h / 2, 0), (w, h, d), wall, layer="Walls"))
     objs.append(obj(hid + "Roof", "Roof", hid, pos=(0, h, 0), scale=(w * 1.12, h * 0.55, d * 1.1),
                     components=mesh_parts("Props/Roof", roof)))
-    objs.append(static_box(hid + "Door", "Door", hid, (0, 0.7, -d / 2 - 0.02), (0.8, 1.4, 0.06), "Door",
+    objs.append(static_box(hid + "Door", "Door", hid, (0, 0.7, -d / 2 - 0.02), (0.8, 1.4, 0.06), "HouseDoor",
                            collide=False))
     for k, x in enumerate((-w / 3, w / 3)):
         objs.append(static_box(hid + "Win%d" % k, "Window", hid, (x, h * 0.6, -d / 2 - 0.02), (0.7, 0.7, 0.06),
-                               "Window", collide=False))
+                               "HouseWindow", collide=False))
 
 
 def rubble_pile(objs, pid, centre, count, seed):
@@ -129,6 +130,21 @@ def rubble_pile(objs, pid, centre, count, seed):
                   {"type": "LooseRubble"}]
         objs.append(obj("%s_%d" % (pid, i), "Rubble", "env", pos=p, rot=(0, math.degrees(a), 0), scale=(s, s, s),
                         layer="DeadBrick", components=comps))
+
+
+def block_wall(objs, wid, centre, columns, rows, size, materials):
+    """A free-standing wall of loose-held blocks (kinematic until the creature smashes them)."""
+    objs.append(obj(wid, "BlockWall", "env", pos=centre))
+    k = 0
+    for row in range(rows):
+        for col in range(columns):
+            p = ((col - (columns - 1) / 2.0) * size, size / 2 + row * size, 0.0)
+            comps = mesh_parts("Props/Cube", materials[(row + col) % len(materials)])
+            comps += [{"type": "BoxCollider"}, {"type": "Rigidbody", "fields": {"m_mass": 2, "m_isKinematic": True}},
+                      {"type": "Block"}]
+            objs.append(obj("%s_%d" % (wid, k), "Block", wid, pos=p, scale=(size * 0.98, size * 0.98, size * 0.98),
+                            layer="Block", tag="Wall", components=comps))
+            k += 1
 
 
 def rubble_road(objs, start_z, length, width=6, layers=3, spacing=0.42):
@@ -235,11 +251,16 @@ def playground(feast=False):
     objs.append(obj("shopLook", "ShopLookTarget", "env", pos=(SHOP_SPOT[0], 0, SHOP_SPOT[2] - 6)))
     # houses with loose rubble in front of them
     house(objs, "houseA", (-11.0, 0, 14.0), (4.0, 3.0, 3.5), "HouseBlue", "RoofSlate")
-    house(objs, "houseB", (0.5, 0, 16.0), (4.5, 3.5, 3.5), "HousePink", "RoofBrown")
+    # a real building of wall cubes at the end of the street, to smash
+    objs.append({"id": "destruction", "template": "Prefabs/Destruction/DestructionManagers"})
+    objs.append({"id": "building", "template": "Prefabs/Destruction/Building_Small", "parent": "env",
+                 "transform": {"m_localPosition": [0.5, 0, 18.0]}})
     house(objs, "houseC", (-15.0, 0, 1.0), (3.5, 2.8, 3.5), "HouseYellow", "RoofBrown", yaw=90)
     if feast:
         rubble_road(objs, -1.5, 16.0)
     else:
+        # a garden wall of blocks across the creature's first walk
+        block_wall(objs, "gardenWall", (-0.6, 0, -0.6), 6, 4, 0.5, ["HousePink", "RubbleBrick", "HouseYellow"])
         rubble_pile(objs, "pileA", (-2.0, 0, 3.0), 12, 7)
         rubble_pile(objs, "pileB", (3.0, 0, 8.5), 10, 11)
         rubble_pile(objs, "pileC", (-6.0, 0, 11.0), 8, 13)
@@ -247,7 +268,8 @@ def playground(feast=False):
     objs.append({"id": "creature", "template": "Prefabs/Creature",
                  "transform": {"m_localPosition": list(CREATURE_START)},
                  "overrides": [
-                     {"target": "joystick", "fields": {"m_canvas": "controls", "m_uiVisuals": "stick"}},
+                     {"target": "joystick", "fields": {"m_canvas": "controls", "m_uiVisuals": "stick",
+                                                       "m_uiKnob": "knob"}},
                      {"target": "movement", "fields": {
                          "m_camera": "walkCam", "m_skipCamera": "skipCam", "m_shopCamera": "shopCam",
                          "m_chunderTarget": "chunder", "m_shopPosition": "shopSpot",
@@ -258,6 +280,7 @@ def playground(feast=False):
 def main(content):
     # The Playground, and its feast: the same place with a long road of 684 rubble pieces in
     # front of the creature, enough to fatten it to the belly's limit (and a load for benchmarks).
+    os.makedirs(os.path.join(content, "Scenes"), exist_ok=True)
     for name, feast in (("Playground", False), ("PlaygroundFeast", True)):
         with open(os.path.join(content, "Scenes", name + ".json"), "w") as f:
             json.dump(playground(feast), f, indent=1)

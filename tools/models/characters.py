@@ -13,6 +13,7 @@ The creature faces +z (the engine's forward). Its body mesh carries two blend sh
 upgrade animations use it). Standard library only; the output is the same on every run."""
 import math, os, sys
 
+sys.dont_write_bytecode = True  # leave no caches in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gltf_mesh import Mesh, box, cone, cylinder, prism_roof, sphere, to_gltf, write_json  # noqa: E402
 
@@ -86,8 +87,8 @@ MATERIALS = {
     "HouseYellow": ("Lit", "#F1D37A", 0.05),
     "RoofBrown": ("Lit", "#8C4A32", 0.1),
     "RoofSlate": ("Lit", "#4E5A70", 0.1),
-    "Door": ("Lit", "#6B3E26", 0.1),
-    "Window": ("Lit", "#CFE8F7", 0.7),
+    "HouseDoor": ("Lit", "#6B3E26", 0.1),
+    "HouseWindow": ("Lit", "#CFE8F7", 0.7),
     "RubbleBrick": ("Lit", "#C0603E", 0.05),
     "RubbleStone": ("Lit", "#A9A39A", 0.05),
     "RubbleSand": ("Lit", "#D9B77E", 0.05),
@@ -266,6 +267,8 @@ def creature_prefab():
             "m_upgradeParticle": "sparks", "m_animator": "model", "m_renderer": "body", "m_rigidbody": "root",
             "m_source": "root", "m_camFollowOffset": [0, 10.5, -8.2], "m_cameraFowardOffset": 1.2,
             "m_cameraCatchSpeed": 0.2}},
+        # the smasher: blocks the creature walks into, or that come into its mouth's reach, break loose
+        {"type": "WallDestroyer", "fields": {"m_minimumVelocityMagnitude": 4.0, "m_wallImpactSlowdown": 6.0}},
         {"type": "VomitStream", "fields": {
             "m_mouth": "mouthPoint", "m_chunkMaterials": ["Materials/RubbleBrick", "Materials/RubbleStone",
                                                           "Materials/RubbleSand"]}},
@@ -415,6 +418,7 @@ def main(content):
     os.makedirs(os.path.join(content, "Materials"), exist_ok=True)
     for name, spec in MATERIALS.items():
         write_json(os.path.join(content, "Materials", name + ".json"), material(*spec))
+    os.makedirs(os.path.join(content, "Prefabs"), exist_ok=True)
     write_json(os.path.join(content, "Prefabs", "Creature.json"), creature_prefab())
     write_json(os.path.join(content, "Prefabs", "Shopkeeper.json"), shopkeeper_prefab())
 

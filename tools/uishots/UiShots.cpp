@@ -37,7 +37,8 @@ void Step(eng::Engine& engine, int frames) {
 }
 
 bool InPlay() {
-    auto* screens = ZDUserInterface::ScreenManager::Exist() ? ZDUserInterface::ScreenManager::Instance() : nullptr;
+    auto* screens =
+        ZDUserInterface::ScreenManager::Exist() ? ZDUserInterface::ScreenManager::Instance() : nullptr;
     auto* top = screens ? screens->GetCurrentScreen() : nullptr;
     if (!top || top->TemplateName() != "GameScreen") return false;
     return eng::GameObject::Find("FakeSplashScreen") == nullptr;
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
     eng::Engine engine(config);
     auto* render = engine.GetSystem<eng::RenderSystem>();
     if (!render || !render->IsRendering()) {
-        std::fprintf(stderr, "zd_uishots: no offscreen rendering: %s\n", render ? render->StartError().c_str() : "no render system");
+        std::fprintf(stderr, "zd_uishots: no offscreen rendering: %s\n",
+                     render ? render->StartError().c_str() : "no render system");
         return 1;
     }
     if (!eng::SceneManager::LoadSceneNow("Boot") || !StepUntil(engine, InPlay)) {
@@ -77,8 +79,8 @@ int main(int argc, char** argv) {
     };
 
     // The settings pop-up over the town, as its button opens it.
-    auto* settings = ZDCore::UI::PopUpBase::ShowPopup<ZDCore::UI::PopUpSettings>(
-        ZDCore::UI::PopUpSettings::POPUP_PATH);
+    auto* settings =
+        ZDCore::UI::PopUpBase::ShowPopup<ZDCore::UI::PopUpSettings>(ZDCore::UI::PopUpSettings::POPUP_PATH);
     Step(engine, 40);
     shot("popup_settings.png");
     if (settings) settings->Close();

@@ -15,7 +15,9 @@ namespace {
 int64_t Cash() {
     if (!ZDGameplay::ResourcesManager::Exist()) return 0;
     auto* resources = ZDGameplay::ResourcesManager::Instance();
-    return resources->IsRegistered(GameManager::PLAYER_CASH) ? resources->GetResource(GameManager::PLAYER_CASH) : 0;
+    return resources->IsRegistered(GameManager::PLAYER_CASH)
+               ? resources->GetResource(GameManager::PLAYER_CASH)
+               : 0;
 }
 }  // namespace
 
@@ -31,7 +33,8 @@ void LevelCompleteScreen::Start() {
     if (!offer) return;
     offer->SetActive(m_offeredCash > 0);
     if (m_offeredCash <= 0) return;
-    if (eng::Text* text = m_rewardText.Get()) text->SetText("DOUBLE CASH  +$" + std::to_string(m_offeredCash));
+    if (eng::Text* text = m_rewardText.Get())
+        text->SetText("DOUBLE CASH  +$" + std::to_string(m_offeredCash));
     if (auto* analytics = offer->GetComponent<ZDCore::UI::InGameRVOfferedAnalyticsButton>())
         analytics->SetOfferReward("double_cash_" + std::to_string(m_offeredCash));
 }

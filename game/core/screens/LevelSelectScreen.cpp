@@ -32,4 +32,6 @@ void LevelSelectScreen::SelectLevel(int level) {
     });
 }
 
-ZD_REGISTER_TYPE(LevelSelectScreen).Base<ZDUserInterface::Screen>().Method("SelectLevel", &LevelSelectScreen::SelectLevel);
+ZD_REGISTER_TYPE(LevelSelectScreen)
+    .Base<ZDUserInterface::Screen>()
+    .Method("SelectLevel", &LevelSelectScreen::SelectLevel);

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Mathf.h"
 #include "engine/object/GameObject.h"
+#include "engine/runtime/RunReport.h"
 #include "engine/base/Time.h"
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
@@ -34,6 +35,7 @@ void AudioManager::Initialise(IDelegate* del) {
     m_musicEnabled = Zandro::GetBool("MUSIC_ENABLED", true);
     m_sfxEnabled = Zandro::GetBool("SFX_ENABLED", true);
     UpdateMix();
+    ReportSettings();
     ZDCore::Umbrella::Instance().InstallAudio(this);
 }
 
@@ -73,10 +75,17 @@ static void SendToggle(const char* name, bool value) {
     }
 }
 
+void AudioManager::ReportSettings() const {
+    // Set as they change: the run report tells what a run left saved.
+    eng::RunReport::SetJson("music_enabled", m_musicEnabled ? "true" : "false");
+    eng::RunReport::SetJson("sfx_enabled", m_sfxEnabled ? "true" : "false");
+}
+
 void AudioManager::SetMusicEnabled(bool enabled) {
     m_musicEnabled = enabled;
     UpdateMix();
     SaveSettings();
+    ReportSettings();
     SendToggle("Audio Music", enabled);
 }
 
@@ -84,6 +93,7 @@ void AudioManager::SetSFXEnabled(bool enabled) {
     m_sfxEnabled = enabled;
     UpdateMix();
     SaveSettings();
+    ReportSettings();
     SendToggle("Audio SFX", enabled);
 }
 

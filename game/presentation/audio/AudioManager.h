@@ -40,6 +40,8 @@ public:
     void SetMusicEnabled(bool enabled) override;
     bool SFXEnabled() const override { return m_sfxEnabled; }
     void SetSFXEnabled(bool enabled) override;
+    /// Puts music_enabled and sfx_enabled in the run report.
+    void ReportSettings() const;
     AudioSoundList* GetAudioSoundList() const { return m_delegate ? m_delegate->GetAudioSoundList() : nullptr; }
     AudioSoundList* GetSoundList() const override { return GetAudioSoundList(); }
 

@@ -365,6 +365,32 @@ TEST_F(WorldFixture, ACompoundWithAnAnimatedChildRestsStillOnTheGround) {
     EXPECT_NEAR(world.Position(body).y, 0.5f, 0.02f);
 }
 
+TEST_F(WorldFixture, ARestingKinematicBodyMovedIntoATriggerOrASleepingBoxMeetsThem) {
+    Ground();
+    PhysicsColliderId zone = Trigger({5, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+    PhysicsBodyId sleeper = Box(BodyType::Dynamic, {-5, 0.5f, 0});
+    PhysicsBodyId sentToSleep = Box(BodyType::Dynamic, {0, 0.5f, 0});
+    world.Sleep(sentToSleep);  // asleep before its first step
+    PhysicsBodyId toZone = Box(BodyType::Kinematic, {5, 0.5f, 4});
+    PhysicsBodyId pusher = Box(BodyType::Kinematic, {-5, 0.5f, 4});
+    PhysicsBodyId pusher2 = Box(BodyType::Kinematic, {0, 0.5f, 4});
+    Run(200);  // everything at rest, the proxies in the broadphase's fixed tree
+    ASSERT_TRUE(world.IsSleeping(sleeper));
+    ASSERT_TRUE(world.IsSleeping(sentToSleep));
+    int enters = 0;
+    for (int i = 1; i <= 100; ++i) {
+        float z = 4 - 0.06f * i;
+        world.MoveKinematic(toZone, {5, 0.5f, z}, Quaternion());
+        world.MoveKinematic(pusher, {-5, 0.5f, z}, Quaternion());
+        world.MoveKinematic(pusher2, {0, 0.5f, z}, Quaternion());
+        world.Step(DT);
+        for (const PhysicsTriggerEvent& e : world.TriggerEvents()) enters += e.enter && (e.a == zone || e.b == zone);
+    }
+    EXPECT_EQ(enters, 1);
+    EXPECT_LT(world.Position(sleeper).z, -0.5f);  // pushed along
+    EXPECT_LT(world.Position(sentToSleep).z, -0.5f);
+}
+
 TEST_F(WorldFixture, StaleHandlesAreRejected) {
     PhysicsBodyId b = Box(BodyType::Dynamic, {0, 0, 0});
     world.DestroyBody(b);

@@ -20,7 +20,11 @@
 #include "game/economy/ConfigParams.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/player/PlayerManager.h"
+#include "engine/render/Material.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/player/PlayerMovement.h"
+#include "game/player/SpikeGrowth.h"
+#include "game/player/VomitStream.h"
 #include "game/presentation/FrameTaskHelper.h"
 #include "harness/TestEngine.h"
 
@@ -124,6 +128,22 @@ TEST_F(PlayerMovementTest, TheFirstStickMovementFromIdleOnlySwitchesToWalking) {
     EXPECT_EQ(player->State(), States::IDLE);
     EXPECT_EQ(body->Velocity(), eng::Vector3::zero());
     EXPECT_FALSE(player->InputDown());
+}
+
+TEST_F(PlayerMovementTest, TheWalkingCameraCatchesUpWithTheCreatureAndLeadsItsWalk) {
+    walkCam->SetFollow(creature->GetTransform());
+    engine.Step();
+    EXPECT_EQ(walkCam->Follow(), nullptr) << "a follow target of the creature itself is cleared";
+    const eng::Vector3 rest = creature->GetTransform()->Position() + player->m_camFollowOffset;
+    engine.StepSeconds(2.0f);
+    EXPECT_LT(eng::Vector3::Distance(walkCam->GetTransform()->Position(), rest), 0.01f);
+    Walk({0.0f, 0.5f});  // walk along +z
+    engine.StepSeconds(1.0f);
+    const eng::Vector3 at = creature->GetTransform()->Position();
+    const eng::Vector3 target = player->CameraTarget();
+    EXPECT_GT(target.z, at.z + player->m_camFollowOffset.z + 0.5f * player->m_cameraFowardOffset)
+        << "while the finger is down the camera aims ahead of the walk";
+    EXPECT_LT(eng::Vector3::Distance(walkCam->GetTransform()->Position(), target), 2.0f) << "and follows it";
 }
 
 TEST_F(PlayerMovementTest, BlockReleasesShakeAndHitOnlyWhileMoving) {
@@ -252,6 +272,64 @@ TEST_F(PlayerMovementTest, UpgradesSpeedUpGrowOrOnlyFlashAndABadTypeFails) {
     EXPECT_FLOAT_EQ(body->Mass(), PlayerMovementBase::MAX_MASS);
 
     EXPECT_THROW(player->OnUpgradePurchased(static_cast<ShopUpgradeType>(7)), std::out_of_range);
+}
+
+TEST_F(PlayerMovementTest, EveryUpgradeFlashesTheBodyAndSettlesOnItsColour) {
+    auto* renderer = eng::GameObject::Create("Body", creature->GetTransform())->AddComponent<eng::SkinnedMeshRenderer>();
+    eng::Material shared(eng::MaterialShader::Lit, eng::Color(1, 1, 1, 1));
+    renderer->SetSharedMaterial(&shared);
+    player->m_renderer = renderer;
+    player->m_growthColour = eng::Color(1, 1, 0, 1);
+    player->m_baseColor = eng::Color(0.5f, 0, 1, 1);
+    GameplayEvents::SendUpgradePurchasedEvent(ShopUpgradeType::SPIKES);
+    engine.StepSeconds(0.1f);
+    const eng::Color mid = renderer->Material(0)->GetColor();
+    EXPECT_GT(mid.r, 0.99f);
+    EXPECT_LT(mid.b, 0.9f) << "on its way to the flash colour";
+    engine.StepSeconds(0.5f);
+    EXPECT_EQ(renderer->Material(0)->GetColor(), player->m_baseColor) << "it ends exactly on the body colour";
+    EXPECT_EQ(shared.GetColor(), eng::Color(1, 1, 1, 1)) << "the shared material is left alone";
+}
+
+TEST_F(PlayerMovementTest, SpikePurchasesLengthenTheSpikesAndBringOutHiddenOnes) {
+    eng::GameObject* spikes = eng::GameObject::Create("Spikes", creature->GetTransform());
+    spikes->SetActive(false);
+    auto* growth = spikes->AddComponent<SpikeGrowth>();
+    eng::Transform* shown = eng::GameObject::Create("Spike", spikes->GetTransform())->GetTransform();
+    eng::Transform* hidden = eng::GameObject::Create("Spike", spikes->GetTransform())->GetTransform();
+    shown->SetLocalScale({0.4f, 0.5f, 0.4f});
+    growth->m_spikes = {eng::Ref<eng::Transform>(shown)};
+    growth->m_hiddenSpikes = {eng::Ref<eng::Transform>(hidden)};
+    spikes->SetActive(true);  // it wakes with its spikes set
+    engine.Step();
+    EXPECT_FALSE(hidden->GetGameObject()->ActiveSelf()) << "hidden spikes wait for a purchase";
+    GameplayEvents::SendUpgradePurchasedEvent(ShopUpgradeType::SPEED);
+    engine.StepSeconds(0.6f);
+    EXPECT_FLOAT_EQ(shown->LocalScale().y, 0.5f) << "other upgrades leave the spikes alone";
+    GameplayEvents::SendUpgradePurchasedEvent(ShopUpgradeType::SPIKES);
+    engine.StepSeconds(0.8f);
+    EXPECT_NEAR(shown->LocalScale().y, 0.5f * growth->LengthFactor(), 2e-3f);
+    EXPECT_GT(growth->LengthFactor(), 1.0f);
+    EXPECT_TRUE(hidden->GetGameObject()->ActiveSelf());
+    EXPECT_NEAR(hidden->LocalScale().y, growth->LengthFactor(), 2e-3f);
+}
+
+TEST_F(PlayerMovementTest, TheVomitStreamFlowsOnlyWhileVomiting) {
+    eng::GameObject* mouth = eng::GameObject::Create("Mouth", creature->GetTransform());
+    eng::GameObject* target = eng::GameObject::Create("Chunder");
+    target->GetTransform()->SetPosition({20, 1, 0});
+    player->m_chunderTarget = target->GetTransform();
+    auto* stream = creature->AddComponent<VomitStream>();
+    stream->m_mouth = mouth->GetTransform();
+    engine.Step(5);
+    EXPECT_EQ(stream->ActiveChunks(), 0);
+    Swallow(5);
+    player->OnTriggerEnter(skip);
+    engine.StepSeconds(0.3f);
+    EXPECT_GT(stream->ActiveChunks(), 5);
+    player->OnTriggerExit(skip);
+    engine.StepSeconds(1.0f);
+    EXPECT_EQ(stream->ActiveChunks(), 0) << "the last chunks land and nothing follows";
 }
 
 TEST_F(PlayerMovementTest, TheThirdMaxedUpgradeShowsTheLevelCompleteScreen) {

@@ -1,5 +1,6 @@
 // The whole loop on the Playground, driven only by an input script: the finger steers the
-// creature through rubble, it vomits at the skip, walks into the shop, and a tap buys speed.
+// creature through a wall of blocks and rubble, it vomits at the skip, walks into the shop, and a
+// tap buys speed.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -35,8 +36,13 @@ TEST(PlaygroundEndToEnd, TheFingerTakesRubbleToTheSkipAndCashToTheShop) {
     ASSERT_EQ(rc, 0);
     ASSERT_TRUE(j.is_object());
     const auto& events = j["events"];
-    const int swallowed = events.value("BlockCollectedEvent", 0);
-    EXPECT_GE(swallowed, 10) << "the walk goes through two piles";
+    EXPECT_GE(events.value("BlockReleasedEvent", 0), 10) << "the first walk smashes the garden wall";
+    const auto& creature = j["creature"];
+    const int carried = creature.value("pieces", -1);
+    // What was swallowed before the skip; a straggler may still fly in on the way to the shop.
+    const int swallowed = events.value("BlockCollectedEvent", 0) - carried;
+    EXPECT_GE(swallowed, 20) << "the walk goes through the wall's blocks and two piles";
+    EXPECT_LE(carried, 3);
     EXPECT_EQ(events.value("BeginVomitingEvent", 0), 1);
     EXPECT_EQ(events.value("FinishedVomitingEvent", 0), 1);
     EXPECT_EQ(events.value("ShopOpenedEvent", 0), 1);
@@ -45,8 +51,6 @@ TEST(PlaygroundEndToEnd, TheFingerTakesRubbleToTheSkipAndCashToTheShop) {
     EXPECT_EQ(j.value("input_script_failures", -1), 0);
     // The scene starts the player at 240: the skip paid one unit per piece and speed cost 250.
     EXPECT_EQ(j.value("cash", -1LL), 240 + swallowed - 250);
-    const auto& creature = j["creature"];
-    EXPECT_EQ(creature.value("pieces", -1), 0) << "everything swallowed was vomited";
     EXPECT_NEAR(creature.value("speed", 0.0), 6.5 + 0.6, 1e-4) << "the speed upgrade reached the creature";
     EXPECT_EQ(creature.value("state", std::string()), "IDLE") << "the shop closed";
     EXPECT_NEAR(creature["position"][0].get<double>(), 8.5, 0.05) << "it stands at its shop spot";

@@ -5,31 +5,30 @@
 #include <vector>
 
 #include "engine/base/Screen.h"
+#include "engine/input/InputInjector.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
-#include "game/presentation/InGameRVOfferedAnalyticsButton.h"
-#include "game/presentation/AudioAutoButton.h"
-#include "game/presentation/FadeWidget.h"
-#include "game/presentation/audio/AudioSoundList.h"
-#include "engine/input/InputInjector.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/GraphicRaycaster.h"
-#include "game/presentation/FakeSplashScreen.h"
-#include "game/presentation/GameScreenMarkers.h"
-#include "game/player/PlayerManager.h"
+#include "game/core/flow/GameManager.h"
 #include "game/economy/ConfigParams.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopUpgradeComponent.h"
-#include "game/core/flow/GameManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/presentation/AudioAutoButton.h"
+#include "game/presentation/FadeWidget.h"
+#include "game/presentation/FakeSplashScreen.h"
+#include "game/presentation/GameScreenMarkers.h"
+#include "game/presentation/InGameRVOfferedAnalyticsButton.h"
 #include "game/presentation/OnScreenIndicators.h"
 #include "game/presentation/PopUpFullScreenFade.h"
 #include "game/presentation/PopUpInfo.h"
@@ -38,6 +37,7 @@
 #include "game/presentation/TextWriter.h"
 #include "game/presentation/UIAnimator.h"
 #include "game/presentation/UIFollowWorldSpaceObject.h"
+#include "game/presentation/audio/AudioSoundList.h"
 #include "harness/TestEngine.h"
 
 using namespace eng;
@@ -278,7 +278,8 @@ TEST_F(WidgetsTest, AFadeOutHidesTheWidgetBeforeItsCallbackAndANewFadeReplacesTh
     EXPECT_EQ(outCalls, 1);
     EXPECT_EQ(image->GetColor(), fade->m_transparentColor);
 
-    fade->Fade(FadeWidget::FadeAction::FADE_IN, [&] { ++inCalls; }, ZDGameplay::ZDEase::Type::NONE, 0);
+    fade->Fade(
+        FadeWidget::FadeAction::FADE_IN, [&] { ++inCalls; }, ZDGameplay::ZDEase::Type::NONE, 0);
     engine.Step(2);
     EXPECT_EQ(inCalls, 1);
     EXPECT_EQ(group->Alpha(), 1.0f);
@@ -286,15 +287,18 @@ TEST_F(WidgetsTest, AFadeOutHidesTheWidgetBeforeItsCallbackAndANewFadeReplacesTh
 }
 
 TEST_F(WidgetsTest, DoFadeTwiceRunsOneFadeThatCoversTheChangeThenCloses) {
-    Ref<PopUpFullScreenFade> fade = PopUpBase::ShowPopup<PopUpFullScreenFade>(PopUpFullScreenFade::POPUP_PATH);
+    Ref<PopUpFullScreenFade> fade =
+        PopUpBase::ShowPopup<PopUpFullScreenFade>(PopUpFullScreenFade::POPUP_PATH);
     ASSERT_TRUE(fade);
     int covered = 0, finished = 0;
     float alphaWhenCovered = -1.0f;
     CanvasGroup* group = fade->GetComponent<CanvasGroup>();
-    fade->DoFade([&] {
-        ++covered;
-        alphaWhenCovered = group->Alpha();
-    }, [&] { ++finished; });
+    fade->DoFade(
+        [&] {
+            ++covered;
+            alphaWhenCovered = group->Alpha();
+        },
+        [&] { ++finished; });
     fade->DoFade([&] { ++covered; }, [&] { ++finished; });
     EXPECT_TRUE(PopUpFullScreenFade::IsAnyFadeRunning());
     EXPECT_FALSE(fade->AllowHardBackButtonPress());
@@ -370,8 +374,10 @@ TEST_F(IndicatorsTest, EnterAndExitAreNotifiedOnceAndOnlyAfterTheTargetWasSeen) 
     } onScreen, offScreen;
     Transform* seen = Target({0, 0, 10});
     Transform* away = Target({0, 0, -10});  // behind the camera
-    OnScreenIndicators::AddTarget(seen, [&] { ++onScreen.enter; }, [&] { ++onScreen.exit; });
-    OnScreenIndicators::AddTarget(away, [&] { ++offScreen.enter; }, [&] { ++offScreen.exit; });
+    OnScreenIndicators::AddTarget(
+        seen, [&] { ++onScreen.enter; }, [&] { ++onScreen.exit; });
+    OnScreenIndicators::AddTarget(
+        away, [&] { ++offScreen.enter; }, [&] { ++offScreen.exit; });
     engine.Step(5);
     EXPECT_EQ(onScreen.enter, 1);
     EXPECT_EQ(onScreen.exit, 0) << "never left";
@@ -432,6 +438,15 @@ TEST_F(IndicatorsTest, AWorldLabelSitsOverItsTargetPlusItsOffset) {
     const Vector2 expected = UIFollowWorldSpaceObject::CanvasPosition(canvas, {2, 0, 10}) + Vector2(0, 40);
     EXPECT_GT(expected.x, 10.0f);
     EXPECT_NEAR(label->GetTransform()->LocalPosition().x, expected.x, 0.5f);
+
+    // Kept on screen: a target far off to the right leaves the label at the right edge.
+    follow->m_keepOnScreen = true;
+    follow->m_screenInsets = {10, 10, 10, 10};
+    label->GetComponent<RectTransform>()->SetSizeDelta({100, 50});
+    target->SetPosition({500, 0, 10});
+    engine.Step();
+    const float half = canvas->GetComponent<RectTransform>()->Size().x / 2;
+    EXPECT_NEAR(label->GetTransform()->LocalPosition().x, half - 10 - 50, 0.5f);
 }
 
 TEST_F(IndicatorsTest, TheSkipIsMarkedWhileTheCreatureCarriesRubbleAndPaymentsRiseOverIt) {
@@ -505,7 +520,8 @@ TEST_F(IndicatorsTest, TheShopIsMarkedWhileAnUpgradeIsAffordable) {
     const ConfigParams* config = ConfigParams::Instance();
     ASSERT_NE(config, nullptr);
     const auto& costs = config->CostsOf(row->m_upgradeType);
-    const auto level = static_cast<size_t>(config->ProgressOf(row->m_upgradeType) * ShopUpgradeComponent::MULTIPLIER_OFFSET);
+    const auto level =
+        static_cast<size_t>(config->ProgressOf(row->m_upgradeType) * ShopUpgradeComponent::MULTIPLIER_OFFSET);
     const int64_t price = costs[std::min(level, costs.size() - 1)];
     ZDGameplay::ResourcesManager::Instance()->Add(GameManager::PLAYER_CASH, price - 1);
     engine.Step();

@@ -9,23 +9,23 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/Time.h"
 #include "engine/content/SceneManager.h"
 #include "engine/input/InputInjector.h"
 #include "engine/object/GameObject.h"
 #include "engine/runtime/Application.h"
-#include "engine/base/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/Umbrella.h"
 #include "game/core/flow/GameManager.h"
 #include "game/core/levels/LevelManager.h"
 #include "game/core/levels/LevelOrderManager.h"
 #include "game/core/levels/SceneHandler.h"
+#include "game/core/screens/Screen.h"
+#include "game/core/screens/ScreenManager.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/SimpleBank.h"
 #include "game/player/PlayerManager.h"
 #include "game/presentation/FrameTaskHelper.h"
-#include "game/core/screens/Screen.h"
-#include "game/core/screens/ScreenManager.h"
 #include "game/presentation/PopUpBase.h"
 #include "game/presentation/PopUpSettings.h"
 #include "harness/TestEngine.h"
@@ -75,8 +75,9 @@ protected:
         return true;
     }
     static ZDUserInterface::Screen* Top() {
-        return ZDUserInterface::ScreenManager::Exist() ? ZDUserInterface::ScreenManager::Instance()->GetCurrentScreen()
-                                                       : nullptr;
+        return ZDUserInterface::ScreenManager::Exist()
+                   ? ZDUserInterface::ScreenManager::Instance()->GetCurrentScreen()
+                   : nullptr;
     }
     static bool InPlay() {
         ZDUserInterface::Screen* top = Top();
@@ -91,7 +92,8 @@ protected:
             GameObject::FindObjectsOfType<eng::RectTransform>(rects);
         }
         for (auto* r : rects)
-            if (r->GetGameObject()->Name() == name && r->GetGameObject()->ActiveInHierarchy()) return r->GetGameObject();
+            if (r->GetGameObject()->Name() == name && r->GetGameObject()->ActiveInHierarchy())
+                return r->GetGameObject();
         return nullptr;
     }
     /// A finger down and up on the middle of what `go` shows, as a player taps it.
@@ -126,7 +128,8 @@ TEST_F(SettingsEndToEndTest, MusicSwitchedOffInTheSettingsStaysOffAfterARestart)
         Run(e, {
                    {"open the settings from the game screen", InPlay,
                     [] { Tap(FindActive("SettingsButton", Top()->GetGameObject())); }},
-                   {"see the settings", [] { return Settings() && Settings()->GetGameObject()->ActiveInHierarchy(); },
+                   {"see the settings",
+                    [] { return Settings() && Settings()->GetGameObject()->ActiveInHierarchy(); },
                     [&] {
                         EXPECT_TRUE(ZDCore::Umbrella::Audio()->MusicEnabled());
                         GameObject* row = FindActive("MusicRow", Settings()->GetGameObject());
@@ -135,7 +138,8 @@ TEST_F(SettingsEndToEndTest, MusicSwitchedOffInTheSettingsStaysOffAfterARestart)
                     }},
                    {"switch the music off", [] { return !ZDCore::Umbrella::Audio()->MusicEnabled(); },
                     [] {
-                        EXPECT_TRUE(ZDCore::Umbrella::Audio()->SFXEnabled()) << "the effects keep their own toggle";
+                        EXPECT_TRUE(ZDCore::Umbrella::Audio()->SFXEnabled())
+                            << "the effects keep their own toggle";
                         GameObject* off = FindActive("Off", Settings()->GetGameObject());
                         EXPECT_NE(off, nullptr) << "the toggle shows off";
                         eng::Application::SendBackAction();  // the device's back button
@@ -143,7 +147,8 @@ TEST_F(SettingsEndToEndTest, MusicSwitchedOffInTheSettingsStaysOffAfterARestart)
                    {"close it with the back action", [] { return Settings() == nullptr; },
                     [] {
                         EXPECT_EQ(ZDCore::UI::PopUpBase::NumPopupsActive(), 0);
-                        EXPECT_EQ(Top()->TemplateName(), "GameScreen") << "back closed the pop-up, not the screen";
+                        EXPECT_EQ(Top()->TemplateName(), "GameScreen")
+                            << "back closed the pop-up, not the screen";
                     }},
                });
         e.Step(5);

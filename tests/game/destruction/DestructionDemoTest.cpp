@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "engine/object/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/slicing/Slicer.h"
+#include "game/destruction/Block.h"
+#include "game/destruction/Building.h"
+#include "game/destruction/CubeSlicer.h"
+#include "game/destruction/DestructionDemo.h"
+#include "game/destruction/SliceableManager.h"
+#include "harness/TestEngine.h"
+
+namespace {
+
+int Pieces(eng::GameObject* go) {
+    std::vector<Block*> pieces;
+    go->GetComponentsInChildren(pieces, true);
+    return static_cast<int>(pieces.size());
+}
+
+// The whole demo street, headless at a fixed step: slicing, smashing, destruction and the counts.
+TEST(DestructionDemoTest, TheBodySmashesTheStreetAndTheCountsAgree) {
+    zdtest::TestEngine engine(1.0f / 60.0f);
+    Block::ResetForTests();
+    CubeSlicer::ResetForTests();
+    eng::Ref<DestructionDemoDriver> driver = BuildDestructionDemo(DestructionDemoConfig{});
+    ASSERT_TRUE(driver) << "the destruction templates load";
+
+    // Every master finishes and every placed cube is replaced by a copy of its master.
+    int frames = 0;
+    while (!driver->SlicingDone() && frames < 600) engine.Step(), ++frames;
+    ASSERT_TRUE(driver->SlicingDone()) << "slicing did not finish in 10 s";
+    SliceableManager* manager = SliceableManager::Instance();
+    EXPECT_TRUE(manager->Pending().empty());
+    int expected = 0;
+    std::map<std::string, int> perKind;
+    for (const eng::Ref<Building>& b : driver->m_buildings)
+        for (const eng::Ref<CubeSlicer>& s : b->cubeSlicers()) {
+            CubeSlicer* master = manager->MasterFor(s->ID());
+            ASSERT_NE(master, nullptr);
+            EXPECT_TRUE(master->Finished());
+            EXPECT_FALSE(s->m_object) << "a copy carries no slicer";
+            expected += Pieces(master->GetGameObject());
+            ++perKind[s->ID()];
+        }
+    DestructionDemoFigures start = driver->Figures();
+    EXPECT_EQ(start.wallCubes, 44);
+    EXPECT_EQ(start.masters, static_cast<int>(perKind.size()));
+    EXPECT_EQ(start.blocks, expected) << "each copy holds as many blocks as its master";
+    EXPECT_EQ(start.attached, start.blocks);
+    EXPECT_GT(start.slicingDoneFrame, 0);
+
+    // The body drives through the street; then the rubble settles.
+    while (!driver->Finished() && frames < 3600) engine.Step(), ++frames;
+    EXPECT_TRUE(driver->Finished()) << "the body got stuck";
+    engine.Step(240);
+
+    DestructionDemoFigures f = driver->Figures();
+    EXPECT_GT(f.releases, 500);
+    EXPECT_GT(f.cascades, 0) << "loosely held blocks fall in cascades";
+    EXPECT_GE(f.buildingsDestroyed, 1);
+    EXPECT_GT(f.destroyedByWater, 0) << "rubble pushed into the canal is lost";
+    EXPECT_GT(f.rubbleOnGround, 0);
+    EXPECT_EQ(f.releasedOnGroundNotDead, 0) << "released blocks that reach the ground move to \"DeadBrick\"";
+    EXPECT_EQ(f.attached + f.released + f.destroyedByWater + f.removedWithBuildings, f.blocks);
+    EXPECT_GE(f.released, f.releases) << "a release takes whatever is glued to the block along";
+    EXPECT_EQ(f.blocks, start.blocks);
+}
+
+}  // namespace
