@@ -122,13 +122,13 @@ test("a hidden tab pauses and saves to the browser's storage; a reload keeps wha
     const first = await waitForReport(page, inTown, BOOT_MS, "the town");
     assert.equal(await page.evaluate(() => Module.zdPersistent), true);
     assert.equal(first.boot_count, 1);
-    const syncsBefore = await page.evaluate(() => Module.zdSyncs);
-    // What a phone does when the game goes to the background.
+    // What a phone does when the game goes to the background: the game saves what is unsaved, and
+    // every save is copied to IndexedDB (a copy still running when the tab is hidden counts too).
     await page.evaluate(() => {
       Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
       document.dispatchEvent(new Event("visibilitychange"));
     });
-    await page.waitForFunction((n) => Module.zdSyncs > n && !Module.zdSyncing, syncsBefore);
+    await page.waitForFunction(() => Module.zdSyncs > 0 && !Module.zdSyncing && !Module.zdSyncAgain);
 
     await page.reload();
     const second = await waitForReport(page, inTown, BOOT_MS, "the town after the reload");
