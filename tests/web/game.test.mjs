@@ -228,6 +228,7 @@ test("a touch drag moves the creature", (t) => withPhone(async (context) => {
   const distance = Math.hypot(moved[0] - before[0], moved[2] - before[2]);
   assert.ok(distance > 0.5, `the creature moved ${distance} m: ${before} -> ${moved}`);
   assert.ok(moved[2] > before[2], `it walked away from the camera, up the screen: ${before} -> ${moved}`);
+  await page.screenshot({ path: path.join(OUT, "playground.png") });
   assert.deepEqual(log.errors, []);
 }));
 
