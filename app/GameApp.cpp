@@ -21,6 +21,8 @@
 #include "engine/runtime/RunReport.h"
 #include "engine/base/Time.h"
 #include "game/player/InputScript.h"
+#include "game/debug/AutoplayBot.h"
+#include "game/debug/RunStats.h"
 
 namespace zdapp {
 namespace {
@@ -40,6 +42,7 @@ void DefineFlags() {
     CommandLine::Define("slicing-workers", true, "threads that cut meshes (0: on the main thread)", "N");
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
     CommandLine::Define("input-script", true, "replay the pointer input of FILE (see README)", "FILE");
+    CommandLine::Define("autoplay", false, "a bot plays the game through the touch controls");
     CommandLine::Define("content", true, "load resources and scenes from DIR (default: the source tree's content/)", "DIR");
     eng::RenderSystem::DefineFlags();
 }
@@ -130,6 +133,7 @@ bool GameRun::Start(int argc, char** argv) {
     eng::Application::HandleQuitSignals();
     m_engine = std::make_unique<eng::Engine>(config);
     m_render = m_engine->GetSystem<eng::RenderSystem>();
+    RunStats::Install();
     std::string sceneName = CommandLine::Get("scene").value_or("Boot");
     if (eng::SceneManager::CanLoad(sceneName)) {
         if (!eng::SceneManager::LoadSceneNow(sceneName)) return Stop(1);
@@ -142,6 +146,7 @@ bool GameRun::Start(int argc, char** argv) {
                                        ".json; scenes built in code:" + names + ")"));
     }
     if (CommandLine::Has("input-script")) InputScript::Start(std::move(script));
+    if (CommandLine::Has("autoplay")) AutoplayBot::Install();
     m_last = Clock::now();
     return true;
 }

@@ -47,7 +47,8 @@ struct BlockField {
     std::unique_ptr<Mesh> halfBlock;
     Camera* camera = nullptr;
     std::vector<GameObject*> blocks;
-    void Build(int count = BLOCKS) {
+    /// `ownMeshes`: every block has a mesh of its own, as cut pieces do.
+    void Build(int count = BLOCKS, bool ownMeshes = false) {
         const int height = count / 1000;
         const Color colors[4] = {Color(0.86f, 0.24f, 0.19f), Color(0.96f, 0.76f, 0.18f), Color(0.52f, 0.30f, 0.82f),
                                  Color(0.3f, 0.6f, 0.9f)};
@@ -72,8 +73,11 @@ struct BlockField {
                     GameObject* b = GameObject::Create("Block");
                     blocks.push_back(b);
                     b->GetTransform()->SetPosition({float(x) * 2.0f - 40.0f, float(y) + 0.5f, float(z) * 3.0f});
-                    b->AddComponent<MeshFilter>()->SetSharedMesh((x + z) % 2 ? Primitives::SharedMesh(PrimitiveType::Cube)
-                                                                             : halfBlock.get());
+                    Mesh* shape = (x + z) % 2 ? Primitives::SharedMesh(PrimitiveType::Cube) : halfBlock.get();
+                    if (ownMeshes)
+                        b->AddComponent<MeshFilter>()->SetMesh(std::make_unique<Mesh>(shape->Data(), "Piece"));
+                    else
+                        b->AddComponent<MeshFilter>()->SetSharedMesh(shape);
                     b->AddComponent<MeshRenderer>()->SetSharedMaterial(materials[(x / 5 + z / 5) % 4].get());
                 }
     }
@@ -82,11 +86,12 @@ struct BlockField {
 void BM_RestingTownCpu(benchmark::State& state) {
     const int count = int(state.range(0));
     const int moving = int(state.range(1));
+    const bool ownMeshes = state.range(2) != 0;
     zdtest::TestEngine engine(1.0f / 60.0f, false);
     QualitySettings::Reset();
     QualitySettings::SetShadowDistance(250.0f);  // the whole town casts into the view
     BlockField field;
-    field.Build(count);
+    field.Build(count, ownMeshes);
     SunState sun;
     sun.enabled = true;
     sun.direction = Quaternion::Euler(50, 30, 0) * Vector3::forward();
@@ -98,10 +103,12 @@ void BM_RestingTownCpu(benchmark::State& state) {
     int64_t frames = 0;
     float phase = 0;
     for (auto _ : state) {
-        // A smash: a few hundred blocks move this frame (they leave the store and are walked).
+        // A smash: `moving` blocks move this frame, a different run of them each frame (they leave
+        // the store, are walked, and join again 30 frames after their last move).
         phase += 0.01f;
+        const size_t n = field.blocks.size();
         for (int i = 0; i < moving; ++i) {
-            Transform* t = field.blocks[size_t(i) * field.blocks.size() / size_t(moving)]->GetTransform();
+            Transform* t = field.blocks[(size_t(frames) * size_t(moving) + size_t(i)) % n]->GetTransform();
             t->SetPosition(t->Position() + Vector3(0, std::sin(phase) * 0.01f, 0));
         }
         engine.Get().Frame(1.0f / 60.0f);  // the frame's own sync, as in a game frame
@@ -110,11 +117,17 @@ void BM_RestingTownCpu(benchmark::State& state) {
         shadowBatcher.Build(frame.casters, BatchMode::Shadow);
         // What the pipeline would upload: the batches of moving renderers and changed resting lists.
         size_t bytes = batcher.Instances().size() * sizeof(InstanceData);
-        for (ChunkGroup* g : frame.resting)
+        for (ChunkGroup* g : frame.resting) {
             if (g->gpuDirty) {
-                bytes += g->instances.size() * sizeof(InstanceData);
+                bytes += g->DrawInstances().size() * sizeof(InstanceData);
                 g->gpuDirty = false;
             }
+            // A merged mesh made again this frame is uploaded whole (position, normal, uv, colour).
+            if (g->merged && g->DrawMesh()->Version() != g->meshVersion) {
+                bytes += g->DrawMesh()->Data().positions.size() * 36;
+                g->meshVersion = g->DrawMesh()->Version();
+            }
+        }
         uploadBytes += bytes;
         ++frames;
         benchmark::DoNotOptimize(batcher.Instances().data());
@@ -125,10 +138,21 @@ void BM_RestingTownCpu(benchmark::State& state) {
     state.counters["walked"] = double(Renderer::ActiveRenderers().size());
     state.counters["upload_kb"] = double(uploadBytes) / double(std::max<int64_t>(frames, 1)) / 1024.0;
     state.counters["unbatched_draw_calls"] = double(count);
-    state.SetLabel(std::to_string(count) + " blocks, " + std::to_string(moving) + " moving");
+    state.SetLabel(std::to_string(count) + " blocks, " + std::to_string(moving) + " moving" +
+                   (ownMeshes ? ", meshes of their own (merged)" : ""));
     QualitySettings::Reset();
 }
-BENCHMARK(BM_RestingTownCpu)->Args({5000, 0})->Args({20000, 0})->Args({20000, 200})->Unit(benchmark::kMillisecond);
+// The last: every block moves every frame, so all are walked and batched per frame (the cost
+// without the resting store, measured alongside).
+BENCHMARK(BM_RestingTownCpu)
+    ->Args({5000, 0, 0})
+    ->Args({20000, 0, 0})
+    ->Args({20000, 200, 0})
+    ->Args({20000, 20000, 0})
+    ->Args({5000, 0, 1})
+    ->Args({20000, 0, 1})
+    ->Args({20000, 20, 1})
+    ->Args({20000, 200, 1})->Unit(benchmark::kMillisecond);
 
 void BM_OffscreenFrame(benchmark::State& state) {
     const bool blocks = state.range(0) >= 1;

@@ -59,17 +59,9 @@ public:
     /// Runs the build until it is done (true) or `deadline` has passed (false: call again).
     /// Objects destroyed by others between two calls are dropped from the build.
     bool Step(const Json& doc, Clock::time_point deadline) {
-        const bool timed = deadline != Clock::time_point::max();
-        const auto t0 = timed ? Clock::now() : Clock::time_point();
         if (m_stage != Stage::Start) Revalidate();
-        // The notes at the end cost about what they cost last time: the work leaves room for them.
-        const auto workUntil = timed ? deadline - m_noteCost - (Clock::now() - t0) : deadline;
-        const bool done = Work(doc, workUntil);
-        if (!done) {
-            const auto t1 = Clock::now();
-            Snapshot();
-            m_noteCost = Clock::now() - t1;
-        }
+        const bool done = Work(doc, deadline);
+        m_seenDestroys = ObjectWorld::Current() ? ObjectWorld::Current()->DestroyCount() : 0;
         return done;
     }
     bool Succeeded() const { return m_ok; }
@@ -190,41 +182,36 @@ private:
         return true;
     }
 
-    // Between two steps the game runs: what it destroyed must not be touched again. The handles
-    // of everything the build points at are noted when a step stops and checked when the next
-    // one begins.
-    template <typename T>
-    void Note(T*& ptr) {
-        if (ptr) m_noted.push_back({reinterpret_cast<Object**>(&ptr), static_cast<Object*>(ptr)->Slot(), static_cast<Object*>(ptr)->Generation()});
-    }
-    void Snapshot() {
-        m_noted.clear();
-        for (auto& e : m_entries) {
-            Note(e.go);
-            for (auto& [id, obj] : e.inner) Note(obj);
-        }
-        for (auto& [id, obj] : m_ids) Note(obj);
-        for (auto& f : m_fields) Note(f.component);
-        for (auto*& c : m_disabled) Note(c);
-        for (auto*& r : m_r.roots) Note(r);
+    // Between two steps the game runs: what it destroyed must not be touched again. Every object
+    // the build makes is noted with its handle as it is made; when anything was destroyed since
+    // the last step, the dead ones are dropped from everything the build holds before it goes on
+    // (before it makes anything new, so a reused address is never taken for a dead one).
+    void Note(Object* obj) {
+        if (obj) m_noted.push_back({obj, obj->Slot(), obj->Generation()});
     }
     void Revalidate() {
-        bool lost = false;
-        for (const Noted& n : m_noted)
-            if (!Object::Resolve(n.slot, n.generation)) {
-                *n.where = nullptr;
-                lost = true;
-            }
-        m_noted.clear();
-        if (!lost) return;
-        auto gone = [](const auto& kv) { return kv.second == nullptr; };
-        for (auto& e : m_entries) std::erase_if(e.inner, gone);
+        ObjectWorld* world = ObjectWorld::Current();
+        if (!world || world->DestroyCount() == m_seenDestroys) return;
+        std::unordered_set<const Object*> dead;
+        std::erase_if(m_noted, [&](const Noted& n) {
+            if (Object::Resolve(n.slot, n.generation)) return false;
+            dead.insert(n.obj);
+            return true;
+        });
+        if (dead.empty()) return;
+        auto isDead = [&](const Object* o) { return o && dead.count(o) > 0; };
+        auto gone = [&](const auto& kv) { return isDead(kv.second); };
+        for (auto& e : m_entries) {
+            if (isDead(e.go)) e.go = nullptr;
+            std::erase_if(e.inner, gone);
+        }
         std::erase_if(m_ids, gone);
-        // The result's list names the same objects as m_ids (ids are unique): it follows it.
-        std::erase_if(m_r.ids, [&](const auto& kv) { return m_ids.find(kv.first) == m_ids.end(); });
-        const size_t roots = m_r.roots.size();
-        for (size_t i = roots; i-- > 0;)
-            if (!m_r.roots[i]) {
+        std::erase_if(m_r.ids, gone);
+        for (auto& f : m_fields)
+            if (isDead(f.component)) f.component = nullptr;
+        std::erase_if(m_disabled, isDead);
+        for (size_t i = m_r.roots.size(); i-- > 0;)
+            if (isDead(m_r.roots[i])) {
                 m_r.roots.erase(m_r.roots.begin() + static_cast<std::ptrdiff_t>(i));
                 if (i < m_r.rootActiveFlags.size())
                     m_r.rootActiveFlags.erase(m_r.rootActiveFlags.begin() + static_cast<std::ptrdiff_t>(i));
@@ -346,6 +333,7 @@ private:
                     RefRemapTable map;
                     go = CopyHierarchy(tmpl, parent, false, map);
                     if (go) {
+                        NoteCopies(go);
                         for (const auto& [innerId, obj] : Resources::TemplateIds(tmpl)) {
                             Object* copy = map.Map(obj);
                             e.inner.emplace(innerId, copy);
@@ -373,9 +361,22 @@ private:
             }
         }
         e.go = go;
+        Note(go);
         e.state = 2;
         if (!e.id.empty()) AddId(e.id, go, e.pointer + "/id");
         return go;
+    }
+
+    // A nested template's copy: every object and component in it.
+    void NoteCopies(GameObject* root) {
+        std::vector<Transform*> stack{root->GetTransform()};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            for (const auto& c : t->GetGameObject()->Components()) Note(c.get());
+            Note(t->GetGameObject());
+            for (Transform* child : t->Children()) stack.push_back(child);
+        }
     }
 
     // The object with a nested id ("instance/inner"), creating the instance first.
@@ -457,6 +458,7 @@ private:
             }
             Component* comp = info->addTo(*e.go);
             if (!comp) continue;
+            Note(comp);
             std::string id;
             if (ReadId(c, cp, id)) AddId(id, comp, cp + "/id");
             if (auto en = c.find("enabled"); en != c.end()) {
@@ -600,11 +602,11 @@ private:
     unsigned m_units = 0;
     bool m_ok = false;
     struct Noted {
-        Object** where;
+        const Object* obj;
         uint32_t slot, generation;
     };
     std::vector<Noted> m_noted;
-    Clock::duration m_noteCost{};
+    uint64_t m_seenDestroys = 0;
 };
 
 }  // namespace

@@ -96,6 +96,7 @@ void ObjectWorld::DestroyComponentNow(Component* c) {
     go->DeactivateComponent(c);
     if (c->m_isBehaviour) m_tasks->StopAll(static_cast<Behaviour*>(c));
     if (c->m_awoken) c->OnDestroy();
+    ++m_destroyCount;
     go->RemoveComponent(c);  // deletes
 }
 
@@ -128,6 +129,7 @@ void ObjectWorld::TearDown(GameObject* go) {
         go->m_transform->m_parent = nullptr;
     }
     UnregisterObject(go);
+    m_destroyCount += go->m_components.size() + 1;
     delete go;
 }
 

@@ -33,6 +33,9 @@ public:
     int ActiveSceneId() const { return m_activeSceneId; }
     void SetActiveSceneId(int id) { m_activeSceneId = id; }
     TaskScheduler& Tasks() { return *m_tasks; }
+    /// Game objects and components destroyed so far (a build spread over frames checks what it
+    /// holds only when this moved).
+    uint64_t DestroyCount() const { return m_destroyCount; }
 
     /// While held, components of newly built objects wait for Awake/OnEnable until the outermost
     /// hold is released; then they run in the order they were added (copies, scene loads).
@@ -97,6 +100,7 @@ private:
     uint64_t m_delayedSequence = 0;
     std::vector<PendingRef> m_deferredActivation;
     int m_activationHolds = 0;
+    uint64_t m_destroyCount = 0;
     int m_activeSceneId = 0;
 };
 

@@ -22,6 +22,7 @@ struct DrawItem {
     bool receiveShadows = true;
     Color32 tint{255, 255, 255, 255};  ///< per-instance colour: multiplies the material's (sprites)...
     bool colorOverride = false;        ///< ...or takes its place (a renderer's instance colour)
+    bool ownMesh = false;              ///< the mesh is this renderer's alone (a cut piece): resting, it is merged
     float sortDistance = -1.0f;        ///< squared distance from the camera; < 0: from the model's origin
     int sortingOrder = 0;              ///< transparent items: lower orders draw first
     int particleBatch = -1;            ///< >= 0: draws CameraFrame::particleBatches[i] (mesh unused)

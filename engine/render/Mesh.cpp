@@ -24,6 +24,17 @@ void Mesh::SetData(MeshData data) {
 void Mesh::MarkModified() {
     m_bounds = m_data.ComputeBounds();
     ++m_version;
+    if (m_changeWatched && !m_changeQueued) {
+        m_changeQueued = true;
+        s_changed.emplace_back(this);
+    }
+}
+
+void Mesh::DrainChanged(std::vector<Ref<Mesh>>& out) {
+    out.clear();
+    out.swap(s_changed);
+    for (const Ref<Mesh>& r : out)
+        if (Mesh* m = r.Get()) m->m_changeQueued = false;
 }
 
 int Mesh::GetBlendShapeIndex(const std::string& name) const {

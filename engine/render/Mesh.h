@@ -6,6 +6,7 @@
 
 #include "engine/base/Bounds.h"
 #include "engine/object/Object.h"
+#include "engine/object/Ref.h"
 #include "engine/render/MeshData.h"
 
 namespace eng {
@@ -38,6 +39,10 @@ public:
     bool Dynamic() const { return m_dynamic; }
     /// Bumped on every change; the GPU copy follows it.
     uint32_t Version() const { return m_version; }
+    /// A watched mesh (one merged into a resting list) is queued once when it changes, until the
+    /// render system drains the queue. Render system use.
+    void SetChangeWatched(bool watched) { m_changeWatched = watched; }
+    static void DrainChanged(std::vector<Ref<Mesh>>& out);
 
     /// GPU names; renderer use only.
     struct GpuState {
@@ -54,6 +59,9 @@ private:
     Bounds m_bounds;
     uint32_t m_version = 1;
     bool m_dynamic = false;
+    bool m_changeWatched = false;
+    bool m_changeQueued = false;
+    static inline std::vector<Ref<Mesh>> s_changed;
     mutable GpuState m_gpu;
 };
 

@@ -23,6 +23,8 @@ public:
     eng::Mesh* Mesh();
     /// Hands the filter a mesh it owns from now on (cut pieces, generated geometry).
     eng::Mesh* SetMesh(std::unique_ptr<eng::Mesh> mesh);
+    /// True when the mesh drawn is the filter's own (no other object draws it).
+    bool OwnsMesh() const { return m_owned && SharedMesh() == m_owned.get(); }
 
     void Reflect(FieldVisitor& v) override;
 

@@ -52,6 +52,8 @@ bool MeshRenderer::RestItems(std::vector<DrawItem>& out) {
     if (!mesh || mesh->Data().positions.empty()) return false;
     DrawItem item;
     item.mesh = mesh;
+    const MeshFilter* filter = m_filter.Get();
+    item.ownMesh = filter && filter->OwnsMesh();
     item.model = GetTransform()->LocalToWorldMatrix();
     item.receiveShadows = ReceiveShadows();
     if (HasInstanceColor()) {

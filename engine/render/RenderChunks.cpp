@@ -23,6 +23,16 @@ size_t RenderChunks::KeyHash::operator()(const Key& k) const {
     return static_cast<size_t>(h);
 }
 
+void RenderChunks::CountMeshUser(const Mesh* mesh, int delta) {
+    auto it = s_meshUsers.find(mesh);
+    if (it == s_meshUsers.end()) {
+        if (delta > 0) s_meshUsers.emplace(mesh, delta);
+        return;
+    }
+    it->second += delta;
+    if (it->second <= 0) s_meshUsers.erase(it);
+}
+
 void RenderChunks::Admit(Renderer* r) {
     if (r->m_rest != Renderer::RestState::None) return;
     r->m_rest = Renderer::RestState::Pending;
@@ -43,12 +53,19 @@ void RenderChunks::Refresh(Renderer* r) {
 
 void RenderChunks::UpdateColor(Renderer* r) {
     if (r->m_rest != Renderer::RestState::Resting) return;
+    // A merged mesh has no colour per member, and a cleared colour may let a renderer merge again:
+    // such renderers join anew.
+    bool rejoin = !r->m_hasInstanceColor;
+    for (const auto& slot : r->m_restSlots) rejoin = rejoin || slot.first->merged;
+    if (rejoin) {
+        Refresh(r);
+        return;
+    }
     const Color32 c = r->m_instanceColor;
-    const float mode = r->m_hasInstanceColor ? 1.0f : 0.0f;
     for (const auto& [g, slot] : r->m_restSlots) {
         InstanceData& d = g->instances[slot];
-        d.tint = r->m_hasInstanceColor ? c : Color32(255, 255, 255, 255);
-        d.colorMode = mode;
+        d.tint = c;
+        d.colorMode = 1.0f;
         g->gpuDirty = true;
     }
 }
@@ -58,7 +75,7 @@ ChunkGroup* RenderChunks::GroupFor(const Key& key) {
     if (it != s_lookup.end()) return it->second;
     ChunkGroup* g = nullptr;
     for (auto& owned : s_groups)
-        if (!owned->mesh && !owned->material && owned->instances.empty() && owned->owners.empty()) {
+        if (!owned->material && owned->instances.empty() && owned->owners.empty()) {
             // A freed record: reuse it (its GPU buffer too).
             g = owned.get();
             break;
@@ -85,6 +102,11 @@ void RenderChunks::FreeGroup(ChunkGroup* g) {
     g->materialRef.Reset();
     g->instances.clear();
     g->owners.clear();
+    g->merged = false;
+    g->memberMeshes.clear();
+    g->memberSubmeshes.clear();
+    g->mergedMesh.reset();
+    g->mergedDirty = false;
     g->bounds = Bounds();
     g->boundsDirty = false;
 }
@@ -101,15 +123,24 @@ bool RenderChunks::TryJoin(Renderer* r) {
     const bool receive = r->ReceiveShadows();
     const uint32_t flags = (receive ? 1u : 0u) | (uint32_t(cast) << 1);
     r->m_restSlots.clear();
+    static const int MERGED_MARK = 0;
     for (const DrawItem& item : items) {
-        Key key{cx, cz, item.mesh, item.material, item.submesh, layer, flags};
+        // Meshes no other resting renderer draws (cut pieces, copies of one) merge per cell and
+        // material; meshes drawn many times are instanced.
+        const bool merge = !item.colorOverride && (item.ownMesh || r->m_restMerge);
+        CountMeshUser(item.mesh, 1);
+        const int kx = merge ? int(std::floor(wb.center.x / MERGE_CELL_SIZE)) : cx;
+        const int kz = merge ? int(std::floor(wb.center.z / MERGE_CELL_SIZE)) : cz;
+        Key key{kx, kz, merge ? static_cast<const void*>(&MERGED_MARK) : item.mesh, item.material,
+                merge ? 0u : item.submesh, layer, flags};
         ChunkGroup* g = GroupFor(key);
-        if (!g->mesh) {
-            g->mesh = item.mesh;
+        if (!g->material) {
+            g->merged = merge;
+            g->mesh = merge ? nullptr : item.mesh;
             g->material = item.material;
-            g->meshRef = item.mesh;
+            g->meshRef = merge ? nullptr : item.mesh;
             g->materialRef = item.material;
-            g->submesh = item.submesh;
+            g->submesh = merge ? 0u : item.submesh;
             g->meshVersion = item.mesh->Version();
             g->layer = layer;
             g->receiveShadows = receive;
@@ -129,7 +160,15 @@ bool RenderChunks::TryJoin(Renderer* r) {
         r->m_restSlots.emplace_back(g, uint32_t(g->instances.size()));
         g->instances.push_back(d);
         g->owners.push_back(r);
-        g->gpuDirty = true;
+        if (g->merged) {
+            g->memberMeshes.emplace_back(item.mesh);
+            g->memberSubmeshes.push_back(item.submesh);
+            g->mergedDirty = true;
+            // Edits of a merged mesh reach its list through the mesh's change queue.
+            if (Mesh* watched = g->memberMeshes.back().Get()) watched->SetChangeWatched(true);
+        } else {
+            g->gpuDirty = true;
+        }
     }
     r->m_rest = Renderer::RestState::Resting;
     r->GetTransform()->SetWatched(WATCH_CHANNEL, true);
@@ -138,10 +177,18 @@ bool RenderChunks::TryJoin(Renderer* r) {
 }
 
 void RenderChunks::Leave(Renderer* r) {
+    r->m_restMerge = false;
     for (const auto& [g, slot] : r->m_restSlots) {
+        const Mesh* counted = g->merged ? g->memberMeshes[slot].Get() : g->mesh;
+        CountMeshUser(counted, -1);
+        if (g->merged && counted && !s_meshUsers.count(counted)) g->memberMeshes[slot]->SetChangeWatched(false);
         const uint32_t last = uint32_t(g->instances.size() - 1);
         if (slot != last) {
             g->instances[slot] = g->instances[last];
+            if (g->merged) {
+                g->memberMeshes[slot] = g->memberMeshes[last];
+                g->memberSubmeshes[slot] = g->memberSubmeshes[last];
+            }
             Renderer* moved = g->owners[last];
             g->owners[slot] = moved;
             for (auto& ms : moved->m_restSlots)
@@ -152,6 +199,14 @@ void RenderChunks::Leave(Renderer* r) {
         }
         g->instances.pop_back();
         g->owners.pop_back();
+        if (g->merged) {
+            g->memberMeshes.pop_back();
+            g->memberSubmeshes.pop_back();
+            g->mergedDirty = true;
+            // The merged mesh is an engine object: it goes with the last member (also at shutdown,
+            // when no later sync would free the list).
+            if (g->owners.empty()) g->mergedMesh.reset();
+        }
         g->boundsDirty = true;
         g->gpuDirty = true;
     }
@@ -160,14 +215,70 @@ void RenderChunks::Leave(Renderer* r) {
     --s_restingRenderers;
 }
 
+void RenderChunks::RebuildMerged(ChunkGroup& g, std::vector<Renderer*>& lost) {
+    MeshData data;
+    data.submeshes.resize(1);
+    std::vector<uint32_t>& tris = data.submeshes[0];
+    bool first = true;
+    Matrix4x4 m;
+    for (size_t k = 0; k < g.owners.size(); ++k) {
+        const Mesh* mesh = g.memberMeshes[k].Get();
+        if (!mesh) {
+            lost.push_back(g.owners[k]);
+            continue;
+        }
+        const MeshData& src = mesh->Data();
+        const uint32_t sub = g.memberSubmeshes[k];
+        if (sub >= src.submeshes.size()) continue;
+        std::memcpy(m.m, g.instances[k].model, sizeof(m.m));
+        // Normals go through the inverse transpose, so scaled pieces stay lit right.
+        const Matrix4x4 normalMatrix = m.Inverse().Transposed();
+        const size_t n = src.positions.size();
+        std::vector<Vector3> computed;
+        const std::vector<Vector3>* normals = &src.normals;
+        if (src.normals.size() != n) {
+            computed = Mesh::SmoothNormals(src);
+            normals = &computed;
+        }
+        const uint32_t base = uint32_t(data.positions.size());
+        for (size_t i = 0; i < n; ++i) {
+            data.positions.push_back(m.MultiplyPoint3x4(src.positions[i]));
+            data.normals.push_back(normalMatrix.MultiplyVector((*normals)[i]).Normalized());
+            data.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : Vector2());
+            data.colors.push_back(i < src.colors.size() ? src.colors[i] : Color32(255, 255, 255, 255));
+        }
+        for (uint32_t idx : src.submeshes[sub]) tris.push_back(base + (idx < n ? idx : 0));
+        const Bounds b = TransformBounds(m, mesh->GetBounds());
+        if (first)
+            g.bounds = b;
+        else
+            g.bounds.Encapsulate(b);
+        first = false;
+    }
+    if (!g.mergedMesh) g.mergedMesh = std::make_unique<Mesh>(MeshData{}, "Merged pieces");
+    g.mergedMesh->SetData(std::move(data));
+    if (g.identity.empty()) {
+        InstanceData id;
+        const Matrix4x4 one = Matrix4x4::identity();
+        std::memcpy(id.model, one.m, sizeof(id.model));
+        id.tint = Color32(255, 255, 255, 255);
+        g.identity.push_back(id);
+        g.gpuDirty = true;
+    }
+    g.mergedDirty = false;
+    g.boundsDirty = false;
+}
+
 void RenderChunks::CheckGroups() {
     // A group whose mesh changed or whose material went or turned transparent gives its renderers
-    // back to the per-frame list; empty groups are freed.
+    // back to the per-frame list; empty groups are freed; merged meshes are made again.
+    std::vector<Renderer*> lost;
     for (size_t i = 0; i < s_live.size();) {
         ChunkGroup* g = s_live[i];
         const Mesh* mesh = g->meshRef.Get();
         const Material* mat = g->materialRef.Get();
-        const bool stale = !mesh || !mat || mesh->Version() != g->meshVersion || mat->IsTransparent();
+        const bool stale = !mat || mat->IsTransparent() ||
+                           (!g->merged && (!mesh || mesh->Version() != g->meshVersion));
         if (stale && !g->owners.empty()) {
             std::vector<Renderer*> owners = g->owners;
             for (Renderer* r : owners)
@@ -177,7 +288,24 @@ void RenderChunks::CheckGroups() {
             FreeGroup(g);
             continue;
         }
-        if (g->boundsDirty) {
+        // An instanced list of a few is nearly a draw per renderer (copies of cut pieces spread over
+        // materials and cells): its renderers merge instead, unless they carry instance colours.
+        if (!g->merged && g->instances.size() <= SMALL_LIST) {
+            bool plain = true;
+            for (const InstanceData& d : g->instances) plain = plain && d.colorMode == 0.0f;
+            if (plain) {
+                std::vector<Renderer*> owners = g->owners;
+                for (Renderer* r : owners)
+                    if (r->m_rest == Renderer::RestState::Resting) {
+                        Refresh(r);
+                        r->m_restMerge = true;
+                    }
+                continue;  // the list is empty now: freed on the next pass of this loop
+            }
+        }
+        if (g->merged && g->mergedDirty) {
+            RebuildMerged(*g, lost);
+        } else if (g->boundsDirty && !g->merged) {
             const Bounds local = mesh->GetBounds();
             Matrix4x4 m;
             for (size_t k = 0; k < g->instances.size(); ++k) {
@@ -192,6 +320,9 @@ void RenderChunks::CheckGroups() {
         }
         ++i;
     }
+    // Members whose own mesh is gone join again with what they have now.
+    for (Renderer* r : lost)
+        if (r->m_rest == Renderer::RestState::Resting) Refresh(r);
 }
 
 void RenderChunks::Sync(int64_t frame) {
@@ -211,6 +342,18 @@ void RenderChunks::Sync(int64_t frame) {
             r->m_restSince = frame;
         }
         t->SetWatched(WATCH_CHANNEL, false);
+    }
+    // Merged meshes edited in place: their renderers join again with the edit.
+    Mesh::DrainChanged(s_changedMeshes);
+    if (!s_changedMeshes.empty()) {
+        std::vector<Renderer*> edited;
+        for (ChunkGroup* g : s_live)
+            if (g->merged)
+                for (size_t k = 0; k < g->owners.size(); ++k)
+                    for (const Ref<Mesh>& m : s_changedMeshes)
+                        if (m && g->memberMeshes[k] == m) edited.push_back(g->owners[k]);
+        for (Renderer* r : edited)
+            if (r->m_rest == Renderer::RestState::Resting) Refresh(r);
     }
     CheckGroups();
     // Renderers that were enabled or changed: they join now when they can.
@@ -244,6 +387,12 @@ void RenderChunks::Sync(int64_t frame) {
         }
         ++i;
     }
+    // Merged meshes that gained or lost members this frame show it this frame.
+    std::vector<Renderer*> lost;
+    for (ChunkGroup* g : s_live)
+        if (g->merged && g->mergedDirty && !g->instances.empty()) RebuildMerged(*g, lost);
+    for (Renderer* r : lost)
+        if (r->m_rest == Renderer::RestState::Resting) Refresh(r);
 }
 
 }  // namespace eng

@@ -15,6 +15,7 @@
 #include "engine/base/Bounds.h"
 #include "engine/object/Ref.h"
 #include "engine/render/Batcher.h"
+#include "engine/render/Mesh.h"
 
 namespace eng {
 
@@ -23,7 +24,9 @@ class Material;
 class Renderer;
 class Transform;
 
-/// The instances of one draw key in one chunk. Render system and pipeline use.
+/// The instances of one draw key in one chunk. Render system and pipeline use. Renderers whose mesh
+/// is their own (cut pieces: no two share one) cannot be instanced; those of one material and chunk
+/// are merged into one mesh in world space instead (`merged`), rebuilt when a member comes or goes.
 struct ChunkGroup {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
@@ -35,8 +38,18 @@ struct ChunkGroup {
     bool receiveShadows = true;
     bool castShadows = true;
     bool drawn = true;  ///< false: shadows only
-    std::vector<InstanceData> instances;
-    std::vector<Renderer*> owners;  ///< parallel to instances
+    std::vector<InstanceData> instances;  ///< one per member (merged: the member's pose)
+    std::vector<Renderer*> owners;        ///< parallel to instances
+    // Merged groups: each member's own mesh and submesh, and the mesh they make together.
+    bool merged = false;
+    std::vector<Ref<Mesh>> memberMeshes;
+    std::vector<uint32_t> memberSubmeshes;
+    std::unique_ptr<Mesh> mergedMesh;
+    bool mergedDirty = false;
+    std::vector<InstanceData> identity;  ///< the one instance a merged mesh is drawn with
+    /// What the pipeline draws: the mesh and its instances.
+    const Mesh* DrawMesh() const { return merged ? mergedMesh.get() : meshRef.Get(); }
+    const std::vector<InstanceData>& DrawInstances() const { return merged ? identity : instances; }
     Bounds bounds;                  ///< world box around every instance
     bool boundsDirty = false;
     uint64_t visibleFrame = 0;
@@ -50,7 +63,11 @@ struct ChunkGroup {
 class RenderChunks {
 public:
     static constexpr float CHUNK_SIZE = 64.0f;
+    /// Merged meshes use smaller cells: a piece coming or going rebuilds its cell's mesh.
+    static constexpr float MERGE_CELL_SIZE = 16.0f;
     static constexpr int REST_FRAMES = 30;
+    /// Instanced lists of at most this many renderers are merged instead.
+    static constexpr size_t SMALL_LIST = 4;
     /// The transform-watch channel the store listens on.
     static constexpr int WATCH_CHANNEL = 0;
 
@@ -95,12 +112,18 @@ private:
     static ChunkGroup* GroupFor(const Key& key);
     static void FreeGroup(ChunkGroup* g);
     static void CheckGroups();
+    static void RebuildMerged(ChunkGroup& g, std::vector<Renderer*>& lost);
 
     static inline std::vector<std::unique_ptr<ChunkGroup>> s_groups;
     static inline std::vector<ChunkGroup*> s_live;
     static inline std::unordered_map<Key, ChunkGroup*, KeyHash> s_lookup;
     static inline std::vector<Ref<Renderer>> s_pending;
     static inline std::vector<Ref<Transform>> s_moved;
+    static inline std::vector<Ref<Mesh>> s_changedMeshes;
+    /// Resting items per mesh: a mesh no other resting renderer draws is merged rather than instanced.
+    static inline std::unordered_map<const Mesh*, int> s_meshUsers;
+    static void CountMeshUser(const Mesh* mesh, int delta);
+
     static inline size_t s_restingRenderers = 0;
 };
 

@@ -290,27 +290,28 @@ struct RenderPipeline::Impl {
         }
         if (!g.gpuDirty) return;
         glBindBuffer(GL_ARRAY_BUFFER, g.gpuBuffer);
-        const size_t n = g.instances.size();
+        const std::vector<InstanceData>& instances = g.DrawInstances();
+        const size_t n = instances.size();
         if (n > g.gpuCapacity) {
             g.gpuCapacity = std::max<size_t>({n, g.gpuCapacity + g.gpuCapacity / 2, 16});
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.gpuCapacity * sizeof(InstanceData)), nullptr, GL_DYNAMIC_DRAW);
         }
-        if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(InstanceData)), g.instances.data());
+        if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(InstanceData)), instances.data());
         g.gpuDirty = false;
         ++uploadedGroups;
     }
 
     // Draws a resting group from its own buffer; false when its mesh has nothing to draw.
     bool DrawGroup(ChunkGroup& g, Batch& asBatch) {
-        const Mesh* mesh = g.meshRef.Get();
-        if (!mesh || g.instances.empty() || !EnsureMesh(mesh)) return false;
+        const Mesh* mesh = g.DrawMesh();
+        if (!mesh || g.DrawInstances().empty() || !EnsureMesh(mesh)) return false;
         EnsureGroupBuffer(g);
         asBatch.mesh = mesh;
         asBatch.material = g.material;
         asBatch.submesh = g.submesh;
         asBatch.receiveShadows = g.receiveShadows;
         asBatch.first = 0;
-        asBatch.count = uint32_t(g.instances.size());
+        asBatch.count = uint32_t(g.DrawInstances().size());
         return true;
     }
 

@@ -316,6 +316,12 @@ void RenderSystem::Render() {
     m_maxDrawCalls = std::max(m_maxDrawCalls, total.drawCalls);
     RunReport::Set("draw_calls", m_lastStats.drawCalls);
     RunReport::Set("draw_calls_max", m_maxDrawCalls);
+    RunReport::Set("renderers_resting", int64_t(RenderChunks::RestingCount()));
+    RunReport::Set("renderers_walked", int64_t(Renderer::ActiveRenderers().size()));
+    int64_t merged = 0;
+    for (const ChunkGroup* g : RenderChunks::Groups()) merged += g->merged ? 1 : 0;
+    RunReport::Set("resting_lists", int64_t(RenderChunks::GroupCount()));
+    RunReport::Set("resting_lists_merged", merged);
     Renderer::MarkFrameRendered();
     TakeScreenshots();
     m_platform->SwapBuffers();

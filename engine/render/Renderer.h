@@ -133,6 +133,7 @@ private:
     Color32 m_instanceColor{255, 255, 255, 255};
     bool m_hasInstanceColor = false;
     RestState m_rest = RestState::None;
+    bool m_restMerge = false;  ///< joins a merged list (its instanced list was one of a few)
     uint32_t m_restVersion = 0;  ///< transform version when last seen (while not resting)
     int64_t m_restSince = 0;     ///< frame from which it kept still
     std::vector<std::pair<ChunkGroup*, uint32_t>> m_restSlots;  ///< its instances while resting

@@ -45,6 +45,8 @@ public:
     /// Whether a screen point hits this graphic (its rectangle; masks are checked by the raycaster).
     virtual bool Raycast(Vector2 screenPoint) const;
     /// Adds this graphic's quads in screen space.
+    /// Canvases are built again only after a change: a graphic whose drawing depends on state of its
+    /// own calls UIChanges::Mark when that state changes (the setters here do).
     virtual void PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) = 0;
 
     void Awake() override;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Time.h"
+#include "engine/base/Time.h"
 #include "engine/ui/Graphic.h"
 
 namespace eng {

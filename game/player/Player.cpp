@@ -17,7 +17,11 @@ bool Player::TryCollect(eng::GameObject* other) {
     if (other->Layer() != deadBrick) return false;
     eng::Transform* mouth = m_mouthTransform.Get();
     if (!mouth) mouth = GetTransform();
-    if (Rubble* rubble = other->GetComponent<Rubble>()) {
+    // A glued block lying in a clump is part of the body of the block it hangs on, which carries
+    // the rubble: touching any block of the clump swallows the clump's rubble.
+    Rubble* rubble = other->GetComponent<Rubble>();
+    if (!rubble) rubble = other->GetComponentInParent<Rubble>();
+    if (rubble) {
         if (rubble->IsCollected()) return false;
         rubble->Collected(mouth);
         return true;

@@ -87,14 +87,22 @@ void PlayerMovement::VomitOnEnter() {
     EnableCamera(m_skipCamera.Get());
 }
 
-void PlayerMovement::VomitOnExit() { EnableCamera(m_camera.Get()); }
+// A visit ends with its state: the next entry into a zone is a new visit whatever overlaps were
+// counted during this one (an exit the physics never reported would otherwise shut the zone).
+void PlayerMovement::VomitOnExit() {
+    EnableCamera(m_camera.Get());
+    m_zoneOverlaps.clear();
+}
 
 void PlayerMovement::ShopOnEnter() {
     PlayerMovementBase::ShopOnEnter();
     EnableCamera(m_shopCamera.Get());
 }
 
-void PlayerMovement::ShopOnExit() { EnableCamera(m_camera.Get()); }
+void PlayerMovement::ShopOnExit() {
+    EnableCamera(m_camera.Get());
+    m_zoneOverlaps.clear();
+}
 
 void PlayerMovement::OnTriggerEnter(eng::Collider* other) {
     if (!other) return;

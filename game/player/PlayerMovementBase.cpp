@@ -28,7 +28,8 @@ using States = PlayerMovementBase::States;
 using Ease = ZDGameplay::ZDEase::Type;
 
 void PlayerMovementBase::Awake() {
-    PlayerManager::Instance()->SetPlayerTransform(GetTransform());
+    // none while the application quits
+    if (PlayerManager* players = PlayerManager::Instance()) players->SetPlayerTransform(GetTransform());
     if (!m_rigidbody) m_rigidbody = GetGameObject()->GetComponent<eng::Rigidbody>();
 }
 

@@ -20,7 +20,7 @@ endfunction()
 # First boot: the main scene and the first stage load, the player-created event goes out once.
 run_game(${OUT}_1.json --headless --frames 300 --fixed-dt 0.02 --data-dir ${OUT}_data)
 expect_json(${OUT}_1.json MainScene loaded_scenes 0)
-expect_json(${OUT}_1.json Town1_Stage1 loaded_scenes 1)
+expect_json(${OUT}_1.json Town1 loaded_scenes 1)
 expect_json(${OUT}_1.json 1 analytics player_created)
 expect_json(${OUT}_1.json 1 boot_count)
 expect_json(${OUT}_1.json GameScreen screens 0)

@@ -301,6 +301,10 @@ def creature_prefab():
     objs.append(obj("mouth", "Mouth", "rig", pos=(0, -0.18, 0.86), scale=(0.5, 0.1, 0.2),
                     components=mesh_parts("Creature/Mouth", "CreatureMouth", False)))
     objs.append(obj("mouthPoint", "MouthPoint", "rig", pos=(0, -0.15, 1.05)))
+    # the smasher's reach: walls give way a little ahead of the body, so the creature ploughs on
+    # through a wall instead of stopping against it
+    objs.append(obj("smashSensor", "SmashSensor", "root", layer="WallDestroyer", components=[
+        {"type": "SphereCollider", "fields": {"m_isTrigger": True, "m_radius": 1.45, "m_center": [0, 1.0, 0.35]}}]))
     objs.append(obj("sensor", "MouthSensor", "rig", layer="CollectablesSensor", components=[
         {"type": "SphereCollider", "fields": {"m_isTrigger": True, "m_radius": 1.3, "m_center": [0, -0.2, 0.15]}},
         {"type": "Player", "fields": {"m_mouthTransform": "mouthPoint"}}]))

@@ -107,16 +107,17 @@ TEST(OffscreenRender, DrawCallsDependOnMeshMaterialPairsNotOnObjects) {
     RenderSettings::Reset();
     Material a(MaterialShader::Lit, Color::red()), b(MaterialShader::Lit, Color::green());
     zdtest::MakeCamera({10, 30, -20}, {10, 0, 10});
-    zdtest::MakeShape(PrimitiveType::Cube, &a, {10, 0, 10});
-    e.Step();
+    // (Lists of a few renderers are merged into one mesh instead: start with enough to instance.)
+    for (int i = 0; i < 200; ++i) zdtest::MakeShape(PrimitiveType::Cube, &a, {float(i % 20) + 0.5f, 0, float(i / 20) + 0.5f});
+    e.Step(2);
     const int one = e.Render().LastFrameStats().drawCalls;
     EXPECT_EQ(e.Render().LastFrameStats().opaqueBatches, 1);
-    for (int i = 0; i < 400; ++i) zdtest::MakeShape(PrimitiveType::Cube, &a, {float(i % 20) + 0.5f, 0, float(i / 20) + 0.5f});
-    e.Step();
+    for (int i = 200; i < 400; ++i) zdtest::MakeShape(PrimitiveType::Cube, &a, {float(i % 20) + 0.5f, 0, float(i / 20) + 0.5f});
+    e.Step(2);
     EXPECT_EQ(e.Render().LastFrameStats().drawCalls, one);
-    EXPECT_EQ(e.Render().LastFrameStats().instances, 401);
+    EXPECT_EQ(e.Render().LastFrameStats().instances, 400);
     for (int i = 0; i < 50; ++i) zdtest::MakeShape(PrimitiveType::Sphere, &b, {float(i) * 0.5f + 1, 2, 5});
-    e.Step();
+    e.Step(2);
     EXPECT_EQ(e.Render().LastFrameStats().opaqueBatches, 2);
     EXPECT_EQ(e.Render().LastFrameStats().drawCalls, one + 1);
     QualitySettings::Reset();

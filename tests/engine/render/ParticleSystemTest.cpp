@@ -179,7 +179,9 @@ TEST(ParticleSystem, EmitWithValuesAndOneBatchPerMaterial) {
     ParticleSystem* b = MakeSystem();
     ParticleSystem* c = MakeSystem();
     a->GetTransform()->SetPosition({5, 0, 0});  // local space: values come in world space all the same
-    Material other(MaterialShader::Additive);
+    Material dust(MaterialShader::TransparentUnlit), other(MaterialShader::Additive);
+    a->SetSharedMaterial(&dust);
+    b->SetSharedMaterial(&dust);
     c->SetSharedMaterial(&other);
 
     ParticleEmitParams p;

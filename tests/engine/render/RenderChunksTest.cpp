@@ -69,6 +69,18 @@ TEST(RenderChunks, AStillRendererRestsAMovedOneIsWalkedUntilItKeepsStillAgain) {
     for (GameObject* b : blocks) EXPECT_FALSE(b->GetComponent<MeshRenderer>()->IsResting());
     EXPECT_TRUE(fr.Draws({1, 4, 5}));
     EXPECT_FALSE(fr.Draws({1, 4, 0}));
+
+    // The store's count stays true through moves, rests and destroys of what moved before.
+    e.Step(RenderChunks::REST_FRAMES + 1);
+    EXPECT_EQ(RenderChunks::RestingCount(), 51u);
+    parent->GetTransform()->SetPosition({0, 0, 6});
+    e.Step();
+    Object::DestroyImmediate(parent);
+    cube->GetTransform()->SetPosition({3, 0, 0});
+    e.Step();
+    EXPECT_EQ(RenderChunks::RestingCount(), 0u);
+    e.Step(RenderChunks::REST_FRAMES + 1);
+    EXPECT_EQ(RenderChunks::RestingCount(), 1u);
 }
 
 TEST(RenderChunks, ChangesToARestingRendererReachItsInstances) {
@@ -169,3 +181,84 @@ TEST(OffscreenRender, AnInstanceColourTakesThePlaceOfTheMaterialsInTheSameBatch)
 }
 
 }  // namespace
+
+namespace {
+
+GameObject* MakePiece(Material* m, Vector3 pos) {
+    GameObject* go = GameObject::Create("piece");
+    go->GetTransform()->SetPosition(pos);
+    go->AddComponent<MeshFilter>()->SetMesh(std::make_unique<Mesh>(Primitives::Cube(), "piece"));
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(m);
+    return go;
+}
+
+size_t MergedGroups(const CameraFrame& f) {
+    size_t n = 0;
+    for (const ChunkGroup* g : f.resting) n += g->merged ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// Cut pieces each own their mesh, so they cannot be instanced: resting, those of one material and
+// chunk are drawn as one mesh merged in world space, rebuilt when a piece comes or goes.
+TEST(RenderChunks, PiecesWithMeshesOfTheirOwnAreMergedPerChunkAndMaterial) {
+    zdtest::TestEngine e(0.02f);
+    Material m;
+    Camera* cam = zdtest::MakeCamera({5, 5, -20}, {5, 0, 0});
+    std::vector<GameObject*> pieces;
+    for (int i = 0; i < 40; ++i) pieces.push_back(MakePiece(&m, {float(i % 10), float(i / 10), 0}));
+    e.Step();
+    Frame fr;
+    fr.Build(*cam);
+    ASSERT_EQ(fr.f.resting.size(), 1u);
+    ASSERT_EQ(MergedGroups(fr.f), 1u);
+    const ChunkGroup* g = fr.f.resting[0];
+    EXPECT_EQ(g->DrawInstances().size(), 1u);
+    EXPECT_EQ(g->DrawMesh()->Data().positions.size(), 40u * Primitives::Cube().positions.size());
+    EXPECT_NEAR(g->bounds.Max().x, 9.5f, 1e-4f);
+
+    // A piece that moves leaves the merged mesh in the same frame; its colour puts it in a list of
+    // its own; one whose mesh is edited joins again with the edit.
+    pieces[0]->GetTransform()->SetPosition({0, 0, 3});
+    pieces[1]->GetComponent<MeshRenderer>()->SetInstanceColor(Color::red());
+    e.Step();
+    fr.Build(*cam);
+    EXPECT_EQ(fr.f.resting[0]->merged ? fr.f.resting[0]->owners.size() : fr.f.resting[1]->owners.size(), 38u);
+    EXPECT_EQ(fr.f.resting.size(), 2u);
+    EXPECT_TRUE(fr.Draws({0, 0, 3}));
+    EXPECT_TRUE(fr.Draws({1, 0, 0}));
+    Mesh* mesh = pieces[2]->GetComponent<MeshFilter>()->Mesh();
+    for (Vector3& p : mesh->EditData().positions) p *= 2.0f;
+    mesh->MarkModified();
+    e.Step();
+    fr.Build(*cam);
+    for (const ChunkGroup* c : fr.f.resting)
+        if (c->merged) EXPECT_NEAR(c->bounds.Min().y, -1.0f, 1e-4f);  // piece 2 is now 2 m tall
+    // Destroyed pieces leave; the last one frees the list.
+    for (GameObject* p : pieces) Object::DestroyImmediate(p);
+    e.Step();
+    fr.Build(*cam);
+    EXPECT_TRUE(fr.f.resting.empty());
+    EXPECT_EQ(RenderChunks::RestingCount(), 0u);
+}
+
+TEST(OffscreenRender, MergedPiecesDrawWhereThePiecesAre) {
+    zdtest::OffscreenEngine e;
+    ZD_REQUIRE_OFFSCREEN(e);
+    QualitySettings::Reset();
+    QualitySettings::SetShadows(ShadowQuality::Disable);
+    Material red(MaterialShader::Unlit, Color::red());
+    Camera* cam = zdtest::MakeCamera({3, 0, -16}, {3, 0, 0});
+    for (int i = 0; i < 4; ++i) MakePiece(&red, {float(i) * 2.0f, 0, 0});
+    e.Step();
+    Image img = e.Capture();
+    for (int i = 0; i < 4; ++i) {
+        Vector3 on = cam->WorldToScreenPoint({float(i) * 2.0f, 0, -0.5f});
+        Vector3 gap = cam->WorldToScreenPoint({float(i) * 2.0f + 1.0f, 0, -0.5f});
+        EXPECT_GT(img.Pixel(int(on.x), int(on.y)).r, 200) << i;
+        EXPECT_LT(img.Pixel(int(gap.x), int(gap.y)).r, 150) << i;
+    }
+    EXPECT_EQ(e.Render().LastFrameStats().opaqueBatches, 1);
+    QualitySettings::Reset();
+}

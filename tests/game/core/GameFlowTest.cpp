@@ -25,6 +25,7 @@
 #include "game/core/screens/ScreenManager.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/presentation/PopUpFullScreenFade.h"
+#include "game/player/PlayerManager.h"
 #include "harness/TestEngine.h"
 
 using ZDUserInterface::Screen;
@@ -38,6 +39,7 @@ class GameFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GameManager::ResetForTests();
+        PlayerManager::ResetForTests();
         ScreenManager::ResetForTests();
         LevelManager::ResetForTests();
         ZDGameplay::LevelOrderManager::ResetForTests();
@@ -74,7 +76,7 @@ protected:
         ASSERT_TRUE(eng::SceneManager::LoadSceneNow("MainScene"));
         ASSERT_EQ(Stack(), std::vector<std::string>{"StartScreen"});
         engine.Step();
-        ASSERT_TRUE(StepUntil([] { return StageLoaded("Town1_Stage1"); }));
+        ASSERT_TRUE(StepUntil([] { return StageLoaded("Town1"); }));
     }
     /// Steps frames until `done` (stage files are read in the background, so this waits on the clock).
     bool StepUntil(const std::function<bool()>& done) {
@@ -125,11 +127,11 @@ TEST_F(GameFlowTest, AColdStartShowsTheGameScreenAfterOneFrameWhileTheStageLoads
     engine.Step();
     EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"});
     EXPECT_EQ(Sent("GameStarted"), 1);
-    EXPECT_FALSE(StageLoaded("Town1_Stage1")) << "the stage is still loading";
+    EXPECT_FALSE(StageLoaded("Town1")) << "the stage is still loading";
     EXPECT_EQ(eng::GameObject::Find("StartScreen(Clone)"), nullptr)
         << "the start screen went in the same frame";
     EXPECT_TRUE(ZDGameplay::ResourcesManager::Instance()->IsRegistered(GameManager::PLAYER_CASH));
-    ASSERT_TRUE(StepUntil([] { return StageLoaded("Town1_Stage1"); }));
+    ASSERT_TRUE(StepUntil([] { return StageLoaded("Town1"); }));
     engine.Step(10);
     EXPECT_EQ(Sent("GameStarted"), 1);
     std::ifstream analytics(engine.DataDir() + "/analytics.jsonl");
@@ -146,16 +148,10 @@ TEST_F(GameFlowTest, AColdStartShowsTheGameScreenAfterOneFrameWhileTheStageLoads
     EXPECT_EQ(cash->GetText(), "$ 1,200");
 }
 
-TEST_F(GameFlowTest, StageCompleteShowsTheScreenOfItsStageAndSendsLevelCompleteFirst) {
+TEST_F(GameFlowTest, StageCompleteOfATownsOnlyStageCompletesTheLevelAndSendsLevelCompleteFirst) {
     ColdStart();
     order.clear();
-    GameManager::Instance()->StageComplete();
-    EXPECT_EQ(Stack(), std::vector<std::string>{"StageCompleteScreen"});
-    EXPECT_EQ(order, std::vector<std::string>{"StageComplete"});
-    EXPECT_EQ(Progress().GetCurrentStage(), 1);
-
-    order.clear();
-    GameManager::Instance()->StageComplete();  // stage 1 is the last of town 1
+    GameManager::Instance()->StageComplete();  // a town is one stage
     EXPECT_EQ(Stack(), std::vector<std::string>{"LevelCompleteScreen"});
     EXPECT_EQ(order, (std::vector<std::string>{"LevelComplete", "StageComplete"}));
     EXPECT_EQ(Progress().GetCurrentLevel(), 1);
@@ -166,10 +162,10 @@ TEST_F(GameFlowTest, RestartUnloadsTheStageLoadsTheCurrentOneAndPlaysOn) {
     ColdStart();
     GameManager::Instance()->StageComplete();
     order.clear();
-    PressButton(Top());  // "NEXT STAGE": ResetGame, bound in the template
+    PressButton(Top());  // "NEXT LEVEL": ResetGame, bound in the template
     PressButton(Top());  // a second press while the fade runs does nothing
     // The restart waits behind the full-screen fade until the fade covers the screen.
-    EXPECT_EQ(Stack(), std::vector<std::string>{"StageCompleteScreen"});
+    EXPECT_EQ(Stack(), std::vector<std::string>{"LevelCompleteScreen"});
     EXPECT_TRUE(ZDCore::UI::PopUpFullScreenFade::IsAnyFadeRunning());
     ASSERT_TRUE(StepUntil([this] { return !order.empty(); }));
     EXPECT_EQ(Stack(), std::vector<std::string>{"StartScreen"});
@@ -178,9 +174,9 @@ TEST_F(GameFlowTest, RestartUnloadsTheStageLoadsTheCurrentOneAndPlaysOn) {
     EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"})
         << "the new start screen starts the game at once";
     EXPECT_EQ(order, (std::vector<std::string>{"RestartedGame", "GameStarted"}));
-    ASSERT_TRUE(StepUntil([] { return StageLoaded("Town1_Stage2"); }));
-    EXPECT_FALSE(StageLoaded("Town1_Stage1"));
-    EXPECT_EQ(LevelManager::Instance()->LoadedScenarioKey(), "l0s1");
+    ASSERT_TRUE(StepUntil([] { return StageLoaded("Town2"); }));
+    EXPECT_FALSE(StageLoaded("Town1"));
+    EXPECT_EQ(LevelManager::Instance()->LoadedScenarioKey(), "l1s0");
     EXPECT_EQ(Sent("GameStarted"), 2);
     // The fade stays until the new stage is in, then goes.
     ASSERT_TRUE(StepUntil([] { return !ZDCore::UI::PopUpFullScreenFade::IsAnyFadeRunning(); }));
@@ -190,7 +186,7 @@ TEST_F(GameFlowTest, RestartUnloadsTheStageLoadsTheCurrentOneAndPlaysOn) {
 
 TEST_F(GameFlowTest, TheGameOverButtonPlaysTheSameStageAgainWithoutAReload) {
     ColdStart();
-    eng::Scene stage = eng::SceneManager::GetSceneByName("Town1_Stage1");
+    eng::Scene stage = eng::SceneManager::GetSceneByName("Town1");
     GameManager::Instance()->GameOver();
     EXPECT_EQ(Stack(), std::vector<std::string>{"GameOverScreen"});
     EXPECT_EQ(Sent("GameOver"), 1);
@@ -200,7 +196,7 @@ TEST_F(GameFlowTest, TheGameOverButtonPlaysTheSameStageAgainWithoutAReload) {
     EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"});
     EXPECT_EQ(Sent("GameStarted"), 2);
     EXPECT_EQ(Sent("RestartedGame"), 0);
-    EXPECT_EQ(eng::SceneManager::GetSceneByName("Town1_Stage1"), stage) << "the same loaded stage";
+    EXPECT_EQ(eng::SceneManager::GetSceneByName("Town1"), stage) << "the same loaded stage";
 }
 
 TEST_F(GameFlowTest, TheShopOpensOnTheScreenInPlayAndClosesWithItsButton) {
@@ -283,8 +279,8 @@ TEST_F(GameFlowTest, ATownCardOfTheLevelSelectStartsThatLevelFromItsFirstStage) 
         if (b->GetGameObject()->Name() == "Town2") town2 = b;
     ASSERT_NE(town2, nullptr) << "the card is a button";
     town2->Press();
-    ASSERT_TRUE(StepUntil([] { return StageLoaded("Town2_Stage1"); }));
-    EXPECT_FALSE(StageLoaded("Town1_Stage1"));
+    ASSERT_TRUE(StepUntil([] { return StageLoaded("Town2"); }));
+    EXPECT_FALSE(StageLoaded("Town1"));
     EXPECT_EQ(Progress().GetCurrentLevel(), 1);
     EXPECT_EQ(Progress().GetCurrentStage(), 0);
     engine.Step(2);

@@ -20,6 +20,7 @@
 #include "game/economy/Shopkeeper.h"
 #include "game/presentation/AnimatorHelper.h"
 #include "harness/TestEngine.h"
+#include "engine/content/ContentTestTypes.h"
 
 using ZDGameplay::ResourcesManager;
 
@@ -27,7 +28,10 @@ namespace {
 
 class ShopTest : public ::testing::Test {
 protected:
+    // The rows price from the configuration's defaults: the shipped asset tunes costs for the towns.
+    zdtest::ContentFolder content;
     void SetUp() override {
+        content.Write("Configs/ConfigParams.json", R"({"type": "ConfigParams"})");
         ResourcesManager::ResetForTests();
         store.Initialise(&project);
         ZDCore::Umbrella::Instance().InstallCore(std::make_unique<ZDCore::CoreService>(&store));

@@ -49,8 +49,13 @@ TEST(PlaygroundEndToEnd, TheFingerTakesRubbleToTheSkipAndCashToTheShop) {
     EXPECT_EQ(events.value("UpgradePurchasedEvent", 0), 1);
     EXPECT_EQ(events.value("ShopClosedEvent", 0), 1);
     EXPECT_EQ(j.value("input_script_failures", -1), 0);
-    // The scene starts the player at 240: the skip paid one unit per piece and speed cost 250.
-    EXPECT_EQ(j.value("cash", -1LL), 240 + swallowed - 250);
+    // The scene starts the player at 240: the skip paid one unit per piece and speed cost what the
+    // shipped configuration asks for its second level (the row starts at the first).
+    std::ifstream configFile(std::string(ZD_SOURCE_DIR) + "/content/Configs/ConfigParams.json");
+    const auto config = nlohmann::json::parse(configFile, nullptr, false);
+    const long long speedCost =
+        config.is_object() && config["fields"].contains("speedCosts") ? config["fields"]["speedCosts"][1].get<long long>() : 250;
+    EXPECT_EQ(j.value("cash", -1LL), 240 + swallowed - speedCost);
     EXPECT_NEAR(creature.value("speed", 0.0), 6.5 + 0.6, 1e-4) << "the speed upgrade reached the creature";
     EXPECT_EQ(creature.value("state", std::string()), "IDLE") << "the shop closed";
     EXPECT_NEAR(creature["position"][0].get<double>(), 8.5, 0.05) << "it stands at its shop spot";

@@ -1,0 +1,387 @@
+#include "game/debug/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/base/Screen.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/input/InputInjector.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/base/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameplayEvents.h"
+#include "game/core/flow/GameManager.h"
+#include "game/destruction/Block.h"
+#include "game/destruction/Building.h"
+#include "game/destruction/CubeSlicer.h"
+#include "game/destruction/Rubble.h"
+#include "game/economy/ConfigParams.h"
+#include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopUpgradeComponent.h"
+#include "game/player/PlayerMovementBase.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/util/TagsAndLayers.h"
+
+namespace {
+constexpr int FINGER = 0;
+using States = PlayerMovementBase::States;
+
+float Flat(eng::Vector3 a, eng::Vector3 b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+int64_t Cash() {
+    if (!ZDGameplay::ResourcesManager::Exist()) return 0;
+    const auto* resources = ZDGameplay::ResourcesManager::Instance();
+    return resources->IsRegistered(GameManager::PLAYER_CASH) ? resources->GetResource(GameManager::PLAYER_CASH) : 0;
+}
+
+/// The next cost and progress of a shop row. A row of a panel never opened has not read its
+/// costs yet: the configuration has them. False when there is no price.
+bool RowPrice(const ShopUpgradeComponent* row, int64_t& cost, float& progress) {
+    progress = row->Progress();
+    cost = row->CurrentCost();
+    if (!row->m_costs.empty()) return true;
+    const ConfigParams* config = ConfigParams::Instance();
+    if (!config) return false;
+    const auto& costs = config->CostsOf(row->m_upgradeType);
+    if (costs.empty()) return false;
+    progress = config->ProgressOf(row->m_upgradeType);
+    const int level = std::max(0, static_cast<int>(progress * ShopUpgradeComponent::MULTIPLIER_OFFSET));
+    cost = costs[std::min(static_cast<size_t>(level), costs.size() - 1)];
+    return true;
+}
+
+bool Maxed(float progress) { return progress >= ShopUpgradeComponent::MAX_UPGRADE_AMOUNT - 1e-4f; }
+
+/// The cheapest next purchase over the rows that are not at their cap; false when all are.
+bool CheapestUpgrade(int64_t& cheapest) {
+    std::vector<ShopUpgradeComponent*> rows;
+    eng::GameObject::FindObjectsOfType(rows, true);
+    bool any = false;
+    cheapest = std::numeric_limits<int64_t>::max();
+    for (const ShopUpgradeComponent* row : rows) {
+        int64_t cost = 0;
+        float progress = 0.0f;
+        if (!RowPrice(row, cost, progress) || Maxed(progress)) continue;
+        any = true;
+        cheapest = std::min(cheapest, cost);
+    }
+    return any;
+}
+
+eng::Vector2 ScreenCentre(const eng::Button* button) {
+    const auto* rect = button->GetGameObject()->GetComponent<eng::RectTransform>();
+    if (!rect) return {};
+    eng::Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    return {(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f};
+}
+
+}  // namespace
+
+AutoplayBot* AutoplayBot::Install() {
+    if (auto* existing = eng::GameObject::FindObjectOfType<AutoplayBot>(true)) return existing;
+    eng::GameObject* go = eng::GameObject::Create("AutoplayBot");
+    eng::Object::DontDestroyOnLoad(go);
+    return go->AddComponent<AutoplayBot>();
+}
+
+void AutoplayBot::Start() {
+    GameplayEvents::BlockReleasedEvent += eng::Bind(this, &AutoplayBot::OnBlockReleased);
+    m_subscribed = true;
+}
+
+void AutoplayBot::OnDestroy() {
+    LiftFinger();
+    if (m_subscribed) GameplayEvents::BlockReleasedEvent -= eng::Bind(this, &AutoplayBot::OnBlockReleased);
+    m_subscribed = false;
+}
+
+bool AutoplayBot::Ignored(eng::Vector3 p) const {
+    for (const IgnoredSpot& spot : m_ignored)
+        if (Flat(spot.at, p) < IGNORE_RADIUS) return true;
+    return false;
+}
+
+PlayerMovementBase* AutoplayBot::Player() {
+    if (!m_player) m_player = eng::GameObject::FindObjectOfType<PlayerMovementBase>();
+    return m_player.Get();
+}
+
+void AutoplayBot::LiftFinger() {
+    if (m_fingerDown) eng::InputInjector::Release(FINGER, m_fingerAt);
+    m_fingerDown = false;
+}
+
+bool AutoplayBot::TapButton(eng::Button* button) {
+    if (!button || !button->GetGameObject()->ActiveInHierarchy() || !button->IsInteractable()) return false;
+    LiftFinger();
+    m_fingerAt = ScreenCentre(button);
+    eng::InputInjector::Press(FINGER, m_fingerAt);
+    m_fingerDown = true;
+    m_releaseNext = true;
+    m_tapTimer = TAP_INTERVAL;
+    return true;
+}
+
+bool AutoplayBot::TapVisibleButtonNamed(const char* name) {
+    std::vector<eng::Button*> buttons;
+    eng::GameObject::FindObjectsOfType(buttons);
+    for (eng::Button* b : buttons)
+        if (b->GetGameObject()->Name() == name && TapButton(b)) return true;
+    return false;
+}
+
+void AutoplayBot::Update() {
+    const float dt = eng::Time::DeltaTime();
+    m_tapTimer -= dt;
+    for (IgnoredSpot& spot : m_ignored) spot.timeLeft -= dt;
+    m_ignored.erase(std::remove_if(m_ignored.begin(), m_ignored.end(),
+                                   [](const IgnoredSpot& spot) { return spot.timeLeft <= 0.0f; }),
+                    m_ignored.end());
+    if (m_releaseNext) {  // the second half of a tap
+        LiftFinger();
+        m_releaseNext = false;
+        return;
+    }
+    if (m_tapTimer <= 0.0f && TapVisibleButtonNamed("NextLevelButton")) {
+        m_player.Reset();
+        m_goal = Goal::NONE;
+        return;
+    }
+    PlayerMovementBase* player = Player();
+    if (!player) {
+        LiftFinger();
+        return;
+    }
+    const States state = player->State();
+    if (state == States::SHOPPING) {
+        m_shopTime += dt;
+        HandleShop();
+        return;
+    }
+    m_shopTime = 0.0f;
+    if (state == States::VOMITING) {  // stand in the skip until the belly is empty
+        LiftFinger();
+        m_goal = Goal::NONE;
+        return;
+    }
+    m_thinkTimer -= dt;
+    if (m_thinkTimer <= 0.0f) {
+        m_thinkTimer = THINK_INTERVAL;
+        Think(player);
+        if (std::getenv("ZD_AUTOPLAY_TRACE")) {
+            const eng::Vector3 p = player->GetTransform()->Position();
+            std::fprintf(stderr, "autoplay t=%.1f goal=%d target=(%.1f, %.1f) at=(%.1f, %.1f) state=%d carried=%d\n",
+                         eng::Time::GameTimeAsDouble(), static_cast<int>(m_goal), m_target.x, m_target.z, p.x, p.z,
+                         static_cast<int>(player->State()), player->CollectedGarbage());
+        }
+    }
+    const eng::Vector3 at = player->GetTransform()->Position();
+    if (!m_hasTarget) {
+        LiftFinger();
+        return;
+    }
+    // Progress: a release, a swallow, a payment, or getting nearer the target. A target that brings
+    // none for a while is given up for a time when it is a block or a piece of rubble (one behind
+    // rubble, one wedged in a corner), and the creature backs off before it goes on: the wall
+    // destroyer breaks blocks on fresh contacts, not by pushing. On the way to the skip or the shop
+    // it steps round what is in the way instead.
+    const int64_t progress = player->CollectedGarbage() + m_releases + Cash();
+    const float distance = Flat(m_target, at);
+    if (progress != m_lastProgress || distance < m_bestDistance - 0.5f || Flat(m_target, m_lastTarget) > 1.0f) {
+        m_lastProgress = progress;
+        m_bestDistance = distance;
+        m_lastTarget = m_target;
+        m_sinceProgress = 0.0f;
+    }
+    m_sinceProgress += dt;
+    if (m_sinceProgress >= GIVE_UP_TIME && m_backOffTimer <= 0.0f) {
+        const bool travelling = m_goal == Goal::VOMIT || m_goal == Goal::SHOP;
+        if (!travelling) m_ignored.push_back({m_target, IGNORE_TIME});
+        m_detourSign = -m_detourSign;
+        m_backOffTimer = travelling ? DETOUR_TIME : BACK_OFF_TIME;
+        m_detouring = travelling;
+        m_sinceProgress = 0.0f;
+        m_bestDistance = distance;
+        m_thinkTimer = m_backOffTimer;  // decide again afterwards
+    }
+    eng::Vector3 to = m_target;
+    if (m_backOffTimer > 0.0f) {
+        m_backOffTimer -= dt;
+        const eng::Vector3 d = m_target - at;
+        to = m_detouring ? at + eng::Vector3(-d.z, 0.0f, d.x) * m_detourSign - d * 0.3f : at - d;
+    }
+    Steer(at, to);
+}
+
+void AutoplayBot::Think(PlayerMovementBase* player) {
+    const eng::Vector3 at = player->GetTransform()->Position();
+    const int carried = player->CollectedGarbage();
+    const int64_t cash = Cash();
+    int64_t cheapest = 0;
+    if (!CheapestUpgrade(cheapest)) {  // everything bought: the level is complete
+        m_hasTarget = false;
+        m_goal = Goal::NONE;
+        return;
+    }
+    bool found = false;
+    if (cash >= cheapest) {
+        eng::Vector3 shop = TaggedPosition(TagsAndLayers::TAG_FACTORY, found);
+        if (found) {
+            // The shop opens on entering its zone: a creature still standing in it from the last
+            // visit steps out first and comes back in.
+            const float d = Flat(shop, at);
+            if (d < REENTER_NEAR) m_leavingShop = true;
+            if (m_leavingShop && d > REENTER_FAR) m_leavingShop = false;
+            m_goal = Goal::SHOP;
+            m_target = m_leavingShop ? shop + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : shop;
+            m_hasTarget = true;
+            return;
+        }
+    }
+    // Nearest rubble lying on the ground, and the nearest building still standing.
+    float bestRubble = std::numeric_limits<float>::max();
+    eng::Vector3 rubbleAt;
+    std::vector<Rubble*> rubble;
+    eng::GameObject::FindObjectsOfType(rubble);
+    const int dead = eng::LayerMask::NameToLayer(TagsAndLayers::LAYER_DEADBLOCK);
+    for (Rubble* r : rubble) {
+        if (r->IsCollected() || r->GetGameObject()->Layer() != dead) continue;
+        const eng::Vector3 p = r->GetTransform()->Position();
+        const float d = Flat(p, at);
+        if (d < bestRubble && !Ignored(p)) bestRubble = d, rubbleAt = p;
+    }
+    float bestBuilding = std::numeric_limits<float>::max();
+    eng::Vector3 buildingAt;
+    std::vector<Building*> buildings;
+    eng::GameObject::FindObjectsOfType(buildings);
+    // The nearest block still standing within reach, in the nearest few buildings: not a building's
+    // middle, where the creature would stand in an empty room once through the front wall.
+    std::vector<std::pair<float, Building*>> byDistance;
+    for (Building* b : buildings)
+        if (!b->HasBeenDestroyed() && !b->cubeSlicers().empty())
+            byDistance.emplace_back(Flat(b->GetTransform()->Position(), at), b);
+    std::sort(byDistance.begin(), byDistance.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    const float reach = REACH_HEIGHT * player->GetTransform()->LocalScale().y;
+    static std::vector<Block*> blocks;
+    for (size_t k = 0; k < byDistance.size() && k < BUILDINGS_LOOKED_AT && bestBuilding > 1e30f; ++k) {
+        for (const eng::Ref<CubeSlicer>& ref : byDistance[k].second->cubeSlicers()) {
+            const CubeSlicer* cube = ref.Get();
+            if (!cube) continue;
+            blocks.clear();
+            cube->GetGameObject()->GetComponentsInChildren(blocks);
+            for (const Block* block : blocks) {
+                if (block->Released()) continue;
+                // A piece keeps its cube's pivot: where it is is where its collider is. One glued
+                // under a block that was knocked loose goes with it: only blocks still held by a
+                // kinematic body stand in the wall.
+                const eng::Collider* collider = block->GetGameObject()->GetComponent<eng::Collider>();
+                if (!collider) continue;
+                const eng::Rigidbody* body = collider->AttachedRigidbody();
+                if (!body || !body->IsKinematic()) continue;
+                const eng::Vector3 p = collider->GetBounds().center;
+                const float d = Flat(p, at);
+                if (d < bestBuilding && p.y < reach && !Ignored(p)) bestBuilding = d, buildingAt = p;
+            }
+        }
+    }
+    const bool rubbleNear = bestRubble < RUBBLE_REACH || (bestRubble < 1e30f && bestBuilding > 1e30f);
+    const int64_t needed = cheapest - cash;
+    const bool haulPays = carried >= MIN_HAUL && carried >= needed;
+    const bool nothingLeft = !rubbleNear && bestBuilding > 1e30f;
+    if (carried > 0 && (haulPays || carried >= MAX_HAUL || (nothingLeft && carried >= needed) ||
+                        (nothingLeft && bestRubble > 1e30f))) {
+        eng::Vector3 skip = TaggedPosition(TagsAndLayers::TAG_SKIP, found);
+        if (found) {
+            // As with the shop: vomiting starts on entering the zone, so a creature already in it
+            // steps out and comes back in.
+            const float d = Flat(skip, at);
+            if (d < REENTER_NEAR) m_leavingSkip = true;
+            if (m_leavingSkip && d > REENTER_FAR) m_leavingSkip = false;
+            m_goal = Goal::VOMIT;
+            m_target = m_leavingSkip ? skip + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : skip;
+            m_hasTarget = true;
+            return;
+        }
+    }
+    if (rubbleNear) {
+        m_goal = Goal::COLLECT;
+        m_target = rubbleAt;
+        m_hasTarget = true;
+    } else if (bestBuilding < 1e30f) {
+        m_goal = Goal::SMASH;
+        m_target = buildingAt;
+        m_hasTarget = true;
+    } else {
+        m_goal = Goal::NONE;
+        m_hasTarget = false;
+    }
+}
+
+eng::Vector3 AutoplayBot::TaggedPosition(const char* tag, bool& found) {
+    std::vector<eng::Collider*> colliders;
+    eng::GameObject::FindObjectsOfType(colliders);
+    for (eng::Collider* c : colliders)
+        if (c->IsTrigger() && c->GetGameObject()->CompareTag(tag)) {
+            found = true;
+            return c->GetTransform()->Position();
+        }
+    found = false;
+    return {};
+}
+
+void AutoplayBot::Steer(eng::Vector3 from, eng::Vector3 to) {
+    eng::Vector3 d = to - from;
+    d.y = 0.0f;
+    const float length = d.Magnitude();
+    const float w = static_cast<float>(eng::Screen::Width() > 0 ? eng::Screen::Width() : 1);
+    const float h = static_cast<float>(eng::Screen::Height() > 0 ? eng::Screen::Height() : 1);
+    const eng::Vector2 anchor(ANCHOR_X * w, ANCHOR_Y * h);
+    if (!m_fingerDown) {
+        m_fingerAt = anchor;
+        eng::InputInjector::Press(FINGER, anchor);
+        m_fingerDown = true;
+        return;
+    }
+    // The stick maps its x to the world's x and its y to the world's z.
+    const eng::Vector2 push = length > 1e-3f ? eng::Vector2(d.x / length, d.z / length) * (PUSH * w) : eng::Vector2();
+    // The stick's anchor trails a finger pushed past its reach; keep the finger where the stick
+    // still has it, near the anchor it was pressed at.
+    m_fingerAt = anchor + push;
+    eng::InputInjector::Move(FINGER, m_fingerAt);
+}
+
+void AutoplayBot::HandleShop() {
+    LiftFinger();
+    m_hasTarget = false;
+    if (m_tapTimer > 0.0f || m_shopTime < 2.0f) return;  // the walk to the counter and the turn
+    std::vector<ShopUpgradeComponent*> rows;
+    eng::GameObject::FindObjectsOfType(rows);
+    const int64_t cash = Cash();
+    ShopUpgradeComponent* best = nullptr;
+    int64_t bestCost = 0;
+    for (ShopUpgradeComponent* row : rows) {
+        int64_t cost = 0;
+        float progress = 0.0f;
+        if (!RowPrice(row, cost, progress) || Maxed(progress) || cost > cash) continue;
+        if (!best || cost < bestCost) best = row, bestCost = cost;
+    }
+    if (best && TapButton(best->m_buyButton.Get())) return;
+    TapVisibleButtonNamed("CloseButton");
+}
+
+ZD_REGISTER_TYPE(AutoplayBot);

@@ -1,0 +1,100 @@
+#pragma once
+// Plays the current level the way a person would, for soak runs, balance checks and end-to-end
+// tests (`zdgame --autoplay`). It reads the world (where the creature, rubble, buildings, the skip
+// and the shop are; what the shop rows cost) but acts only through injected touches: it drags the
+// floating stick to steer and taps the buttons on screen. It smashes, swallows what lies on the
+// ground, vomits at the skip once the belly pays for the next upgrade, buys the cheapest upgrade it
+// can afford, and taps on to the next level when one is complete.
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Vector2.h"
+#include "engine/base/Vector3.h"
+#include "engine/object/Behaviour.h"
+#include "engine/object/Ref.h"
+
+namespace eng {
+class Button;
+class Transform;
+}  // namespace eng
+class PlayerMovementBase;
+
+class AutoplayBot : public eng::Behaviour {
+public:
+    /// Creates the bot on an object that survives scene loads (once; later calls return the same).
+    static AutoplayBot* Install();
+
+    enum class Goal { NONE, SMASH, COLLECT, VOMIT, SHOP };
+    Goal CurrentGoal() const { return m_goal; }
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    /// Finger placement: the stick is held at this fraction of the screen, pushed this far (in
+    /// screen widths) towards the way the creature should go.
+    static constexpr float ANCHOR_X = 0.5f;
+    static constexpr float ANCHOR_Y = 0.35f;
+    static constexpr float PUSH = 0.25f;
+    /// Seconds between decisions, between taps, and of a sidestep when the creature is stuck.
+    static constexpr float THINK_INTERVAL = 0.25f;
+    static constexpr float TAP_INTERVAL = 0.35f;
+    /// Seconds without progress before a target is given up, how long it stays given up, and how
+    /// long the creature backs off then.
+    static constexpr float GIVE_UP_TIME = 2.0f;
+    static constexpr float IGNORE_TIME = 25.0f;
+    static constexpr float BACK_OFF_TIME = 0.6f;
+    static constexpr float DETOUR_TIME = 1.6f;
+    static constexpr float IGNORE_RADIUS = 1.5f;
+    /// Within this of the shop's zone the creature leaves it, until this far, to enter it again.
+    static constexpr float REENTER_NEAR = 2.0f;
+    static constexpr float REENTER_FAR = 5.0f;
+    /// The shortest haul worth a walk to the skip, and the longest the bot carries.
+    static constexpr int MIN_HAUL = 3;
+    static constexpr int MAX_HAUL = 400;
+    /// Rubble farther than this is not worth the walk while a building stands nearer.
+    static constexpr float RUBBLE_REACH = 35.0f;
+    /// Blocks whose middle is higher than this (times the creature's scale) are out of its reach.
+    static constexpr float REACH_HEIGHT = 2.2f;
+    static constexpr size_t BUILDINGS_LOOKED_AT = 6;
+
+private:
+    void Think(PlayerMovementBase* player);
+    void Steer(eng::Vector3 from, eng::Vector3 to);
+    void LiftFinger();
+    bool TapButton(eng::Button* button);
+    void HandleShop();
+    bool TapVisibleButtonNamed(const char* name);
+    PlayerMovementBase* Player();
+    eng::Vector3 TaggedPosition(const char* tag, bool& found);
+
+    eng::Ref<PlayerMovementBase> m_player;
+    Goal m_goal = Goal::NONE;
+    eng::Vector3 m_target;
+    bool m_hasTarget = false;
+    bool m_fingerDown = false;
+    bool m_releaseNext = false;  ///< a tap's press went out: lift the finger next frame
+    eng::Vector2 m_fingerAt;
+    float m_thinkTimer = 0.0f;
+    float m_tapTimer = 0.0f;
+    float m_shopTime = 0.0f;
+    bool Ignored(eng::Vector3 p) const;
+    void OnBlockReleased() { ++m_releases; }
+
+    struct IgnoredSpot {
+        eng::Vector3 at;
+        float timeLeft;
+    };
+    std::vector<IgnoredSpot> m_ignored;
+    int64_t m_releases = 0;
+    int64_t m_lastProgress = -1;
+    float m_sinceProgress = 0.0f;
+    float m_backOffTimer = 0.0f;
+    bool m_subscribed = false;
+    bool m_leavingShop = false;
+    bool m_leavingSkip = false;
+    bool m_detouring = false;
+    float m_detourSign = 1.0f;
+    float m_bestDistance = 0.0f;
+    eng::Vector3 m_lastTarget;
+};

@@ -1,0 +1,108 @@
+#include "game/debug/RunStats.h"
+
+#include <string>
+
+#include "engine/runtime/RunReport.h"
+#include "engine/base/Time.h"
+#include "game/core/GameplayEvents.h"
+#include "game/core/flow/GameManager.h"
+#include "game/core/levels/LevelManager.h"
+#include "game/core/savedata/JsonValue.h"
+#include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopUpgradeType.h"
+#include "game/player/PlayerMovementBase.h"
+#include "engine/object/GameObject.h"
+
+namespace {
+
+struct State {
+    RunStatsFigures figures;
+    bool installed = false;
+    bool cashSeen = false;
+    int64_t lastCash = 0;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void OnReleased() { ++S().figures.blocksReleased; }
+void OnCollected() { ++S().figures.rubbleSwallowed; }
+void OnPurchased(ShopUpgradeType type) { ++S().figures.upgrades[static_cast<int>(type)]; }
+
+// Completion is counted once per level: the creature shows the screen and the level's goal then
+// completes the stage, which sends LevelComplete with the progress already advanced.
+void OnLevelComplete() {
+    int level = LevelManager::CurrentLevel() - 1;
+    if (level < 0) level = 0;
+    S().figures.levelsComplete.emplace_back(level, eng::Time::GameTimeAsDouble());
+    // What the creature still carries goes with the town: swallowed, never paid.
+    if (const auto* creature = eng::GameObject::FindObjectOfType<PlayerMovementBase>())
+        S().figures.rubbleLeftInTowns += creature->CollectedGarbage();
+}
+
+void OnCash(const std::string& id, int64_t value) {
+    if (id != GameManager::PLAYER_CASH) return;
+    State& s = S();
+    // The first announcement is the saved balance: neither earned nor spent in this run.
+    if (s.cashSeen) {
+        int64_t delta = value - s.lastCash;
+        if (delta > 0) s.figures.cashEarned += delta;
+        else s.figures.cashSpent -= delta;
+    }
+    if (!s.cashSeen || value < s.figures.cashLowest) s.figures.cashLowest = value;
+    s.cashSeen = true;
+    s.lastCash = value;
+}
+
+void Report() {
+    using ZDCore::SaveData::JsonValue;
+    const RunStatsFigures& f = S().figures;
+    eng::RunReport::Set("blocks_released", f.blocksReleased);
+    eng::RunReport::Set("rubble_swallowed", f.rubbleSwallowed);
+    eng::RunReport::Set("rubble_left_in_towns", f.rubbleLeftInTowns);
+    eng::RunReport::Set("cash_earned", f.cashEarned);
+    eng::RunReport::Set("cash_spent", f.cashSpent);
+    eng::RunReport::Set("cash_lowest", f.cashLowest);
+    eng::RunReport::Set("buildings_destroyed", f.buildingsDestroyed);
+    JsonValue upgrades = JsonValue::MakeDictionary();
+    for (ShopUpgradeType t : {ShopUpgradeType::SPEED, ShopUpgradeType::SPIKES, ShopUpgradeType::MASS}) {
+        auto it = f.upgrades.find(static_cast<int>(t));
+        upgrades.Set(ShopUpgradeTypeName(t), JsonValue(static_cast<int32_t>(it == f.upgrades.end() ? 0 : it->second)));
+    }
+    eng::RunReport::SetJson("upgrades", upgrades.Serialize());
+    JsonValue::List levels;
+    for (const auto& [level, seconds] : f.levelsComplete) {
+        JsonValue entry = JsonValue::MakeDictionary();
+        entry.Set("level", JsonValue(static_cast<int32_t>(level)));
+        entry.Set("seconds", JsonValue(static_cast<float>(seconds)));
+        levels.push_back(std::move(entry));
+    }
+    eng::RunReport::SetJson("level_complete", JsonValue(std::move(levels)).Serialize());
+}
+
+}  // namespace
+
+void RunStats::Install() {
+    State& s = S();
+    if (s.installed) return;
+    s.installed = true;
+    GameplayEvents::BlockReleasedEvent += &OnReleased;
+    GameplayEvents::BlockCollectedEvent += &OnCollected;
+    GameplayEvents::UpgradePurchasedEvent += &OnPurchased;
+    GameplayEvents::LevelComplete += &OnLevelComplete;
+    ZDGameplay::ResourcesManager::ResourceValueChanged += &OnCash;
+    eng::RunReport::AddProvider(&Report);
+}
+
+void RunStats::Reset() {
+    State& s = S();
+    s.figures = {};
+    s.cashSeen = false;
+    s.lastCash = 0;
+}
+
+const RunStatsFigures& RunStats::Figures() { return S().figures; }
+
+void RunStats::CountBuildingDestroyed() { ++S().figures.buildingsDestroyed; }

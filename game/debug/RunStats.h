@@ -1,0 +1,31 @@
+#pragma once
+// The play figures of a run for its report: what was smashed, swallowed, earned, spent and bought,
+// and the game time at which each level was completed. Listens to the gameplay hub and the cash
+// resource from Install until the process ends.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+struct RunStatsFigures {
+    int64_t blocksReleased = 0;
+    int64_t rubbleSwallowed = 0;
+    int64_t rubbleLeftInTowns = 0;  ///< carried when a level was completed, so never vomited
+    int64_t cashEarned = 0;
+    int64_t cashSpent = 0;
+    int64_t cashLowest = 0;
+    int64_t buildingsDestroyed = 0;
+    std::map<int, int> upgrades;  ///< purchases per upgrade type
+    /// (level index, game seconds) for every level completed in this run, in order.
+    std::vector<std::pair<int, double>> levelsComplete;
+};
+
+class RunStats {
+public:
+    /// Subscribes once; later calls do nothing. Adds the figures to the run report.
+    static void Install();
+    /// Forgets the figures (tests).
+    static void Reset();
+    static const RunStatsFigures& Figures();
+    /// A building counted as destroyed (buildings tell this when they fall).
+    static void CountBuildingDestroyed();
+};
