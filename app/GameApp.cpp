@@ -74,122 +74,148 @@ std::vector<char*> SplitCheckContent(int argc, char** argv, std::vector<std::str
 
 }  // namespace
 
-int Run(int argc, char** argv) {
+GameRun::GameRun() = default;
+GameRun::~GameRun() = default;
+
+bool GameRun::Start(int argc, char** argv) {
     DefineFlags();
-    std::vector<std::string> storage;
-    std::vector<char*> args = SplitCheckContent(argc, argv, storage);
+    std::vector<char*> args = SplitCheckContent(argc, argv, m_argStorage);
     argc = static_cast<int>(args.size());
     argv = args.data();
     std::string error;
-    if (!CommandLine::Parse(argc, argv, error)) return Usage(argv[0], error);
+    if (!CommandLine::Parse(argc, argv, error)) return Stop(Usage(argv[0], error));
     if (CommandLine::Has("help")) {
         std::printf("%s", CommandLine::Usage(argv[0]).c_str());
-        return 0;
+        return Stop(0);
     }
     if (auto v = CommandLine::Get("content")) eng::Resources::SetContentRoot(*v);
     if (CommandLine::Has("check-content")) {
         std::string dir = CommandLine::Positional().empty() ? eng::Application::DataPath()
                                                             : CommandLine::Positional().front();
-        return eng::CheckContentFolder(dir) ? 0 : 1;
+        return Stop(eng::CheckContentFolder(dir) ? 0 : 1);
     }
     if (!CommandLine::Positional().empty())
-        return Usage(argv[0], "unexpected argument '" + CommandLine::Positional().front() + "'");
+        return Stop(Usage(argv[0], "unexpected argument '" + CommandLine::Positional().front() + "'"));
 
     std::vector<InputScript::Command> script;
     if (auto v = CommandLine::Get("input-script")) {
-        if (!InputScript::Load(*v, script, error)) return Usage(argv[0], "--input-script: " + error);
+        if (!InputScript::Load(*v, script, error)) return Stop(Usage(argv[0], "--input-script: " + error));
     }
 
     eng::EngineConfig config;
     config.headless = CommandLine::Has("headless");
     config.offscreen = CommandLine::Has("offscreen");
     config.title = "Town Crunch";
-    if (config.headless && config.offscreen) return Usage(argv[0], "--headless and --offscreen exclude each other");
+    if (config.headless && config.offscreen) return Stop(Usage(argv[0], "--headless and --offscreen exclude each other"));
     if (config.headless && CommandLine::Has("screenshot"))
-        return Usage(argv[0], "--screenshot needs --offscreen or a window; --headless draws nothing");
-    long long frames = -1;
+        return Stop(Usage(argv[0], "--screenshot needs --offscreen or a window; --headless draws nothing"));
     if (auto v = CommandLine::Get("frames")) {
-        if (!CommandLine::ToInt(*v, frames) || frames < 0) return Usage(argv[0], "--frames needs a whole number >= 0");
+        if (!CommandLine::ToInt(*v, m_frames) || m_frames < 0)
+            return Stop(Usage(argv[0], "--frames needs a whole number >= 0"));
     }
-    double fixedDt = -1.0;
     if (auto v = CommandLine::Get("fixed-dt")) {
-        if (!CommandLine::ToFloat(*v, fixedDt) || fixedDt <= 0.0 || fixedDt > 10.0)
-            return Usage(argv[0], "--fixed-dt needs a number of seconds in (0, 10]");
+        if (!CommandLine::ToFloat(*v, m_fixedDt) || m_fixedDt <= 0.0 || m_fixedDt > 10.0)
+            return Stop(Usage(argv[0], "--fixed-dt needs a number of seconds in (0, 10]"));
     }
     if (auto v = CommandLine::Get("seed")) {
         long long seed = 0;
         if (!CommandLine::ToInt(*v, seed) || seed < 0 || seed > 0xffffffffLL)
-            return Usage(argv[0], "--seed needs a whole number in [0, 4294967295]");
+            return Stop(Usage(argv[0], "--seed needs a whole number in [0, 4294967295]"));
         config.seed = static_cast<uint32_t>(seed);
     }
     if (auto v = CommandLine::Get("data-dir")) config.dataDir = *v;
     // Headless runs without a given frame time step at 60 frames per second of game time.
     // Offscreen runs too: their frames are as fast as the software GL allows, and screenshots at a
     // given frame should show the same moment on every machine.
-    if (fixedDt < 0.0 && (config.headless || config.offscreen)) fixedDt = 1.0 / 60.0;
+    if (m_fixedDt < 0.0 && (config.headless || config.offscreen)) m_fixedDt = 1.0 / 60.0;
+    m_flatOut = config.headless || config.offscreen;
 
     // A phone or a shell ending the app (SIGTERM, SIGINT) is a quit: the loop ends, values are saved.
     eng::Application::HandleQuitSignals();
-    eng::Engine engine(config);
-    eng::RenderSystem* render = engine.GetSystem<eng::RenderSystem>();
+    m_engine = std::make_unique<eng::Engine>(config);
+    m_render = m_engine->GetSystem<eng::RenderSystem>();
     RunStats::Install();
     std::string sceneName = CommandLine::Get("scene").value_or("Boot");
     if (eng::SceneManager::CanLoad(sceneName)) {
-        if (!eng::SceneManager::LoadSceneNow(sceneName)) return 1;
+        if (!eng::SceneManager::LoadSceneNow(sceneName)) return Stop(1);
         // The physics benchmark scene has colliders only; runs that draw get something to look at.
         if (sceneName == "PhysicsDemo" && !config.headless) AddPhysicsDemoView();
     } else if (CommandLine::Has("scene")) {
         std::string names;
         for (const auto& n : eng::CodeScenes::Names()) names += " " + n;
-        return Usage(argv[0], "unknown scene '" + sceneName + "' (no content/Scenes/" + sceneName +
-                                  ".json; scenes built in code:" + names + ")");
+        return Stop(Usage(argv[0], "unknown scene '" + sceneName + "' (no content/Scenes/" + sceneName +
+                                       ".json; scenes built in code:" + names + ")"));
     }
-
     if (CommandLine::Has("input-script")) InputScript::Start(std::move(script));
     if (CommandLine::Has("autoplay")) AutoplayBot::Install();
+    m_last = Clock::now();
+    return true;
+}
 
-    eng::DurationStats frameMs;
-    eng::MemoryTrack memory;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    long long done = 0;
-    while ((frames < 0 || done < frames) && !eng::Application::QuitRequested()) {
-        auto now = Clock::now();
-        double dt = fixedDt > 0.0 ? fixedDt : std::chrono::duration<double>(now - last).count();
-        last = now;
-        auto t0 = Clock::now();
-        engine.Frame(static_cast<float>(dt));
-        auto t1 = Clock::now();
-        frameMs.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        memory.Sample(eng::Time::GameTimeAsDouble());
-        ++done;
-        int target = eng::Application::TargetFrameRate();
-        if (!config.headless && !config.offscreen && target > 0) {
-            auto budget = std::chrono::duration<double>(1.0 / target);
-            auto spent = Clock::now() - now;
-            if (spent < budget) std::this_thread::sleep_for(budget - spent);
-        }
+bool GameRun::Stop(int exitCode) {
+    m_exitCode = exitCode;
+    m_stopped = true;
+    return false;
+}
+
+bool GameRun::Frame() {
+    if (m_stopped || !m_engine) return false;
+    if ((m_frames >= 0 && m_done >= m_frames) || eng::Application::QuitRequested()) return false;
+    auto now = Clock::now();
+    double dt = m_fixedDt > 0.0 ? m_fixedDt : std::chrono::duration<double>(now - m_last).count();
+    m_last = now;
+    auto t0 = Clock::now();
+    m_engine->Frame(static_cast<float>(dt));
+    auto t1 = Clock::now();
+    m_frameMs.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    m_memory.Sample(eng::Time::GameTimeAsDouble());
+    ++m_done;
+    int target = eng::Application::TargetFrameRate();
+    if (!m_flatOut && !m_pacedByCaller && target > 0) {
+        auto budget = std::chrono::duration<double>(1.0 / target);
+        auto spent = Clock::now() - now;
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
+    return (m_frames < 0 || m_done < m_frames) && !eng::Application::QuitRequested();
+}
 
-    eng::RunReport::Set("frames", static_cast<int64_t>(done));
+void GameRun::PublishFigures() {
+    eng::RunReport::Set("frames", static_cast<int64_t>(m_done));
     eng::RunReport::Set("simulated_seconds", static_cast<double>(eng::Time::GameTimeAsDouble()));
-    eng::RunReport::SetJson("frame_ms", frameMs.ToJson());
-    memory.Sample(eng::Time::GameTimeAsDouble(), true);  // the state at the end, always
-    eng::RunReport::SetJson("resident_memory", memory.ToJson());
-    eng::RunReport::Set("objects", static_cast<int64_t>(engine.ObjectCount()));
-    if (eng::Application::QuitSignalled()) eng::Log::Info("quit on a signal after " + std::to_string(done) + " frames");
+    eng::RunReport::SetJson("frame_ms", m_frameMs.ToJson());
+    eng::RunReport::SetJson("resident_memory", m_memory.ToJson());
+    if (m_engine) eng::RunReport::Set("objects", static_cast<int64_t>(m_engine->ObjectCount()));
+}
+
+int GameRun::Finish() {
+    if (!m_engine) return m_exitCode;
+    m_memory.Sample(eng::Time::GameTimeAsDouble(), true);  // the state at the end, always
+    PublishFigures();
+    if (eng::Application::QuitSignalled()) eng::Log::Info("quit on a signal after " + std::to_string(m_done) + " frames");
     int rc = 0;
     // A screenshot asked for and not written (the file could not be written, the frame was never
     // reached, nothing was rendered) fails the run.
-    if (render && (render->FailedScreenshots() > 0 || render->PendingScreenshots() > 0)) {
-        eng::RunReport::Set("screenshots_failed", render->FailedScreenshots() + render->PendingScreenshots());
+    if (m_render && (m_render->FailedScreenshots() > 0 || m_render->PendingScreenshots() > 0)) {
+        eng::RunReport::Set("screenshots_failed", m_render->FailedScreenshots() + m_render->PendingScreenshots());
         rc = 1;
     }
+    m_finalReport = eng::RunReport::ToJson();
     if (auto path = CommandLine::Get("report")) {
         if (!eng::RunReport::Write(*path)) rc = 1;
     }
-    engine.Shutdown();
+    m_engine->Shutdown();
+    m_engine.reset();
+    m_render = nullptr;
+    m_exitCode = rc;
     return rc;
+}
+
+int Run(int argc, char** argv) {
+    GameRun run;
+    if (!run.Start(argc, argv)) return run.ExitCode();
+    while (run.Frame()) {
+    }
+    return run.Finish();
 }
 
 }  // namespace zdapp

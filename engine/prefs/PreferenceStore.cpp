@@ -19,6 +19,7 @@ struct StoreState {
     PreferenceMap values;
     std::unordered_set<std::string> dirty;
     bool clearAll = false;
+    std::function<void()> written;
 };
 
 StoreState& State() {
@@ -107,8 +108,11 @@ bool PreferenceStore::Save() {
     if (!s.file.Write(s.clearAll, changes)) return false;
     s.dirty.clear();
     s.clearAll = false;
+    if (s.written) s.written();
     return true;
 }
+
+void PreferenceStore::SetWrittenListener(std::function<void()> listener) { State().written = std::move(listener); }
 
 bool PreferenceStore::Open(const std::string& folder) {
     StoreState& s = State();

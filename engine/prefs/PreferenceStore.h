@@ -7,6 +7,7 @@
 // (prefs.sqlite.corrupt-YYYYMMDDTHHMMSS), logged as an error and replaced by an empty store.
 //
 // Main thread only: the store takes no locks.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     static bool HasUnsavedChanges();
     /// Full path of the open store file; empty when none is open.
     static std::string FilePath();
+    /// Called after every save that wrote to the file: a platform whose file system only lives in
+    /// memory (a browser) copies the folder to its persistent storage there. Empty: nothing.
+    static void SetWrittenListener(std::function<void()> listener);
 
     /// Name of the store file inside the data folder.
     static constexpr const char* FILE_NAME = "prefs.sqlite";

@@ -14,11 +14,13 @@
 namespace eng {
 
 size_t RenderChunks::KeyHash::operator()(const Key& k) const {
-    size_t h = size_t(uint32_t(k.cx)) * 0x9E3779B97F4A7C15ull ^ size_t(uint32_t(k.cz)) * 0xC2B2AE3D27D4EB4Full;
-    h ^= reinterpret_cast<size_t>(k.mesh) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-    h ^= reinterpret_cast<size_t>(k.material) + 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-    h ^= (size_t(k.submesh) << 40) ^ (size_t(uint32_t(k.layer)) << 8) ^ k.flags;
-    return h;
+    // In 64 bits on every target: a 32-bit size_t (the browser build) cannot be shifted by 40.
+    uint64_t h = uint64_t(uint32_t(k.cx)) * 0x9E3779B97F4A7C15ull ^ uint64_t(uint32_t(k.cz)) * 0xC2B2AE3D27D4EB4Full;
+    h ^= uint64_t(reinterpret_cast<uintptr_t>(k.mesh)) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+    h ^= uint64_t(reinterpret_cast<uintptr_t>(k.material)) + 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    h ^= (uint64_t(k.submesh) << 40) ^ (uint64_t(uint32_t(k.layer)) << 8) ^ k.flags;
+    if constexpr (sizeof(size_t) < sizeof(uint64_t)) h ^= h >> 32;
+    return static_cast<size_t>(h);
 }
 
 void RenderChunks::CountMeshUser(const Mesh* mesh, int delta) {

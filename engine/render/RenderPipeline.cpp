@@ -127,8 +127,13 @@ struct RenderPipeline::Impl {
         if (!msFbo) glGenFramebuffers(1, &msFbo);
         if (!msColor) glGenRenderbuffers(1, &msColor);
         if (!msDepth) glGenRenderbuffers(1, &msDepth);
+        // The resolve blit needs the window's own colour format, which has no alpha on some
+        // surfaces (a browser canvas made opaque).
+        GLint alphaBits = 8;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
         glBindRenderbuffer(GL_RENDERBUFFER, msColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, msFbo);

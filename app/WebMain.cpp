@@ -1,0 +1,183 @@
+// zdgame in a browser: the page (tools/web/index.html) mounts the saved-values folder from IndexedDB
+// before main runs; main starts the game and hands the loop to the browser's animation frames.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "engine/base/Log.h"
+#include "engine/base/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/RunReport.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+
+namespace {
+
+constexpr const char* DATA_DIR = "/zd-data";  // mounted by the page, see index.html
+constexpr const char* CONTENT_DIR = "/content";  // the preloaded package
+
+// Messages go to the browser's console with their type, so errors read as errors there.
+EM_JS(void, zd_web_console, (int level, const char* text), {
+    var s = UTF8ToString(text);
+    if (level >= 2) console.error(s);
+    else if (level == 1) console.warn(s);
+    else console.log(s);
+});
+
+// Copies the saved-values folder to IndexedDB; one copy at a time, a request made meanwhile runs
+// after it. Module.zdSyncs counts finished copies (tests wait on it).
+EM_JS(void, zd_web_sync_storage, (), {
+    if (!Module.zdPersistent) return;
+    if (Module.zdSyncing) {
+        Module.zdSyncAgain = true;
+        return;
+    }
+    Module.zdSyncing = true;
+    FS.syncfs(false, function(err) {
+        Module.zdSyncing = false;
+        if (err) console.error("saved values could not be written to the browser's storage: " + err);
+        else Module.zdSyncs = (Module.zdSyncs | 0) + 1;
+        if (Module.zdSyncAgain) {
+            Module.zdSyncAgain = false;
+            _zd_web_sync_again();
+        }
+    });
+});
+EM_JS(int, zd_web_storage_persistent, (), { return Module.zdPersistent ? 1 : 0; });
+EM_JS(void, zd_web_first_frame, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+EM_JS(void, zd_web_ended, (int code), {
+    if (Module.onGameEnded) Module.onGameEnded(code);
+});
+
+zdapp::GameRun* g_run = nullptr;
+long long g_frames = 0;
+int g_backActions = 0;  // seen by the tests through zd_web_input
+
+void CountBackAction() { ++g_backActions; }
+
+// The active object named by a path of names ("RowSpeed/BuyButton": an object, then a descendant).
+eng::GameObject* FindByPath(const char* path) {
+    if (!path) return nullptr;
+    const std::string p = path;
+    const size_t slash = p.find('/');
+    const std::string head = p.substr(0, slash);
+    for (eng::GameObject* go : eng::GameObject::All()) {
+        if (!go->ActiveInHierarchy() || go->IsDestroyPending() || go->Name() != head) continue;
+        if (slash == std::string::npos) return go;
+        if (eng::Transform* t = go->GetTransform()->Find(p.substr(slash + 1)))
+            if (t->GetGameObject()->ActiveInHierarchy()) return t->GetGameObject();
+    }
+    return nullptr;
+}
+
+void Step(void*) {
+    bool more = g_run->Frame();
+    if (++g_frames == 1) zd_web_first_frame();
+    if (more) return;
+    emscripten_cancel_main_loop();
+    int code = g_run->Finish();
+    zd_web_ended(code);
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void zd_web_sync_again() { zd_web_sync_storage(); }
+
+/// The run report so far, or as it was at the end of a run that ended, as JSON text (valid until the
+/// next call).
+EMSCRIPTEN_KEEPALIVE const char* zd_web_report() {
+    static std::string text;
+    if (g_run && !g_run->FinalReport().empty()) return g_run->FinalReport().c_str();
+    if (g_run) g_run->PublishFigures();
+    text = eng::RunReport::ToJson();
+    return text.c_str();
+}
+
+/// What the game reads of the touch screen this frame, as JSON text: the screen size in pixels, the
+/// back actions so far and every finger (id, position in screen pixels, origin bottom-left). For the
+/// page's tests.
+EMSCRIPTEN_KEEPALIVE const char* zd_web_input() {
+    static std::string text;
+    text = "{\"screen\": [" + std::to_string(eng::Screen::Width()) + ", " + std::to_string(eng::Screen::Height()) +
+           "], \"dpi\": " + std::to_string(eng::Screen::Dpi()) +
+           ", \"back_actions\": " + std::to_string(g_backActions) + ", \"touches\": [";
+    for (int i = 0; i < eng::Input::TouchCount(); ++i) {
+        eng::Touch t = eng::Input::GetTouch(i);
+        if (i) text += ", ";
+        text += "{\"id\": " + std::to_string(t.fingerId) + ", \"x\": " + std::to_string(t.position.x) +
+                ", \"y\": " + std::to_string(t.position.y) + ", \"phase\": " + std::to_string(int(t.phase)) + "}";
+    }
+    text += "]}";
+    return text.c_str();
+}
+
+/// The world position of the active object at that path of names, as JSON [x, y, z], or null.
+EMSCRIPTEN_KEEPALIVE const char* zd_web_object_position(const char* path) {
+    static std::string text;
+    eng::GameObject* go = FindByPath(path);
+    if (!go) return "null";
+    eng::Vector3 p = go->GetTransform()->Position();
+    text = "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "]";
+    return text.c_str();
+}
+
+/// The screen rectangle of the active UI element at that path of names, as JSON
+/// [xMin, yMin, xMax, yMax] in screen pixels (origin bottom-left), or null: tests tap buttons by name
+/// with real touches.
+EMSCRIPTEN_KEEPALIVE const char* zd_web_ui_rect(const char* path) {
+    static std::string text;
+    eng::GameObject* go = FindByPath(path);
+    auto* rect = go ? go->GetComponent<eng::RectTransform>() : nullptr;
+    if (!rect) return "null";
+    const eng::Rect r = rect->GetRect();
+    eng::Vector2 a = eng::RectTransformUtility::LocalPointToScreenPoint(rect, r.Min());
+    eng::Vector2 b = eng::RectTransformUtility::LocalPointToScreenPoint(rect, r.Max());
+    text = "[" + std::to_string(std::min(a.x, b.x)) + ", " + std::to_string(std::min(a.y, b.y)) + ", " +
+           std::to_string(std::max(a.x, b.x)) + ", " + std::to_string(std::max(a.y, b.y)) + "]";
+    return text.c_str();
+}
+
+/// Pauses (1) or resumes (0) the game as a hidden tab does; pausing saves.
+EMSCRIPTEN_KEEPALIVE void zd_web_pause(int paused) { eng::Application::Pause(paused != 0); }
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    eng::Log::SetEchoToStderr(false);
+    eng::Log::AddListener([](const std::string& message, const std::string&, eng::LogType type) {
+        int level = type == eng::LogType::Log ? 0 : type == eng::LogType::Warning ? 1 : 2;
+        zd_web_console(level, (std::string("[") + eng::Log::TypeName(type) + "] " + message).c_str());
+    });
+    if (!zd_web_storage_persistent())
+        eng::Log::Warning("saved values live in memory only: this browser gives the page no persistent storage "
+                          "(private mode?), so they are gone when the tab closes");
+    eng::PreferenceStore::SetWrittenListener([] { zd_web_sync_storage(); });
+
+    // The page's own flags first (content and data folders); those from the address follow.
+    static std::vector<std::string> args = {argc > 0 ? argv[0] : "zdgame", "--content", CONTENT_DIR, "--data-dir",
+                                            DATA_DIR};
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    static std::vector<char*> ptrs;
+    for (auto& a : args) ptrs.push_back(a.data());
+
+    g_run = new zdapp::GameRun();
+    g_run->SetPacedByCaller(true);
+    if (!g_run->Start(int(ptrs.size()), ptrs.data())) {
+        zd_web_ended(g_run->ExitCode());
+        return g_run->ExitCode();
+    }
+    eng::Application::BackAction() += &CountBackAction;
+    emscripten_set_main_loop_arg(&Step, nullptr, 0, 1);
+    return 0;
+}

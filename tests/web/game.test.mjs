@@ -1,0 +1,305 @@
+// The browser build in headless Chromium on a phone-shaped page (390 x 844 at DPR 3, touch).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { serve, launchPhone, openGame, report, waitForReport } from "./harness.mjs";
+
+const OUT = process.env.ZD_WEB_TEST_OUT || path.resolve(import.meta.dirname, "../../build/web-test");
+const BOOT_MS = 120000;
+let server;
+
+before(async () => {
+  mkdirSync(OUT, { recursive: true });
+  server = await serve();
+});
+after(async () => server && (await server.close()));
+
+const inTown = (r) => Array.isArray(r.screens) && r.screens.includes("GameScreen") &&
+  Array.isArray(r.loaded_scenes) && r.loaded_scenes.some((s) => /^Town/.test(s));
+
+async function withPhone(fn, options) {
+  const phone = await launchPhone(options);
+  try {
+    return await fn(phone.context);
+  } finally {
+    await phone.close();
+  }
+}
+
+// Frame intervals of the page's animation frames over `count` frames, in ms.
+async function frameIntervals(page, count) {
+  return page.evaluate((n) => new Promise((done) => {
+    const out = [];
+    let last = 0;
+    const step = (now) => {
+      if (last) out.push(now - last);
+      last = now;
+      if (out.length < n) requestAnimationFrame(step);
+      else done(out);
+    };
+    requestAnimationFrame(step);
+  }), count);
+}
+
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+
+test("boots to the town on a phone with no console error", () => withPhone(async (context) => {
+  const { page, log } = await openGame(context, server.url);
+  const r = await waitForReport(page, inTown, BOOT_MS, "the town on the game screen");
+  const townMs = await page.evaluate(() => performance.now());
+  const firstFrameMs = await page.evaluate(() => Module.zdFirstFrameMs);
+  assert.equal(r.render_mode, "window");
+  // The canvas fills the phone's screen in device pixels.
+  const input = await page.evaluate(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])));
+  assert.deepEqual(input.screen, [390 * 3, 844 * 3]);
+  assert.equal(Math.round(input.dpi), 288);
+  const noScroll = await page.evaluate(() => [document.documentElement.scrollHeight <= innerHeight,
+                                              document.documentElement.scrollWidth <= innerWidth]);
+  assert.deepEqual(noScroll, [true, true]);
+
+  await page.waitForTimeout(1000);
+  const intervals = await frameIntervals(page, 60);
+  const after = await report(page);
+  await page.screenshot({ path: path.join(OUT, "town.png") });
+  assert.deepEqual(log.errors, []);
+  const figures = {
+    first_frame_ms: Math.round(firstFrameMs),
+    town_ms: Math.round(townMs),
+    frame_interval_ms_median: Number(median(intervals).toFixed(1)),
+    engine_frame_ms: after.frame_ms,
+  };
+  writeFileSync(path.join(OUT, "boot-figures.json"), JSON.stringify(figures, null, 2) + "\n");
+  console.log(`# browser boot: ${JSON.stringify(figures)}`);
+}));
+
+test("touches reach the game as fingers in device pixels, several at once", () => withPhone(async (context) => {
+  const { page, log } = await openGame(context, server.url);
+  await waitForReport(page, inTown, BOOT_MS, "the town");
+  const cdp = await context.newCDPSession(page);
+  const fingers = [{ x: 100, y: 600, id: 1 }, { x: 300, y: 200, id: 2 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers });
+  const held = await page.evaluate(() => new Promise((done) => {
+    const poll = () => {
+      const s = JSON.parse(Module.ccall("zd_web_input", "string", [], []));
+      if (s.touches.length >= 2) done(s);
+      else requestAnimationFrame(poll);
+    };
+    poll();
+  }));
+  const seen = held.touches.map((t) => [Math.round(t.x), Math.round(t.y)]).sort((a, b) => a[0] - b[0]);
+  // CSS pixels times 3, y measured from the bottom.
+  assert.deepEqual(seen, [[300, (844 - 600) * 3], [900, (844 - 200) * 3]]);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await page.waitForFunction(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).touches.length === 0);
+  // The page neither scrolled nor zoomed under the fingers.
+  assert.equal(await page.evaluate(() => [scrollX, scrollY, visualViewport.scale].join()), "0,0,1");
+  assert.deepEqual(log.errors, []);
+}));
+
+test("the browser's back button and Escape are the game's back action; the page stays",
+  () => withPhone(async (context) => {
+    const { page, log } = await openGame(context, server.url);
+    await waitForReport(page, inTown, BOOT_MS, "the town");
+    const backs = () => page.evaluate(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).back_actions);
+    const url = page.url();
+    await page.goBack();
+    await page.waitForFunction(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).back_actions >= 1);
+    await page.goBack();  // the page keeps its own history entry, so the next press is seen too
+    await page.waitForFunction(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).back_actions >= 2);
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).back_actions >= 3);
+    assert.equal(await backs(), 3);
+    assert.equal(page.url(), url);
+    assert.deepEqual(log.errors, []);
+  }));
+
+test("a hidden tab pauses and saves to the browser's storage; a reload keeps what was saved",
+  () => withPhone(async (context) => {
+    const { page, log } = await openGame(context, server.url);
+    const first = await waitForReport(page, inTown, BOOT_MS, "the town");
+    assert.equal(await page.evaluate(() => Module.zdPersistent), true);
+    assert.equal(first.boot_count, 1);
+    // What a phone does when the game goes to the background: the game saves what is unsaved, and
+    // every save is copied to IndexedDB (a copy still running when the tab is hidden counts too).
+    await page.evaluate(() => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    await page.waitForFunction(() => Module.zdSyncs > 0 && !Module.zdSyncing && !Module.zdSyncAgain);
+
+    await page.reload();
+    const second = await waitForReport(page, inTown, BOOT_MS, "the town after the reload");
+    assert.equal(second.boot_count, 2, "the boot counter is a saved value");
+    assert.equal(second.level, first.level);
+    assert.equal(second.stage, first.stage);
+    assert.equal(second.cash, first.cash);
+    assert.deepEqual(log.errors, []);
+  }));
+
+test("without the browser's storage (private mode) the game runs on values kept in memory and says so",
+  () => withPhone(async (context) => {
+    await context.addInitScript(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+    const { page, log } = await openGame(context, server.url);
+    await waitForReport(page, inTown, BOOT_MS, "the town");
+    assert.equal(await page.evaluate(() => Module.zdPersistent), false);
+    assert.ok(log.console.some((l) => /^warning: .*saved values live in memory only/.test(l)), log.console.join("\n"));
+    assert.deepEqual(log.errors, []);
+  }));
+
+// Figures that depend on the machine or on drawing, not on the game's frames.
+const MACHINE_FIGURES = new Set(["frame_ms", "resident_memory", "render_mode", "draw_calls", "draw_calls_max",
+                                 "screenshots_failed"]);
+
+test("a fixed-step run gives the desktop's headless figures frame for frame, without threads",
+  (t) => withPhone(async (context) => {
+    const desktop = process.env.ZD_DESKTOP_GAME || path.resolve(import.meta.dirname, "../../build/release/zdgame");
+    const dir = mkdtempSync(path.join(tmpdir(), "zd-desktop-"));
+    let want;
+    try {
+      execFileSync(desktop, ["--headless", "--fixed-dt", "0.02", "--frames", "240", "--data-dir", dir,
+                             "--report", path.join(dir, "report.json")], { stdio: "ignore" });
+      want = JSON.parse(readFileSync(path.join(dir, "report.json"), "utf8"));
+    } catch (e) {
+      t.skip(`no desktop build to compare with (${e.message})`);
+      return;
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+    const { page, log } = await openGame(context, server.url + "?fixed-dt=0.02&frames=240");
+    await page.waitForFunction(() => typeof Module !== "undefined" && Module.zdExitCode !== undefined, null,
+                               { timeout: BOOT_MS });
+    assert.equal(await page.evaluate(() => Module.zdExitCode), 0);
+    const got = await report(page);
+    for (const key of Object.keys(want)) {
+      if (MACHINE_FIGURES.has(key)) continue;
+      assert.deepEqual(got[key], want[key], `run report figure ${key}`);
+    }
+    assert.deepEqual(log.errors, []);
+  }, { deviceScaleFactor: 1 }));  // the same frames, drawn on fewer pixels to go faster
+
+// The creature's position from the run report ({position: [x, y, z]} or {position: {x, y, z}}).
+function creaturePosition(r) {
+  const p = r.creature && r.creature.position;
+  if (!p) return null;
+  return Array.isArray(p) ? p : [p.x, p.y, p.z];
+}
+
+// A finger put down at `from`, moved to `to` in `steps` moves and held there for `holdMs` (CSS px).
+async function drag(cdp, page, from, to, steps, holdMs) {
+  const at = (t) => [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 7 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(0) });
+  for (let i = 1; i <= steps; ++i) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(i / steps) });
+    await page.waitForTimeout(30);
+  }
+  const end = Date.now() + holdMs;
+  while (Date.now() < end) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(1) });
+    await page.waitForTimeout(100);
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+// The Playground: the creature on open ground with rubble piles, the skip and the shop, and starting cash.
+const PLAYGROUND = "?scene=Playground";
+const hasCreature = (r) => !!creaturePosition(r) && (r.screens || []).includes("GameScreen");
+const uiRect = (page, name) => page.evaluate((n) => JSON.parse(Module.ccall("zd_web_ui_rect", "string", ["string"], [n])), name);
+
+test("a touch drag moves the creature", (t) => withPhone(async (context) => {
+  const { page, log } = await openGame(context, server.url + PLAYGROUND);
+  let start;
+  try {
+    start = await waitForReport(page, hasCreature, BOOT_MS, "the creature");
+  } catch (e) {
+    if (await page.evaluate(() => Module.zdExitCode !== undefined)) {
+      t.skip("this build has no Playground scene with the creature");
+      return;
+    }
+    throw e;
+  }
+  const before = creaturePosition(start);
+  const cdp = await context.newCDPSession(page);
+  // A finger down in the lower half and pulled towards the top of the screen: the creature walks.
+  await drag(cdp, page, { x: 195, y: 600 }, { x: 195, y: 450 }, 10, 2000);
+  const moved = creaturePosition(await report(page));
+  const distance = Math.hypot(moved[0] - before[0], moved[2] - before[2]);
+  assert.ok(distance > 0.5, `the creature moved ${distance} m: ${before} -> ${moved}`);
+  assert.ok(moved[2] > before[2], `it walked away from the camera, up the screen: ${before} -> ${moved}`);
+  await page.screenshot({ path: path.join(OUT, "playground.png") });
+  assert.deepEqual(log.errors, []);
+}));
+
+test("a tap on the shop's buy button buys an upgrade when cash allows", (t) => withPhone(async (context) => {
+  const { page, log } = await openGame(context, server.url + PLAYGROUND);
+  try {
+    await waitForReport(page, hasCreature, BOOT_MS, "the creature");
+  } catch (e) {
+    if (await page.evaluate(() => Module.zdExitCode !== undefined)) {
+      t.skip("this build has no Playground scene with the creature");
+      return;
+    }
+    throw e;
+  }
+  const cdp = await context.newCDPSession(page);
+  // The Playground's walk by touch, at its times in game seconds: into two rubble piles, to the skip
+  // (vomit: cash), then right into the shop. Positions are screen fractions, y from the bottom.
+  const WALK = [[0.5, "down", 0.5, 0.3], [0.55, "move", 0.404, 0.59], [1.9, "up"],
+                [2.1, "down", 0.5, 0.4], [2.15, "move", 0.759, 0.532], [3.3, "up"],
+                [3.5, "down", 0.5, 0.4], [3.55, "move", 0.179, 0.322], [5.1, "up"],
+                [8.0, "down", 0.5, 0.4], [8.05, "move", 0.85, 0.4], [10.6, "up"]];
+  const TYPES = { down: "touchStart", move: "touchMove", up: "touchEnd" };
+  const gameSeconds = () => page.evaluate(() => JSON.parse(Module.ccall("zd_web_report", "string", [], [])).simulated_seconds);
+  const t0 = await gameSeconds();
+  for (const [at, kind, fx, fy] of WALK) {
+    while ((await gameSeconds()) - t0 < at) await page.waitForTimeout(10);
+    const points = kind === "up" ? [] : [{ x: fx * 390, y: (1 - fy) * 844, id: 3 }];
+    await cdp.send("Input.dispatchTouchEvent", { type: TYPES[kind], touchPoints: points });
+  }
+  let button = null;
+  for (const end = Date.now() + 20000; !button && Date.now() < end;) {
+    await page.waitForTimeout(200);
+    button = await uiRect(page, "RowSpeed/BuyButton");
+  }
+  assert.ok(button, `the shop panel opened with its speed row's buy button: ${JSON.stringify((await report(page)).creature)}`);
+  await page.waitForTimeout(1500);  // the panel's intro, and the creature settling at its shop spot
+  button = await uiRect(page, "RowSpeed/BuyButton");
+  const before = await report(page);
+  const input = await page.evaluate(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])));
+  const [w, h] = input.screen;
+  const ratio = w / 390;
+  // The button's middle, from screen pixels (y up) to the page's CSS pixels (y down).
+  const cx = (button[0] + button[2]) / 2 / ratio, cy = (h - (button[1] + button[3]) / 2) / ratio;
+  await page.touchscreen.tap(cx, cy);
+  const after = await waitForReport(page, (r) => r.cash < before.cash, 20000, "the purchase");
+  assert.ok(after.creature.speed > before.creature.speed,
+            `speed ${before.creature.speed} -> ${after.creature.speed}, cash ${before.cash} -> ${after.cash}`);
+  assert.deepEqual(log.errors, []);
+}, { deviceScaleFactor: 1 }));  // short frames, so the walk's timing follows the game's closely
+
+test("the autoplay bot completes level 1 in the browser", (t) => withPhone(async (context) => {
+  const { page, log } = await openGame(context, server.url + "?autoplay");
+  const ended = await page.waitForFunction(() => typeof Module !== "undefined" &&
+    (Module.zdFirstFrameMs || Module.zdExitCode !== undefined), null, { timeout: BOOT_MS });
+  void ended;
+  if (await page.evaluate(() => Module.zdExitCode === 2)) {
+    t.skip("this build has no --autoplay yet");
+    return;
+  }
+  const limitMs = Number(process.env.ZD_WEB_AUTOPLAY_MS || 20 * 60 * 1000);
+  const started = Date.now();
+  const done = await waitForReport(page, (r) => r.level_complete && Object.keys(r.level_complete).length > 0,
+                                   limitMs, "level 1 complete");
+  const figures = {
+    real_seconds: Math.round((Date.now() - started) / 1000),
+    simulated_seconds: Math.round(done.simulated_seconds),
+    frames: done.frames,
+    engine_frame_ms: done.frame_ms,
+    level_complete: done.level_complete,
+  };
+  writeFileSync(path.join(OUT, "autoplay-figures.json"), JSON.stringify(figures, null, 2) + "\n");
+  console.log(`# browser autoplay: ${JSON.stringify(figures)}`);
+  assert.deepEqual(log.errors, []);
+}));
