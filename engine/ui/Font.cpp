@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/content/Resources.h"
+
 #include "engine/base/Log.h"
 #include "engine/ui/Utf8.h"
 
@@ -24,9 +26,11 @@ FT_Library Library() {
     return lib;
 }
 
-constexpr const char* LIBERATION_DIR = "/usr/share/fonts/truetype/liberation/";
-constexpr const char* FALLBACK_FONTS[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                          "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf"};
+// The fonts ship with the content (Fonts/, with their licences): nothing is read from the system,
+// which a browser or a phone does not have. The built-in font is Liberation Sans (metric-compatible
+// with Arial); DejaVu Sans fills in the symbols it lacks.
+std::string FontPath(const std::string& file) { return Resources::ContentRoot() + "/Fonts/" + file; }
+constexpr const char* FALLBACK_FONTS[] = {"DejaVuSans.ttf"};
 
 bool IsBuiltinName(const std::string& name) {
     return name == Font::BUILTIN_NAME || name == "Arial" || name == "LiberationSans" ||
@@ -70,22 +74,22 @@ std::shared_ptr<Font> Font::Load(const std::string& name) {
     std::shared_ptr<Font> font(new Font());
     font->m_name = name;
     if (IsBuiltinName(name)) {
-        std::string base = std::string(LIBERATION_DIR) + "LiberationSans-";
+        std::string base = FontPath("LiberationSans-");
         font->m_faces[0] = Face::Open(base + "Regular.ttf");
         font->m_faces[1] = Face::Open(base + "Bold.ttf");
         font->m_faces[2] = Face::Open(base + "Italic.ttf");
         font->m_faces[3] = Face::Open(base + "BoldItalic.ttf");
     } else {
-        std::vector<std::string> candidates = {std::string(ZD_SOURCE_DIR) + "/content/Fonts/" + name, name};
+        std::vector<std::string> candidates = {FontPath(name), name};
         for (const auto& path : candidates)
             if ((font->m_faces[0] = Face::Open(path))) break;
     }
     if (!font->m_faces[0]) {
-        ReportError("font '" + name + "' cannot be read (for the built-in font, install fonts-liberation)");
+        ReportError("font '" + name + "' cannot be read (the built-in font is content/Fonts/LiberationSans-*.ttf)");
         return nullptr;
     }
-    for (const char* path : FALLBACK_FONTS)
-        if ((font->m_fallback = Face::Open(path))) break;
+    for (const char* file : FALLBACK_FONTS)
+        if ((font->m_fallback = Face::Open(FontPath(file)))) break;
 
     FT_Face f = font->m_faces[0]->face;
     float em = static_cast<float>(f->units_per_EM);

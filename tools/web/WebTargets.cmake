@@ -43,18 +43,11 @@ zd_web_library(PkgConfig::BULLET INCLUDES ${D}/bullet LIBS BulletDynamics Bullet
 zd_web_library(PkgConfig::STB INCLUDES ${D}/stb LIBS headeronly)
 zd_web_library(PkgConfig::TINYGLTF INCLUDES ${D} ${D}/stb LIBS headeronly)
 
-# The page's files: zdgame.js, zdgame.wasm and zdgame.data (the content and the bundled fonts).
+# The page's files: zdgame.js, zdgame.wasm and zdgame.data (the content, its fonts included).
 function(zd_web_app target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
-  # The fonts the engine finds at their Debian paths: "Arial.ttf" (Liberation Sans) and the fallback.
-  file(GLOB fonts /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf)
-  list(APPEND fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+  # The fonts are part of the content (content/Fonts).
   set(preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
-  foreach(f ${fonts})
-    if(EXISTS ${f})
-      list(APPEND preload "SHELL:--preload-file ${f}@${f}")
-    endif()
-  endforeach()
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sTOTAL_STACK=4194304 -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
