@@ -9,6 +9,10 @@
 namespace eng {
 
 namespace {
+bool s_cursorVisible = true;
+}  // namespace
+
+namespace {
 
 constexpr int MOUSE_BUTTONS = 3;
 // Events held back for later frames beyond this mean something presses faster than frames can show
@@ -171,7 +175,11 @@ void Input::ReleaseAll() {
 
 void Input::Reset() {
     State() = InputState();
+    s_cursorVisible = true;
 }
+
+void Input::SetCursorVisible(bool visible) { s_cursorVisible = visible; }
+bool Input::CursorVisible() { return s_cursorVisible; }
 
 void Input::Poll() {
     InputState& s = State();

@@ -45,6 +45,10 @@ public:
     static bool AnyKeyDown();
     /// UTF-8 text typed in this frame.
     static const std::string& InputString();
+    /// Whether the platform shows the mouse cursor over the game (on by default; touch screens have
+    /// none to show). The platform applies it when it next pumps its events.
+    static void SetCursorVisible(bool visible);
+    static bool CursorVisible();
 
     /// Queues a raw event for the next poll (the platform layer, the injector).
     static void QueueEvent(const InputEvent& event);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/base/LeakCheck.h"
+#include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/render/platform/Platform.h"
 
@@ -106,6 +107,11 @@ public:
         if (!m_window) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Handle(e);
+        const bool cursor = Input::CursorVisible();
+        if (cursor != m_cursorShown) {
+            SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
+            m_cursorShown = cursor;
+        }
     }
 
     void SwapBuffers() override {
@@ -269,6 +275,7 @@ private:
     }
 
     SDL_Window* m_window = nullptr;
+    bool m_cursorShown = true;
     SDL_GLContext m_context = nullptr;
     bool m_offscreen = false;
     bool m_fullscreen = false;

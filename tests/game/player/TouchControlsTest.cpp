@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/input/InputInjector.h"
 #include "engine/ui/UIImage.h"
 #include "game/player/DragControl.h"
+#include "game/player/HideCursor.h"
 #include "game/player/OffsetControl.h"
 #include "game/player/SwipeDetector.h"
 #include "game/player/TouchArea.h"
@@ -199,6 +201,16 @@ TEST(SwipeDetectorTest, SpeedLengthAndAngleDecideTheSwipe) {
         swipe.Evaluate(c.delta, c.seconds);
         EXPECT_EQ(fired, c.fired) << c.name;
     }
+}
+
+TEST_F(TouchControlsTest, HideCursorKeepsTheCursorHiddenEveryFrame) {
+    EXPECT_TRUE(eng::Input::CursorVisible());
+    eng::GameObject::Create("Cursor")->AddComponent<ZDGameplay::HideCursor>();
+    scene.Step();
+    EXPECT_FALSE(eng::Input::CursorVisible());
+    eng::Input::SetCursorVisible(true);  // something else showed it
+    scene.Step();
+    EXPECT_FALSE(eng::Input::CursorVisible()) << "hidden again the next frame";
 }
 
 }  // namespace
