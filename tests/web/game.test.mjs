@@ -279,7 +279,10 @@ test("a tap on the shop's buy button buys an upgrade when cash allows", (t) => w
   assert.deepEqual(log.errors, []);
 }, { deviceScaleFactor: 1 }));  // short frames, so the walk's timing follows the game's closely
 
-test("the autoplay bot completes level 1 in the browser", (t) => withPhone(async (context) => {
+// Level 1 takes the bot six simulated minutes, which the browser plays in real time or slower (frames
+// of software-rasterised WebGL): long for every test run, so it runs when ZD_WEB_AUTOPLAY=1.
+test("the autoplay bot completes level 1 in the browser", { skip: process.env.ZD_WEB_AUTOPLAY !== "1" &&
+  "set ZD_WEB_AUTOPLAY=1 to run it (several minutes)" }, (t) => withPhone(async (context) => {
   const { page, log } = await openGame(context, server.url + "?autoplay");
   const ended = await page.waitForFunction(() => typeof Module !== "undefined" &&
     (Module.zdFirstFrameMs || Module.zdExitCode !== undefined), null, { timeout: BOOT_MS });
