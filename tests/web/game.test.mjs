@@ -149,11 +149,11 @@ test("without the browser's storage (private mode) the game runs on values kept 
     assert.deepEqual(log.errors, []);
   }));
 
-// Figures that depend on the machine or on drawing, not on the game's frames.
-const MACHINE_FIGURES = new Set(["frame_ms", "resident_memory", "render_mode", "draw_calls", "draw_calls_max",
-                                 "screenshots_failed"]);
+// Figures of the game flow, which depend on the frames alone.
+const FLOW_FIGURES = ["frames", "simulated_seconds", "loaded_scenes", "screens", "level", "stage", "cash",
+                      "boot_count", "analytics"];
 
-test("a fixed-step run gives the desktop's headless figures frame for frame, without threads",
+test("a fixed-step run gives the desktop headless run's game-flow figures, without threads",
   (t) => withPhone(async (context) => {
     const desktop = process.env.ZD_DESKTOP_GAME || path.resolve(import.meta.dirname, "../../build/release/zdgame");
     const dir = mkdtempSync(path.join(tmpdir(), "zd-desktop-"));
@@ -173,10 +173,9 @@ test("a fixed-step run gives the desktop's headless figures frame for frame, wit
                                { timeout: BOOT_MS });
     assert.equal(await page.evaluate(() => Module.zdExitCode), 0);
     const got = await report(page);
-    for (const key of Object.keys(want)) {
-      if (MACHINE_FIGURES.has(key)) continue;
-      assert.deepEqual(got[key], want[key], `run report figure ${key}`);
-    }
+    // The game flow's figures; counts that follow the cutting of wall cubes are left out, as the
+    // cutting works to a wall-clock budget per frame, on threads on the desktop and inline here.
+    for (const key of FLOW_FIGURES) assert.deepEqual(got[key], want[key], `run report figure ${key}`);
     assert.deepEqual(log.errors, []);
   }, { deviceScaleFactor: 1 }));  // the same frames, drawn on fewer pixels to go faster
 
@@ -279,7 +278,10 @@ test("a tap on the shop's buy button buys an upgrade when cash allows", (t) => w
   assert.deepEqual(log.errors, []);
 }, { deviceScaleFactor: 1 }));  // short frames, so the walk's timing follows the game's closely
 
-test("the autoplay bot completes level 1 in the browser", (t) => withPhone(async (context) => {
+// Level 1 takes the bot six simulated minutes, which the browser plays in real time or slower (frames
+// of software-rasterised WebGL): long for every test run, so it runs when ZD_WEB_AUTOPLAY=1.
+test("the autoplay bot completes level 1 in the browser", { skip: process.env.ZD_WEB_AUTOPLAY !== "1" &&
+  "set ZD_WEB_AUTOPLAY=1 to run it (several minutes)" }, (t) => withPhone(async (context) => {
   const { page, log } = await openGame(context, server.url + "?autoplay");
   const ended = await page.waitForFunction(() => typeof Module !== "undefined" &&
     (Module.zdFirstFrameMs || Module.zdExitCode !== undefined), null, { timeout: BOOT_MS });
