@@ -2,23 +2,8 @@
 # the first town for at most ten minutes of game time (it steers with the stick and taps the shop's
 # buttons); the level must be complete by then, every swallowed piece paid as one unit of cash,
 # the cash never below zero, and the saved level advanced, so that a second run starts in town 2.
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 file(REMOVE_RECURSE ${OUT}_data)
-
-function(run_game report)
-  execute_process(COMMAND ${GAME} ${ARGN} --report ${report} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "zdgame ${ARGN} exited with ${rc}")
-  endif()
-endfunction()
-
-function(json_get out report)
-  file(READ ${report} text)
-  string(JSON value ERROR_VARIABLE err GET "${text}" ${ARGN})
-  if(err)
-    message(FATAL_ERROR "${report}: no ${ARGN} (${err})")
-  endif()
-  set(${out} "${value}" PARENT_SCOPE)
-endfunction()
 
 # 30,000 frames of 0.02 s: ten minutes of play.
 run_game(${OUT}_1.json --headless --autoplay --fixed-dt 0.02 --frames 30000 --data-dir ${OUT}_data)

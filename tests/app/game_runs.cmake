@@ -1,21 +1,7 @@
 # The whole game from the Boot scene, as a player starts it: two headless runs on one data folder
 # (first boot, second boot), then an offscreen run with a screenshot of the game screen.
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 file(REMOVE_RECURSE ${OUT}_data ${OUT}_shot_data)
-
-function(run_game report)
-  execute_process(COMMAND ${GAME} ${ARGN} --report ${report} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "zdgame ${ARGN} exited with ${rc}")
-  endif()
-endfunction()
-
-function(expect_json report expected)
-  file(READ ${report} text)
-  string(JSON value ERROR_VARIABLE err GET "${text}" ${ARGN})
-  if(err OR NOT "${value}" STREQUAL "${expected}")
-    message(FATAL_ERROR "${report}: ${ARGN} = '${value}' (${err}), expected '${expected}'")
-  endif()
-endfunction()
 
 # First boot: the main scene and the first stage load, the player-created event goes out once.
 run_game(${OUT}_1.json --headless --frames 300 --fixed-dt 0.02 --data-dir ${OUT}_data)

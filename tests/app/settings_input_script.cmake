@@ -1,27 +1,13 @@
 # The settings as a player uses them, driven by an input script: on the game screen the settings
 # button is tapped, the music toggled off and the pop-up closed with the device's back button; a
 # second run on the same data folder starts with the music still off.
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 file(REMOVE_RECURSE ${OUT}_data)
 file(WRITE ${OUT}.input "# open the settings from the game screen, music off, back closes the pop-up
 3.0 tap TopBar/SettingsButton
 4.0 tap MusicRow/Toggle
 5.0 back
 ")
-
-function(run_game report)
-  execute_process(COMMAND ${GAME} ${ARGN} --report ${report} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "zdgame ${ARGN} exited with ${rc}")
-  endif()
-endfunction()
-
-function(expect_json report expected)
-  file(READ ${report} text)
-  string(JSON value ERROR_VARIABLE err GET "${text}" ${ARGN})
-  if(err OR NOT "${value}" STREQUAL "${expected}")
-    message(FATAL_ERROR "${report}: ${ARGN} = '${value}' (${err}), expected '${expected}'")
-  endif()
-endfunction()
 
 run_game(${OUT}_1.json --headless --frames 420 --input-script ${OUT}.input --data-dir ${OUT}_data)
 expect_json(${OUT}_1.json 0 input_script_failures)
