@@ -24,7 +24,6 @@
 #include "game/destruction/Building.h"
 #include "game/destruction/CubeSlicer.h"
 #include "game/destruction/Rubble.h"
-#include "game/economy/ConfigParams.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopUpgradeComponent.h"
 #include "game/player/PlayerMovementBase.h"
@@ -47,22 +46,6 @@ int64_t Cash() {
     return resources->IsRegistered(GameManager::PLAYER_CASH) ? resources->GetResource(GameManager::PLAYER_CASH) : 0;
 }
 
-/// The next cost and progress of a shop row. A row of a panel never opened has not read its
-/// costs yet: the configuration has them. False when there is no price.
-bool RowPrice(const ShopUpgradeComponent* row, int64_t& cost, float& progress) {
-    progress = row->Progress();
-    cost = row->CurrentCost();
-    if (!row->m_costs.empty()) return true;
-    const ConfigParams* config = ConfigParams::Instance();
-    if (!config) return false;
-    const auto& costs = config->CostsOf(row->m_upgradeType);
-    if (costs.empty()) return false;
-    progress = config->ProgressOf(row->m_upgradeType);
-    const int level = std::max(0, static_cast<int>(progress * ShopUpgradeComponent::MULTIPLIER_OFFSET));
-    cost = costs[std::min(static_cast<size_t>(level), costs.size() - 1)];
-    return true;
-}
-
 bool Maxed(float progress) { return progress >= ShopUpgradeComponent::MAX_UPGRADE_AMOUNT - 1e-4f; }
 
 /// The cheapest next purchase over the rows that are not at their cap; false when all are.
@@ -74,7 +57,7 @@ bool CheapestUpgrade(int64_t& cheapest) {
     for (const ShopUpgradeComponent* row : rows) {
         int64_t cost = 0;
         float progress = 0.0f;
-        if (!RowPrice(row, cost, progress) || Maxed(progress)) continue;
+        if (!row->NextPrice(cost, progress) || Maxed(progress)) continue;
         any = true;
         cheapest = std::min(cheapest, cost);
     }
@@ -377,7 +360,7 @@ void AutoplayBot::HandleShop() {
     for (ShopUpgradeComponent* row : rows) {
         int64_t cost = 0;
         float progress = 0.0f;
-        if (!RowPrice(row, cost, progress) || Maxed(progress) || cost > cash) continue;
+        if (!row->NextPrice(cost, progress) || Maxed(progress) || cost > cash) continue;
         if (!best || cost < bestCost) best = row, bestCost = cost;
     }
     if (best && TapButton(best->m_buyButton.Get())) return;

@@ -27,6 +27,20 @@ void ShopUpgradeComponent::GetParamsValues() {
     m_currentLevel = static_cast<int>(m_upgradeProgress * MULTIPLIER_OFFSET);
 }
 
+bool ShopUpgradeComponent::NextPrice(int64_t& cost, float& progress) const {
+    progress = m_upgradeProgress;
+    cost = CurrentCost();
+    if (!m_costs.empty()) return true;
+    const ConfigParams* config = ConfigParams::Instance();
+    if (!config) return false;
+    const auto& costs = config->CostsOf(m_upgradeType);
+    if (costs.empty()) return false;
+    progress = config->ProgressOf(m_upgradeType);
+    const int level = std::max(0, static_cast<int>(progress * MULTIPLIER_OFFSET));
+    cost = costs[std::min(static_cast<size_t>(level), costs.size() - 1)];
+    return true;
+}
+
 void ShopUpgradeComponent::Start() {
     if (eng::Button* b = m_buyButton.Get()) {
         b->OnClick().AddListener(eng::Bind(this, &ShopUpgradeComponent::OnBuyClicked));

@@ -31,6 +31,9 @@ public:
     /// The cost of the next purchase (the list's last entry once maxed; 0 for an empty list).
     int64_t CurrentCost() const;
     float Progress() const { return m_upgradeProgress; }
+    /// The next purchase's cost and the row's progress, also for a row whose panel never opened
+    /// (it has not read the configuration yet, so the configuration answers). False: no price.
+    bool NextPrice(int64_t& cost, float& progress) const;
     int Level() const { return m_currentLevel; }
 
     void Awake() override;

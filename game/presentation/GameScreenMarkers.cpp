@@ -12,7 +12,6 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/flow/GameManager.h"
-#include "game/economy/ConfigParams.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopUpgradeComponent.h"
 #include "game/economy/Shopkeeper.h"
@@ -38,23 +37,12 @@ bool GameScreenMarkers::UpgradeAffordable() const {
     const auto* resources = ZDGameplay::ResourcesManager::Instance();
     if (!resources->IsRegistered(GameManager::PLAYER_CASH)) return false;
     const int64_t cash = resources->GetResource(GameManager::PLAYER_CASH);
-    const ConfigParams* config = ConfigParams::Instance();
     for (const auto& ref : m_upgradeRows) {
         const ShopUpgradeComponent* row = ref.Get();
         if (!row) continue;
-        // A row of a panel never opened has not read its costs yet: the configuration has them.
-        float progress = row->Progress();
-        int64_t cost = row->CurrentCost();
-        if (row->m_costs.empty() && config) {
-            const auto& costs = config->CostsOf(row->m_upgradeType);
-            progress = config->ProgressOf(row->m_upgradeType);
-            if (costs.empty()) continue;
-            const auto level = static_cast<size_t>(
-                std::max(0, static_cast<int>(progress * ShopUpgradeComponent::MULTIPLIER_OFFSET)));
-            cost = costs[std::min(level, costs.size() - 1)];
-        } else if (row->m_costs.empty()) {
-            continue;
-        }
+        float progress = 0.0f;
+        int64_t cost = 0;
+        if (!row->NextPrice(cost, progress)) continue;
         if (progress < ShopUpgradeComponent::MAX_UPGRADE_AMOUNT && cost <= cash) return true;
     }
     return false;

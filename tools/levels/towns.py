@@ -62,10 +62,10 @@ def write_json(path, doc):
 
 
 class Town:
-    def __init__(self, spec):
-        self.spec = spec
-        self.rng = random.Random(spec["seed"])
-        nx, nz = spec["blocks"]
+    def __init__(self, plan):
+        self.plan = plan
+        self.rng = random.Random(plan["seed"])
+        nx, nz = plan["blocks"]
         self.nx, self.nz = nx, nz
         self.half_x = nx * SPACING / 2.0
         self.half_z = nz * SPACING / 2.0
@@ -93,7 +93,7 @@ class Town:
 
     # -------------------------------------------------------------- ground
     def ground(self):
-        s = self.spec
+        s = self.plan
         gx, gz = self.half_x + MARGIN, self.half_z + MARGIN
         # The ground is drawn in the order of its quads (later over earlier): grass, then the
         # plaza and the park already listed, then pavements, roads and marks.
@@ -143,7 +143,7 @@ class Town:
 
     # -------------------------------------------------------------- buildings
     def pick_size(self, room):
-        mix = {k: w for k, w in self.spec["mix"].items() if BUILDINGS[k][1][0] <= room}
+        mix = {k: w for k, w in self.plan["mix"].items() if BUILDINGS[k][1][0] <= room}
         if not mix:
             return None
         total = sum(mix.values())
@@ -244,7 +244,7 @@ class Town:
         for i in range(self.nx + 1):
             x = self.street_x(i)
             for j in range(self.nz):
-                if (i, j) in ((self.spec["plaza"][0], self.spec["plaza"][1]), (self.spec["plaza"][0] + 1, self.spec["plaza"][1])):
+                if (i, j) in ((self.plan["plaza"][0], self.plan["plaza"][1]), (self.plan["plaza"][0] + 1, self.plan["plaza"][1])):
                     continue
                 if self.rng.random() < 0.5:
                     z = self.rng.uniform(self.street_z(j) + ROAD + 6, self.street_z(j + 1) - ROAD - 6)
@@ -277,7 +277,7 @@ class Town:
 
     # -------------------------------------------------------------- the plaza: shop, skip, start
     def plaza(self, i, j):
-        s = self.spec
+        s = self.plan
         x0, x1, z0, z1 = self.block_rect(i, j)
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         self.quads.append((x0 - 0.5, x1 + 0.5, z0 - 0.5, z1 + 0.5, 0.022, linear(s["plazaFloor"])))
@@ -372,7 +372,7 @@ class Town:
         self.objs.append(obj("goal", "LevelGoal", "root", components=[{"type": "UpgradesLevelGoal"}]))
 
     def build(self):
-        s = self.spec
+        s = self.plan
         self.objs.append(obj("root", s["name"], components=[{"type": "SceneRoot"}, {"type": "SceneRootHierarchy"}]))
         px, pz = s["plaza"]
         kx, kz = s["park"]
@@ -392,17 +392,17 @@ def main(content):
     for name, colour in sorted(PROP_MATERIALS.items()):
         write_json(os.path.join(content, "Materials", name + ".json"),
                    {"type": "Material", "fields": {"m_shader": "Lit", "m_color": colour, "m_smoothness": 0.2}})
-    for spec in TOWNS:
-        town = Town(spec)
+    for plan in TOWNS:
+        town = Town(plan)
         scene = town.build()
-        write_json(os.path.join(content, "Scenes", spec["name"] + ".json"), scene)
+        write_json(os.path.join(content, "Scenes", plan["name"] + ".json"), scene)
         os.makedirs(os.path.join(content, "Models"), exist_ok=True)
-        with open(os.path.join(content, "Models", "Ground_%s.gltf" % spec["name"]), "w") as f:
+        with open(os.path.join(content, "Models", "Ground_%s.gltf" % plan["name"]), "w") as f:
             # glTF is right-handed: the engine mirrors z when it reads a model
             json.dump(gltf([(x0, x1, -z1, -z0, y, c) for x0, x1, z0, z1, y, c in town.quads]), f, indent=1)
             f.write("\n")
         print("%s: %d buildings (%s), %d blocks, %d objects" % (
-            spec["name"], sum(town.buildings.values()),
+            plan["name"], sum(town.buildings.values()),
             ", ".join("%s %d" % (k, v) for k, v in sorted(town.buildings.items())), town.blocks, len(scene["objects"])))
 
 
