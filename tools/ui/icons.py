@@ -147,9 +147,9 @@ def spikes():
 
 
 def mass():
-    handle = ring(0, 0.28, 0.4, 0.11)
-    body = subtract(circle(0, -0.22, 0.64), box(0, -1.0, 1.0, 0.16, 0))
-    bell = union(subtract(handle, box(0, -0.1, 0.6, 0.3, 0)), body)
+    handle = ring(0, 0.3, 0.5, 0.14)
+    body = subtract(circle(0, -0.26, 0.66), box(0, -1.0, 1.0, 0.12, 0))
+    bell = union(subtract(handle, box(0, -0.1, 0.8, 0.3, 0)), body)
     label = offset(union(segment(-0.28, -0.05, -0.28, -0.45, 0.07), segment(-0.24, -0.25, 0.0, -0.05, 0.07),
                   segment(-0.24, -0.25, 0.0, -0.45, 0.07), segment(0.12, -0.05, 0.36, -0.05, 0.07),
                   segment(0.12, -0.05, 0.12, -0.45, 0.07), segment(0.12, -0.45, 0.36, -0.45, 0.07),
