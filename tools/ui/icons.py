@@ -147,14 +147,16 @@ def spikes():
 
 
 def mass():
-    handle = ring(0, 0.3, 0.5, 0.14)
-    body = subtract(circle(0, -0.26, 0.66), box(0, -1.0, 1.0, 0.12, 0))
-    bell = union(subtract(handle, box(0, -0.1, 0.8, 0.3, 0)), body)
+    # A weight: a trapezoid with a ring to lift it by, marked KG.
+    ring_top = ring(0, 0.5, 0.22, 0.09)
+    body = union(triangle((-0.46, 0.2), (0.46, 0.2), (0.74, -0.74), 0.08),
+                 triangle((-0.46, 0.2), (0.74, -0.74), (-0.74, -0.74), 0.08))
     label = offset(union(segment(-0.28, -0.05, -0.28, -0.45, 0.07), segment(-0.24, -0.25, 0.0, -0.05, 0.07),
-                  segment(-0.24, -0.25, 0.0, -0.45, 0.07), segment(0.12, -0.05, 0.36, -0.05, 0.07),
-                  segment(0.12, -0.05, 0.12, -0.45, 0.07), segment(0.12, -0.45, 0.36, -0.45, 0.07),
-                  segment(0.36, -0.45, 0.36, -0.26, 0.07), segment(0.36, -0.26, 0.25, -0.26, 0.07)), 0, -0.05)
-    return glyph(subtract(bell, label))
+                         segment(-0.24, -0.25, 0.0, -0.45, 0.07), segment(0.12, -0.05, 0.36, -0.05, 0.07),
+                         segment(0.12, -0.05, 0.12, -0.45, 0.07), segment(0.12, -0.45, 0.36, -0.45, 0.07),
+                         segment(0.36, -0.45, 0.36, -0.26, 0.07), segment(0.36, -0.26, 0.25, -0.26, 0.07)),
+                   0, -0.03)
+    return glyph(subtract(union(ring_top, body), label))
 
 
 def arc(cx, cy, r, half, a0, a1):
