@@ -3,7 +3,8 @@
 
 Each icon is a stack of shapes given by signed distance functions, sampled 4 x 4 per pixel. Speed,
 spikes and mass are white glyphs with a soft dark under-shade, made to sit on a coloured badge; cash is
-a full-colour coin. Usage: tools/ui/icons.py [OUT_DIR] (default content/Textures/UI).
+a full-colour coin. Usage: tools/ui/icons.py [CONTENT_DIR] (default content/): writes Textures/UI/Icons/{Cash,Speed,
+Spikes,Mass}.png under it.
 """
 import math
 import os
@@ -189,12 +190,12 @@ def cash():
             (gleam, shine, 0), (offset(s, 0, -0.04), (255, 240, 190, 255), 0), (s, mark, 0)]
 
 
-ICONS = {"IconCash": cash, "IconSpeed": speed, "IconSpikes": spikes, "IconMass": mass}
+ICONS = {"Cash": cash, "Speed": speed, "Spikes": spikes, "Mass": mass}
 
 
 def main():
-    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..",
-                                                                 "content", "Textures", "UI")
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
+    out_dir = os.path.join(content, "Textures", "UI", "Icons")
     os.makedirs(out_dir, exist_ok=True)
     for name, make in ICONS.items():
         path = os.path.join(out_dir, name + ".png")
