@@ -1,5 +1,5 @@
 // zd_uishots OUT_DIR [--window WxH]: offscreen screenshots of the game's pop-ups, HUD markers and
-// screens over the first town, for the docs: the settings pop-up, an edge arrow to the skip with the
+// screens over the first town, for the docs: the settings and information pop-ups, an edge arrow to the skip with the
 // carried-pieces label, the shopkeeper's speech bubble with the shop, and the level-select,
 // level-complete, stage-complete and game-over screens. Each is taken as a player would see it, after
 // its animation; names carry the window size when one is given (ui_level_complete_540x1170.png).
@@ -22,6 +22,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/presentation/GameScreenMarkers.h"
 #include "game/presentation/PopUpBase.h"
+#include "game/presentation/PopUpInfo.h"
 #include "game/presentation/PopUpSettings.h"
 
 namespace {
@@ -92,6 +93,13 @@ int main(int argc, char** argv) {
     Step(engine, 40);
     shot("popup_settings.png");
     if (settings) settings->Close();
+    Step(engine, 40);
+
+    // The information pop-up, as the offline buttons open it.
+    auto* info = ZDCore::UI::PopUpInfo::Show({}, "");
+    Step(engine, 40);
+    shot("popup_info.png");
+    if (info) info->Close();
     Step(engine, 40);
 
     // The skip off screen while the creature carries rubble. Without a skip in the stage, one
