@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the HUD and shop icons (cash, speed, spikes, mass) as anti-aliased PNGs.
+"""Draws the HUD and shop icons (cash, rubble, speed, spikes, mass) as anti-aliased PNGs.
 
 Each icon is a stack of shapes given by signed distance functions, sampled 4 x 4 per pixel. Speed,
 spikes and mass are white glyphs with a soft dark under-shade, made to sit on a coloured badge; cash is
-a full-colour coin. Usage: tools/ui/icons.py [CONTENT_DIR] (default content/): writes Textures/UI/Icons/{Cash,Speed,
+a full-colour coin and rubble a full-colour brick.
+Usage: tools/ui/icons.py [CONTENT_DIR] (default content/): writes Textures/UI/Icons/{Cash,Rubble,Speed,
 Spikes,Mass}.png under it.
 """
 import math
@@ -190,7 +191,21 @@ def cash():
             (gleam, shine, 0), (offset(s, 0, -0.04), (255, 240, 190, 255), 0), (s, mark, 0)]
 
 
-ICONS = {"Cash": cash, "Speed": speed, "Spikes": spikes, "Mass": mass}
+def quad(a, b, c, d, rounding):
+    return union(triangle(a, b, c, rounding), triangle(a, c, d, rounding))
+
+
+def rubble():
+    # A brick seen from above a corner: light top, lit left face, shaded right face.
+    top = quad((0, 0.78), (0.74, 0.38), (0, -0.02), (-0.74, 0.38), 0.02)
+    left = quad((-0.74, 0.38), (0, -0.02), (0, -0.86), (-0.74, -0.46), 0.02)
+    right = quad((0, -0.02), (0.74, 0.38), (0.74, -0.46), (0, -0.86), 0.02)
+    whole = union(top, left, right)
+    return [(offset(whole, 0, -0.06), (10, 16, 30, 90), 0.06), (top, (246, 190, 140, 255), 0),
+            (left, (222, 120, 76, 255), 0), (right, (176, 86, 52, 255), 0)]
+
+
+ICONS = {"Cash": cash, "Rubble": rubble, "Speed": speed, "Spikes": spikes, "Mass": mass}
 
 
 def main():
