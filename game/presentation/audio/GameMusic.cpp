@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/base/Time.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/runtime/RunReport.h"
 #include "game/core/Umbrella.h"
 #include "game/core/screens/GameScreen.h"
 #include "game/core/screens/ScreenManager.h"
@@ -24,7 +25,10 @@ void GameMusic::LateUpdate() {
     ZDCore::IAudioService* audio = ZDCore::Umbrella::Audio();
     if (!audio) return;
     if (!audio->MusicEnabled()) {
-        if (m_playing != Track::NONE) audio->Stop(AudioManager::CHANNEL_MUSIC);
+        if (m_playing != Track::NONE) {
+            audio->Stop(AudioManager::CHANNEL_MUSIC);
+            eng::RunReport::Set("music_playing", "none");
+        }
         m_playing = m_pending = Track::NONE;
         m_pendingFrames = 0;
         return;
@@ -47,6 +51,9 @@ void GameMusic::Start(Track track) {
     const AudioClipReference& clip = track == Track::TOWN ? list->MusicMain : list->MusicMenu;
     m_playing = track;
     if (clip.audioClip.empty() && !clip.clip.Get()) return;
+    // What a run left playing, and how often a loop started (a screen change each).
+    eng::RunReport::Set("music_playing", track == Track::TOWN ? "MusicMain" : "MusicMenu");
+    eng::RunReport::Set("music_starts", ++m_starts);
     if (auto* manager = dynamic_cast<AudioManager*>(audio)) {
         manager->Play(clip, AudioManager::CHANNEL_MUSIC, 0.0f, true, true, nullptr, 1.0f);
         AudioChannel* channel = manager->GetChannel(AudioManager::CHANNEL_MUSIC);

@@ -2,6 +2,8 @@
 // The music of the screens: the menu loop (MusicMenu) over the start, level-select and end-of-level
 // screens, the town loop (MusicMain) in play, on the music channel. It follows the player's music
 // setting (stopped while off, from the top when on again) and fades each new loop in.
+#include <cstdint>
+
 #include "engine/object/Behaviour.h"
 #include "engine/object/FrameTask.h"
 #include "engine/object/Ref.h"
@@ -36,6 +38,7 @@ private:
     Track m_playing = Track::NONE;
     Track m_pending = Track::NONE;
     int m_pendingFrames = 0;
+    int64_t m_starts = 0;
 };
 
 }  // namespace ZDAudio
