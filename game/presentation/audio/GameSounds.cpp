@@ -16,15 +16,16 @@ namespace ZDAudio {
 
 namespace {
 
-// A smash or a feast asks for a sound per block: one start every 60-80 ms is heard as a stream of
-// hits, and with a few voices per clip the crunches overlap without piling up.
+// A smash or a feast asks for a sound per block. A start every 0.1 s is heard as a stream of hits,
+// and with the interval x the clip's voices at least as long as the clip (at its lowest pitch),
+// a voice ends before the next start needs its place: nothing is cut off mid-sound.
 constexpr GameSounds::Rule RULES[] = {
-    {"BlockBreak", 0.10f, 0.06f, 4},  // BLOCK_BREAK
-    {"RubbleGulp", 0.12f, 0.08f, 3},  // RUBBLE_GULP
-    {"Vomit", 0.04f, 0.5f, 1},        // VOMIT
-    {"ShopClap", 0.04f, 0.25f, 2},    // SHOP_CLAP
-    {"TallyTick", 0.0f, 0.06f, 2},    // TALLY_TICK
-    {"UpgradeButton", 0.0f, 0.1f, 2}, // UPGRADE
+    {"BlockBreak", 0.10f, 0.11f, 4},     // BLOCK_BREAK: 0.40 s / 0.9
+    {"RubbleGulp", 0.12f, 0.09f, 4},     // RUBBLE_GULP: 0.30 s / 0.88
+    {"Vomit", 0.04f, 0.5f, 1},           // VOMIT
+    {"ShopClap", 0.04f, 0.25f, 2},       // SHOP_CLAP
+    {"TallyTick", 0.0f, 0.06f, 2},       // TALLY_TICK
+    {"UpgradeButton", 0.0f, 0.1f, 2},    // UPGRADE
     {"ButtonNegative", 0.0f, 0.15f, 2},  // DENIED
 };
 static_assert(sizeof(RULES) / sizeof(RULES[0]) == static_cast<size_t>(GameSounds::Sound::COUNT));
