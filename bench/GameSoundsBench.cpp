@@ -18,6 +18,7 @@
 #include "game/core/savedata/SaveDataInterface.h"
 #include "game/presentation/audio/AudioManager.h"
 #include "game/presentation/audio/GameSounds.h"
+#include "game/presentation/GameMixerSupport.h"
 #include "harness/TestEngine.h"
 
 using namespace ZDAudio;
@@ -30,24 +31,7 @@ double ThreadUs() {
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
 }
 
-struct Delegate : AudioManager::IDelegate {
-    Delegate() {
-        mixer.AddGroup("Master");
-        mixer.AddGroup("Music", "Master");
-        mixer.AddGroup("SFX", "Master");
-        mixer.AddSnapshot("All", {{"Music", -6}, {"SFX", 0}});
-        mixer.AddSnapshot("None", {{"Music", -80}, {"SFX", -80}});
-        mixer.AddSnapshot("Music", {{"Music", -6}, {"SFX", -80}});
-        mixer.AddSnapshot("SFX", {{"Music", -80}, {"SFX", 0}});
-    }
-    eng::AudioMixer* GetAudioMixer() override { return &mixer; }
-    int GetAllSnapshot() override { return 0; }
-    int GetNoneSnapshot() override { return 1; }
-    int GetMusicSnapshot() override { return 2; }
-    int GetSFXSnapshot() override { return 3; }
-    AudioSoundList* GetAudioSoundList() override { return eng::Resources::Load<AudioSoundList>("Configs/AudioSoundList"); }
-    eng::AudioMixer mixer{"GameMixer"};
-};
+using Delegate = audiotest::GameMixerDelegate;
 
 constexpr int FRAMES = 300;
 

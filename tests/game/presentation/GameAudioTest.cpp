@@ -32,6 +32,7 @@
 #include "game/presentation/audio/GameSounds.h"
 #include "game/presentation/haptics/HapticsManager.h"
 #include "game/util/TagsAndLayers.h"
+#include "game/presentation/GameMixerSupport.h"
 #include "harness/TestEngine.h"
 
 using namespace ZDAudio;
@@ -48,25 +49,7 @@ public:
     bool taken = false;
 };
 
-// The boot scene's mixer (Master, Music, SFX and the four snapshots) and the shipped sound list.
-struct Delegate : AudioManager::IDelegate {
-    Delegate() {
-        mixer.AddGroup("Master");
-        mixer.AddGroup("Music", "Master");
-        mixer.AddGroup("SFX", "Master");
-        mixer.AddSnapshot("All", {{"Music", -6}, {"SFX", 0}});
-        mixer.AddSnapshot("None", {{"Music", -80}, {"SFX", -80}});
-        mixer.AddSnapshot("Music", {{"Music", -6}, {"SFX", -80}});
-        mixer.AddSnapshot("SFX", {{"Music", -80}, {"SFX", 0}});
-    }
-    eng::AudioMixer* GetAudioMixer() override { return &mixer; }
-    int GetAllSnapshot() override { return 0; }
-    int GetNoneSnapshot() override { return 1; }
-    int GetMusicSnapshot() override { return 2; }
-    int GetSFXSnapshot() override { return 3; }
-    AudioSoundList* GetAudioSoundList() override { return eng::Resources::Load<AudioSoundList>("Configs/AudioSoundList"); }
-    eng::AudioMixer mixer{"GameMixer"};
-};
+using Delegate = audiotest::GameMixerDelegate;
 
 class GameAudioTest : public ::testing::Test {
 protected:
