@@ -23,7 +23,10 @@
 #include "game/core/flow/GameScreenManager.h"
 #include "game/core/savedata/SaveDataInterface.h"
 #include "game/core/screens/ScreenManager.h"
+#include "game/core/GameplayEvents.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ResourcesWidget.h"
+#include "game/economy/Shopkeeper.h"
 #include "game/economy/ShopUpgradeComponent.h"
 #include "game/player/ICollectable.h"
 #include "game/player/Player.h"
@@ -169,6 +172,36 @@ TEST_F(GameAudioTest, APurchaseSoundsAndPulsesOnceAndARefusalOnlySoundsNegative)
     EXPECT_EQ(Played(Sound::UPGRADE), 1);
     EXPECT_EQ(Voices(), idle + 1);
     EXPECT_EQ(*pulses, std::vector<int>{int(ZDHaptics::Haptics::HapticsManager::HapticType::SUCCESS)});
+}
+
+TEST_F(GameAudioTest, TheShopkeeperClapsOnceAVomitAndTheHudCashTicksWhileItCounts) {
+    eng::GameObject::Create("Shopkeeper")->AddComponent<Shopkeeper>();
+    ResourcesManager::Instance()->RegisterResource("PLAYER_CASH");
+    auto* hud = eng::GameObject::Create("Cash")->AddComponent<ZDGameplay::ResourcesWidget>();
+    hud->m_resource = "PLAYER_CASH";
+    hud->m_tallySound = true;
+    auto* panel = eng::GameObject::Create("ShopCash")->AddComponent<ZDGameplay::ResourcesWidget>();
+    panel->m_resource = "PLAYER_CASH";
+    engine.Step();
+    GameplayEvents::SendBeginVomitingEvent();
+    engine.Step(3);
+    EXPECT_EQ(Played(Sound::SHOP_CLAP), 1);
+    ResourcesManager::Instance()->Add("PLAYER_CASH", 400);
+    int frames = 0;
+    while (hud->IsCounting() && frames < 500) {
+        engine.Step();
+        ++frames;
+    }
+    ASSERT_FALSE(hud->IsCounting());
+    const int64_t ticks = Played(Sound::TALLY_TICK);
+    const float seconds = float(frames) * engine.FrameTime();
+    EXPECT_GE(ticks, 3) << "the count ticks while it runs (" << seconds << " s)";
+    EXPECT_LE(float(ticks), seconds / GameSounds::RuleOf(Sound::TALLY_TICK).minInterval + 1.0f)
+        << "ticks spaced by the tick's interval, not one a counting step";
+    engine.StepSeconds(0.5f);
+    EXPECT_EQ(Played(Sound::TALLY_TICK), ticks) << "a counter at rest is silent";
+    GameplayEvents::BeginVomitingEvent.Clear();
+    GameplayEvents::FinishedVomitingEvent.Clear();
 }
 
 TEST_F(GameAudioTest, WithEffectsAndHapticsOffNothingPlaysOrPulses) {
