@@ -29,6 +29,9 @@
 #include "game/player/PlayerMovementBase.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/content/LayerMask.h"
 #include "game/util/TagsAndLayers.h"
 
 namespace {
@@ -206,6 +209,8 @@ void AutoplayBot::Update() {
         m_backOffTimer -= dt;
         const eng::Vector3 d = m_target - at;
         to = m_detouring ? at + eng::Vector3(-d.z, 0.0f, d.x) * m_detourSign - d * 0.3f : at - d;
+    } else {
+        to = AroundObstacles(at, to, dt);
     }
     Steer(at, to);
 }
@@ -230,7 +235,7 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
             if (d < REENTER_NEAR) m_leavingShop = true;
             if (m_leavingShop && d > REENTER_FAR) m_leavingShop = false;
             m_goal = Goal::SHOP;
-            m_target = m_leavingShop ? shop + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : shop;
+            m_target = m_leavingShop ? shop + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : Approach(shop, at);
             m_hasTarget = true;
             return;
         }
@@ -296,7 +301,7 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
             if (d < REENTER_NEAR) m_leavingSkip = true;
             if (m_leavingSkip && d > REENTER_FAR) m_leavingSkip = false;
             m_goal = Goal::VOMIT;
-            m_target = m_leavingSkip ? skip + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : skip;
+            m_target = m_leavingSkip ? skip + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : Approach(skip, at);
             m_hasTarget = true;
             return;
         }
@@ -315,6 +320,33 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     }
 }
 
+eng::Vector3 AutoplayBot::Approach(eng::Vector3 zone, eng::Vector3 at) {
+    // A zone lies in front of what it belongs to (the skip's box, the shop's counter): from behind,
+    // the creature first walks to a point out in front of it, so that it goes round the thing
+    // rather than into the pocket between it and the zone.
+    std::vector<eng::Collider*> near;
+    eng::Physics::OverlapSphere(zone, APPROACH_LOOK, near, eng::Physics::ALL_LAYERS, eng::QueryTriggerInteraction::Ignore);
+    static const int ground = eng::LayerMask::NameToLayer(TagsAndLayers::LAYER_GROUND);
+    float best = std::numeric_limits<float>::max();
+    eng::Vector3 owner;
+    for (const eng::Collider* c : near) {
+        if (c->AttachedRigidbody() || c->GetGameObject()->Layer() == ground) continue;
+        const eng::Vector3 centre = c->GetBounds().center;
+        const float d = Flat(centre, zone);
+        if (d < best) best = d, owner = centre;
+    }
+    if (best > 1e30f) return zone;
+    eng::Vector3 out = zone - owner;
+    out.y = 0.0f;
+    if (out.Magnitude() < 1e-3f) return zone;
+    out = out.Normalized();
+    const eng::Vector3 front = zone + out * APPROACH_OUT;
+    eng::Vector3 from = at - zone;
+    from.y = 0.0f;
+    // Behind the zone: the point in front first. From in front, the way to the zone is clear.
+    return eng::Vector3::Dot(from, out) < 0.0f ? front : zone;
+}
+
 eng::Vector3 AutoplayBot::TaggedPosition(const char* tag, bool& found) {
     std::vector<eng::Collider*> colliders;
     eng::GameObject::FindObjectsOfType(colliders);
@@ -325,6 +357,54 @@ eng::Vector3 AutoplayBot::TaggedPosition(const char* tag, bool& found) {
         }
     found = false;
     return {};
+}
+
+eng::Vector3 AutoplayBot::AroundObstacles(eng::Vector3 at, eng::Vector3 to, float dt) {
+    // Walls and props give way to the creature; what does not (a body-less collider: the shop's
+    // walls, the skip, the town's edge) is walked round along its side, as a person steers: once
+    // something is in the way the creature keeps to one side of it until the way is clear.
+    eng::Vector3 d = to - at;
+    d.y = 0.0f;
+    const float length = d.Magnitude();
+    if (length < 0.5f) {
+        m_followTimer = 0.0f;
+        return to;
+    }
+    d = d * (1.0f / length);
+    static const uint32_t mask = ~eng::LayerMask::GetMask({TagsAndLayers::LAYER_GROUND, TagsAndLayers::LAYER_WATER,
+                                                          TagsAndLayers::LAYER_BLOCK, TagsAndLayers::LAYER_DEADBLOCK,
+                                                          TagsAndLayers::LAYER_COLLECTABLES,
+                                                          TagsAndLayers::LAYER_COLLECTABLES_SENSOR,
+                                                          TagsAndLayers::LAYER_WALL_DESTROYER}).value;
+    const float scale = Player() ? Player()->GetTransform()->LocalScale().y : 1.0f;
+    eng::RaycastHit hit;
+    const float radius = 0.8f * scale;
+    // What stands just behind the target (the skip behind its zone) is not in the way to it.
+    const bool blocked = eng::Physics::SphereCast(at + eng::Vector3(0.0f, scale, 0.0f), radius, d, hit,
+                                                  std::min(length, LOOK_AHEAD), mask,
+                                                  eng::QueryTriggerInteraction::Ignore) &&
+                         !hit.rigidbody && hit.distance + radius < length;
+    if (!blocked) {
+        // Past the obstacle: a little further along its side, so as not to clip its corner.
+        if (m_followTimer > 0.0f) {
+            m_followTimer -= dt;
+            return at + m_followDirection * LOOK_AHEAD;
+        }
+        return to;
+    }
+    eng::Vector3 n = hit.normal;
+    n.y = 0.0f;
+    if (n.Magnitude() < 1e-3f) return to;
+    n = n.Normalized();
+    eng::Vector3 side(-n.z, 0.0f, n.x);
+    if (m_followTimer <= 0.0f) {  // a new obstacle: take the side nearer the way to go
+        const float along = eng::Vector3::Dot(side, d);
+        m_followSign = along < -0.05f || (std::fabs(along) <= 0.05f && m_detourSign < 0.0f) ? -1.0f : 1.0f;
+    }
+    m_followDirection = (side * m_followSign + n * 0.25f).Normalized();
+    m_followTimer = FOLLOW_TIME;
+    m_sinceProgress = 0.0f;  // going round is progress
+    return at + m_followDirection * LOOK_AHEAD;
 }
 
 void AutoplayBot::Steer(eng::Vector3 from, eng::Vector3 to) {

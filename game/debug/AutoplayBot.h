@@ -57,16 +57,26 @@ public:
     /// Blocks whose middle is higher than this (times the creature's scale) are out of its reach.
     static constexpr float REACH_HEIGHT = 2.2f;
     static constexpr size_t BUILDINGS_LOOKED_AT = 6;
+    /// How far ahead the creature looks for something fixed in its way (the shop, the skip, the
+    /// town's edge), and how long it follows that obstacle's side once it has seen one.
+    static constexpr float LOOK_AHEAD = 4.0f;
+    static constexpr float FOLLOW_TIME = 0.4f;
+    /// A zone's owner (the skip, the shop's counter) is the nearest fixed collider within
+    /// APPROACH_LOOK; from behind it the creature first walks to APPROACH_OUT in front of the zone.
+    static constexpr float APPROACH_LOOK = 6.0f;
+    static constexpr float APPROACH_OUT = 5.0f;
 
 private:
     void Think(PlayerMovementBase* player);
     void Steer(eng::Vector3 from, eng::Vector3 to);
+    eng::Vector3 AroundObstacles(eng::Vector3 at, eng::Vector3 to, float dt);
     void LiftFinger();
     bool TapButton(eng::Button* button);
     void HandleShop();
     bool TapVisibleButtonNamed(const char* name);
     PlayerMovementBase* Player();
     eng::Vector3 TaggedPosition(const char* tag, bool& found);
+    eng::Vector3 Approach(eng::Vector3 zone, eng::Vector3 at);
 
     eng::Ref<PlayerMovementBase> m_player;
     Goal m_goal = Goal::NONE;
@@ -97,4 +107,7 @@ private:
     float m_detourSign = 1.0f;
     float m_bestDistance = 0.0f;
     eng::Vector3 m_lastTarget;
+    eng::Vector3 m_followDirection;
+    float m_followTimer = 0.0f;
+    float m_followSign = 1.0f;
 };
