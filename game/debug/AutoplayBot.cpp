@@ -122,6 +122,15 @@ bool AutoplayBot::TapButton(eng::Button* button) {
     return true;
 }
 
+eng::Button* AutoplayBot::VisibleButtonNamed(const char* name) {
+    std::vector<eng::Button*> buttons;
+    eng::GameObject::FindObjectsOfType(buttons);
+    for (eng::Button* b : buttons)
+        if (b->GetGameObject()->Name() == name && b->GetGameObject()->ActiveInHierarchy() && b->IsInteractable())
+            return b;
+    return nullptr;
+}
+
 bool AutoplayBot::TapVisibleButtonNamed(const char* name) {
     std::vector<eng::Button*> buttons;
     eng::GameObject::FindObjectsOfType(buttons);
@@ -142,11 +151,19 @@ void AutoplayBot::Update() {
         m_releaseNext = false;
         return;
     }
-    if (m_tapTimer <= 0.0f && TapVisibleButtonNamed("NextLevelButton")) {
-        m_player.Reset();
-        m_goal = Goal::NONE;
+    // The level's end: look at the screen a moment, as a person does, then tap on.
+    if (VisibleButtonNamed("NextLevelButton")) {
+        m_levelEndTime += dt;
+        if (m_levelEndTime >= LEVEL_END_PAUSE && m_tapTimer <= 0.0f && TapVisibleButtonNamed("NextLevelButton")) {
+            m_player.Reset();
+            m_goal = Goal::NONE;
+            m_levelEndTime = 0.0f;
+            return;
+        }
+        LiftFinger();
         return;
     }
+    m_levelEndTime = 0.0f;
     PlayerMovementBase* player = Player();
     if (!player) {
         LiftFinger();

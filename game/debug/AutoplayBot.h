@@ -39,6 +39,8 @@ public:
     /// Seconds between decisions, between taps, and of a sidestep when the creature is stuck.
     static constexpr float THINK_INTERVAL = 0.25f;
     static constexpr float TAP_INTERVAL = 0.35f;
+    /// Seconds the level-complete screen is looked at before the bot taps on.
+    static constexpr float LEVEL_END_PAUSE = 2.5f;
     /// Seconds without progress before a target is given up, how long it stays given up, and how
     /// long the creature backs off then.
     static constexpr float GIVE_UP_TIME = 2.0f;
@@ -74,6 +76,7 @@ private:
     bool TapButton(eng::Button* button);
     void HandleShop();
     bool TapVisibleButtonNamed(const char* name);
+    eng::Button* VisibleButtonNamed(const char* name);
     PlayerMovementBase* Player();
     eng::Vector3 TaggedPosition(const char* tag, bool& found);
     eng::Vector3 Approach(eng::Vector3 zone, eng::Vector3 at);
@@ -88,6 +91,7 @@ private:
     float m_thinkTimer = 0.0f;
     float m_tapTimer = 0.0f;
     float m_shopTime = 0.0f;
+    float m_levelEndTime = 0.0f;
     bool Ignored(eng::Vector3 p) const;
     void OnBlockReleased() { ++m_releases; }
 
