@@ -246,8 +246,8 @@ void AutoplayBot::Update() {
 }
 
 void AutoplayBot::RefreshWorld() {
-    // What stays put in a town (its buildings, the shop's rows, the two zones) is looked up every
-    // few seconds, not at every decision: each search walks every object of the scene.
+    // What stays put in a town (its buildings, the shop's rows, the two zones) is looked up once,
+    // not at every decision: each search walks every object of the scene.
     m_rows.clear();
     std::vector<ShopUpgradeComponent*> rows;
     eng::GameObject::FindObjectsOfType(rows, true);
@@ -269,8 +269,14 @@ void AutoplayBot::RefreshWorld() {
 }
 
 void AutoplayBot::Think(PlayerMovementBase* player) {
+    // A town's buildings, rows and zones are all there once it is loaded and none is added later:
+    // they are looked up again only for a new creature (a new town), or while some are missing.
     m_worldTimer -= THINK_INTERVAL;
-    if (m_worldTimer <= 0.0f || m_worldOf != player) {
+    const auto none = [](const auto& refs) {
+        return std::none_of(refs.begin(), refs.end(), [](const auto& r) { return static_cast<bool>(r); });
+    };
+    const bool incomplete = none(m_rows) || none(m_buildings) || !m_skipFound || !m_shopFound;
+    if (m_worldOf != player || (incomplete && m_worldTimer <= 0.0f)) {
         m_worldTimer = WORLD_REFRESH;
         m_worldOf = player;
         RefreshWorld();

@@ -40,7 +40,8 @@ public:
     static constexpr float PUSH = 0.25f;
     /// Seconds between decisions, between taps, and of a sidestep when the creature is stuck.
     static constexpr float THINK_INTERVAL = 0.25f;
-    /// Seconds between looks for what stays put in a town (buildings, shop rows, zones).
+    /// Seconds between looks for what stays put in a town (buildings, shop rows, zones) while some
+    /// of it has not been found.
     static constexpr float WORLD_REFRESH = 2.0f;
     static constexpr float TAP_INTERVAL = 0.35f;
     /// Seconds the level-complete screen is looked at before the bot taps on.
