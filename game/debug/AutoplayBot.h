@@ -18,6 +18,8 @@ class Button;
 class Transform;
 }  // namespace eng
 class PlayerMovementBase;
+class ShopUpgradeComponent;
+class Building;
 
 class AutoplayBot : public eng::Behaviour {
 public:
@@ -38,7 +40,12 @@ public:
     static constexpr float PUSH = 0.25f;
     /// Seconds between decisions, between taps, and of a sidestep when the creature is stuck.
     static constexpr float THINK_INTERVAL = 0.25f;
+    /// Seconds between looks for what stays put in a town (buildings, shop rows, zones) while some
+    /// of it has not been found.
+    static constexpr float WORLD_REFRESH = 2.0f;
     static constexpr float TAP_INTERVAL = 0.35f;
+    /// Seconds the level-complete screen is looked at before the bot taps on.
+    static constexpr float LEVEL_END_PAUSE = 2.5f;
     /// Seconds without progress before a target is given up, how long it stays given up, and how
     /// long the creature backs off then.
     static constexpr float GIVE_UP_TIME = 2.0f;
@@ -74,8 +81,9 @@ private:
     bool TapButton(eng::Button* button);
     void HandleShop();
     bool TapVisibleButtonNamed(const char* name);
+    eng::Button* VisibleButtonNamed(const char* name);
     PlayerMovementBase* Player();
-    eng::Vector3 TaggedPosition(const char* tag, bool& found);
+    void RefreshWorld();
     eng::Vector3 Approach(eng::Vector3 zone, eng::Vector3 at);
 
     eng::Ref<PlayerMovementBase> m_player;
@@ -88,6 +96,15 @@ private:
     float m_thinkTimer = 0.0f;
     float m_tapTimer = 0.0f;
     float m_shopTime = 0.0f;
+    float m_levelEndTime = 0.0f;
+    float m_screenTimer = 0.0f;
+    eng::Ref<eng::Button> m_nextButton;
+    std::vector<eng::Ref<ShopUpgradeComponent>> m_rows;
+    std::vector<eng::Ref<Building>> m_buildings;
+    eng::Vector3 m_skipAt, m_shopAt;
+    bool m_skipFound = false, m_shopFound = false;
+    float m_worldTimer = 0.0f;
+    const PlayerMovementBase* m_worldOf = nullptr;
     bool Ignored(eng::Vector3 p) const;
     void OnBlockReleased() { ++m_releases; }
 
