@@ -41,11 +41,11 @@ void BuildingDecoration::Drop(eng::GameObject* piece) {
     if (!rb || !rb->IsKinematic()) return;  // already fallen, or knocked loose by the creature
     rb->SetIsKinematic(false);
     ++m_fallen;
-    StartTask(FallAway(eng::Ref<eng::GameObject>(piece)));
+    StartTask(FallAway(eng::Ref<eng::GameObject>(piece), HangsOnWall(piece) ? FALLEN_TIME : ROOF_FALL_TIME));
 }
 
-eng::FrameTask BuildingDecoration::FallAway(eng::Ref<eng::GameObject> piece) {
-    co_await eng::WaitSeconds(FALLEN_TIME);
+eng::FrameTask BuildingDecoration::FallAway(eng::Ref<eng::GameObject> piece, float lying) {
+    co_await eng::WaitSeconds(lying);
     eng::GameObject* go = piece.Get();
     if (!go) co_return;
     const eng::Vector3 full = go->GetTransform()->LocalScale();

@@ -17,8 +17,10 @@ public:
     static constexpr float ROOF_HOLD = 0.8f;
     /// A window or door is held by a wall block within this distance (metres) of its middle.
     static constexpr float WALL_HOLD = 1.2f;
-    /// A fallen piece lies this long (seconds), then shrinks away in SHRINK_TIME.
+    /// A fallen window or door lies this long (seconds), then shrinks away in SHRINK_TIME; a roof,
+    /// which would cover the creature under it, only ROOF_FALL_TIME.
     static constexpr float FALLEN_TIME = 2.5f;
+    static constexpr float ROOF_FALL_TIME = 0.4f;
     static constexpr float SHRINK_TIME = 0.35f;
 
     void Start() override;
@@ -28,7 +30,7 @@ public:
 
 private:
     eng::FrameTask WatchBuilding();
-    eng::FrameTask FallAway(eng::Ref<eng::GameObject> piece);
+    eng::FrameTask FallAway(eng::Ref<eng::GameObject> piece, float lying);
     void Drop(eng::GameObject* piece);
     static bool HangsOnWall(const eng::GameObject* piece);
     static bool HeldByWall(eng::GameObject* piece);
