@@ -4,6 +4,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/core/GameplayEvents.h"
 #include "game/destruction/KillMe.h"
 
 eng::ParticleSystem* BlockManager::smoke() const {
@@ -18,6 +19,21 @@ void BlockManager::GameplayEventsOnBuildingDestroyed(Building*) {
         if (!k) k = child->GetGameObject()->AddComponent<KillMe>();
         k->SetDeath(eng::Random::Value() * MAX_DEATH_TIME);
     }
+}
+
+void BlockManager::Start() {
+    GameplayEvents::LevelGeneratedEvent += eng::Bind(this, &BlockManager::ClearRubble);
+    m_subscribed = true;
+}
+
+void BlockManager::OnDestroy() {
+    if (m_subscribed) GameplayEvents::LevelGeneratedEvent -= eng::Bind(this, &BlockManager::ClearRubble);
+    m_subscribed = false;
+}
+
+void BlockManager::ClearRubble() {
+    const std::vector<eng::Transform*> children = GetTransform()->Children();
+    for (eng::Transform* child : children) eng::Object::Destroy(child->GetGameObject());
 }
 
 void BlockManager::Reflect(eng::FieldVisitor& v) { v.Field("m_smokeSystem", m_smokeSystem); }

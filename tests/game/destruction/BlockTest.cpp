@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/object/Ref.h"
+#include "game/util/TagsAndLayers.h"
 #include "game/core/GameplayEvents.h"
 #include "game/destruction/DestructableWall.h"
 #include "game/destruction/Rubble.h"
@@ -191,6 +194,43 @@ TEST_F(BlockTest, ReleasedBlocksThatLandMoveToDeadBrickAndWaterTakesThem) {
     EXPECT_EQ(held->GetGameObject()->Layer(), destructiontest::Layer(TagsAndLayers::LAYER_BLOCK));
     EXPECT_FALSE(wet) << "a block that reaches water is destroyed";
     EXPECT_EQ(Block::GetStats().destroyedByWater, 1);
+}
+
+// Rubble lands on the ground or on rubble that has: a piece on a heap is as much on the ground to
+// the creature as the piece under it, though it touched that piece before it landed and raises no new
+// contact. A loose piece beside it (in a wall) has not come down.
+TEST_F(BlockTest, RubbleOnLandedRubbleLandsWithItButNotWhatStandsBesideIt) {
+    eng::Physics::SetGravity({0, 0, 0});  // the pieces stay as placed
+    Block* bottom = MakeBlock({0, 0.5f, 0});
+    Block* onTop = MakeBlock({0, 1.5f, 0});
+    Block* beside = MakeBlock({1, 0.5f, 0});
+    engine.Step();
+    for (Block* b : {bottom, onTop, beside}) b->ReleaseBlock(b->GetTransform()->Position());
+    engine.Step();
+    eng::GameObject* ground = eng::GameObject::Create("Ground");
+    ground->SetLayer(destructiontest::Layer(TagsAndLayers::LAYER_GROUND));
+    eng::Collision landing;
+    landing.gameObject = ground;
+    bottom->OnCollisionEnter(landing);
+    EXPECT_TRUE(bottom->Landed());
+    EXPECT_TRUE(onTop->Landed()) << "it lies on rubble that is down";
+    EXPECT_FALSE(beside->Landed()) << "beside it is not on it";
+    eng::Physics::SetGravity({0, -9.81f, 0});
+}
+
+// The block manager outlives the towns; the rubble under it does not: when the next town has loaded,
+// the last one's rubble is gone (it would lie about the new town at the old one's places).
+TEST_F(BlockTest, ANewTownTakesTheLastOnesRubbleAway) {
+    Block* loose = MakeBlock({0, 5, 0});
+    Block* held = MakeBlock({4, 5, 0});
+    engine.Step();
+    loose->ReleaseBlock({0, 4, 0});
+    engine.Step();
+    const eng::Ref<eng::GameObject> rubble(loose->GetGameObject()), wall(held->GetGameObject());
+    GameplayEvents::SendLevelGeneratedEvent();
+    engine.Step();
+    EXPECT_FALSE(rubble) << "released: gone with its town";
+    EXPECT_TRUE(wall) << "still in its wall: the stage's own to remove";
 }
 
 }  // namespace
