@@ -13,6 +13,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/platform/WebPlatform.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/RunReport.h"
 #include "engine/ui/RectTransform.h"
@@ -60,6 +61,10 @@ EM_JS(void, zd_web_ended, (int code), {
 
 zdapp::GameRun* g_run = nullptr;
 long long g_frames = 0;
+// The browser's frame: from the start of one call of the loop to the start of the next, so it holds
+// the game's work, the drawing the GPU process does for it and whatever else the page runs between.
+eng::DurationStats g_browserFrameMs;
+double g_lastStepMs = -1.0;
 int g_backActions = 0;  // seen by the tests through zd_web_input
 
 void CountBackAction() { ++g_backActions; }
@@ -79,13 +84,31 @@ eng::GameObject* FindByPath(const char* path) {
     return nullptr;
 }
 
+// How often a run that steps flat out draws, in real time (see SetDrawInterval).
+constexpr double FLAT_OUT_DRAW_INTERVAL_MS = 250.0;
+
+void PublishBrowserFigures() {
+    eng::RunReport::SetJson("browser_frame_ms", g_browserFrameMs.ToJson());
+    eng::RunReport::Set("frames_drawn", eng::web::FramesDrawn());
+}
+
 void Step(void*) {
+    const double now = emscripten_get_now();
+    if (g_lastStepMs >= 0.0) g_browserFrameMs.Add(now - g_lastStepMs);
+    g_lastStepMs = now;
     bool more = g_run->Frame();
     if (++g_frames == 1) zd_web_first_frame();
     if (more) return;
     emscripten_cancel_main_loop();
+    PublishBrowserFigures();
     int code = g_run->Finish();
     zd_web_ended(code);
+}
+
+bool HasFlag(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == flag) return true;
+    return false;
 }
 
 }  // namespace
@@ -99,7 +122,10 @@ EMSCRIPTEN_KEEPALIVE void zd_web_sync_again() { zd_web_sync_storage(); }
 EMSCRIPTEN_KEEPALIVE const char* zd_web_report() {
     static std::string text;
     if (g_run && !g_run->FinalReport().empty()) return g_run->FinalReport().c_str();
-    if (g_run) g_run->PublishFigures();
+    if (g_run) {
+        g_run->PublishFigures();
+        PublishBrowserFigures();
+    }
     text = eng::RunReport::ToJson();
     return text.c_str();
 }
@@ -178,6 +204,14 @@ int main(int argc, char** argv) {
         return g_run->ExitCode();
     }
     eng::Application::BackAction() += &CountBackAction;
-    emscripten_set_main_loop_arg(&Step, nullptr, 0, 1);
+    // A fixed step makes game time independent of the clock, so nothing is gained by waiting for the
+    // display: such runs (tests, the autoplay bot) go frame after frame as fast as the page can, each
+    // a task of its own so that the page and its tests still get their turn between frames, and draw
+    // a few frames a second of real time.
+    emscripten_set_main_loop_arg(&Step, nullptr, 0, 0);
+    if (HasFlag(int(ptrs.size()), ptrs.data(), "--fixed-dt")) {
+        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+        eng::web::SetDrawInterval(FLAT_OUT_DRAW_INTERVAL_MS);
+    }
     return 0;
 }

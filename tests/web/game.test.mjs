@@ -278,30 +278,48 @@ test("a tap on the shop's buy button buys an upgrade when cash allows", (t) => w
   assert.deepEqual(log.errors, []);
 }, { deviceScaleFactor: 1 }));  // short frames, so the walk's timing follows the game's closely
 
-// Level 1 takes the bot six simulated minutes, which the browser plays in real time or slower (frames
-// of software-rasterised WebGL): long for every test run, so it runs when ZD_WEB_AUTOPLAY=1.
-test("the autoplay bot completes level 1 in the browser", { skip: process.env.ZD_WEB_AUTOPLAY !== "1" &&
-  "set ZD_WEB_AUTOPLAY=1 to run it (several minutes)" }, (t) => withPhone(async (context) => {
-  const { page, log } = await openGame(context, server.url + "?autoplay");
-  const ended = await page.waitForFunction(() => typeof Module !== "undefined" &&
+// The bot plays town 1 with a fixed step (0.02 s, as the desktop's autoplay test), frame after frame as
+// fast as the page can and drawing four frames a second of real time; DPR 1 keeps those draws short.
+// It ends when the level is complete, or at 30,000 frames (ten minutes of game time) as on the desktop.
+const AUTOPLAY = "?autoplay&fixed-dt=0.02&frames=30000";
+const AUTOPLAY_MS = Number(process.env.ZD_WEB_AUTOPLAY_MS || 15 * 60 * 1000);
+
+test("the autoplay bot completes level 1 in the browser", { skip: process.env.ZD_WEB_AUTOPLAY === "0" &&
+  "ZD_WEB_AUTOPLAY=0" }, (t) => withPhone(async (context) => {
+  const { page, log } = await openGame(context, server.url + AUTOPLAY);
+  await page.waitForFunction(() => typeof Module !== "undefined" &&
     (Module.zdFirstFrameMs || Module.zdExitCode !== undefined), null, { timeout: BOOT_MS });
-  void ended;
-  if (await page.evaluate(() => Module.zdExitCode === 2)) {
-    t.skip("this build has no --autoplay yet");
-    return;
-  }
-  const limitMs = Number(process.env.ZD_WEB_AUTOPLAY_MS || 20 * 60 * 1000);
   const started = Date.now();
-  const done = await waitForReport(page, (r) => r.level_complete && Object.keys(r.level_complete).length > 0,
-                                   limitMs, "level 1 complete");
+  let r = null;
+  for (;;) {
+    r = await report(page);
+    if (r.level_complete && r.level_complete.length > 0) break;
+    if (await page.evaluate(() => Module.zdExitCode !== undefined)) break;  // 30,000 frames, or it quit
+    assert.ok(Date.now() - started < AUTOPLAY_MS,
+              `level 1 not complete after ${AUTOPLAY_MS / 1000} s of real time: ${JSON.stringify(r)}`);
+    await page.waitForTimeout(500);
+  }
+  const realSeconds = (Date.now() - started) / 1000;
+  assert.ok(r.level_complete && r.level_complete.length > 0,
+            `the run ended after ${r.frames} frames without completing a level: ${JSON.stringify(r)}`);
+  assert.equal(r.level_complete[0].level, 0, "the first level completed is town 1");
+  const ms = (d) => ({ mean: +d.mean.toFixed(2), p99: +d.p99.toFixed(2), max: +d.max.toFixed(2) });
   const figures = {
-    real_seconds: Math.round((Date.now() - started) / 1000),
-    simulated_seconds: Math.round(done.simulated_seconds),
-    frames: done.frames,
-    engine_frame_ms: done.frame_ms,
-    level_complete: done.level_complete,
+    real_seconds: +realSeconds.toFixed(1),
+    simulated_seconds: +r.simulated_seconds.toFixed(2),
+    level_complete: r.level_complete,
+    frames: r.frames,
+    frames_drawn: r.frames_drawn,
+    frames_per_real_second: +(r.frames / realSeconds).toFixed(1),
+    browser_frame_ms: ms(r.browser_frame_ms),  // one frame as the page sees it, drawing included
+    game_frame_ms: ms(r.frame_ms),              // the game's own work in that frame
+    blocks_released: r.blocks_released,
+    rubble_swallowed: r.rubble_swallowed,
+    cash_earned: r.cash_earned,
+    upgrades: r.upgrades,
   };
   writeFileSync(path.join(OUT, "autoplay-figures.json"), JSON.stringify(figures, null, 2) + "\n");
   console.log(`# browser autoplay: ${JSON.stringify(figures)}`);
+  await page.screenshot({ path: path.join(OUT, "autoplay-level1.png") });
   assert.deepEqual(log.errors, []);
-}));
+}, { deviceScaleFactor: 1 }));

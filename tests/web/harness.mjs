@@ -50,17 +50,21 @@ function chromiumPath() {
 
 /**
  * Headless Chromium with a fresh profile folder (kept across reloads of one test, so IndexedDB
- * persists there) and a phone context: 390 x 844 CSS pixels at DPR 3, touch, mobile viewport.
+ * persists there) and a phone context: 390 x 844 CSS pixels at DPR 3 unless told otherwise, touch,
+ * mobile viewport.
  */
-export async function launchPhone({ deviceScaleFactor = 3 } = {}) {
+export async function launchPhone({ deviceScaleFactor = 3, viewport = { width: 390, height: 844 } } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), "zd-chromium-"));
+  // The page is composited on the GPU, as on a phone (here SwiftShader's, like WebGL): a software
+  // compositor (--disable-gpu) reads every drawn canvas back on the page's main thread, and the game
+  // waits for it.
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(),
     headless: true,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    args: ["--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--use-angle=swiftshader",
            "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
-    viewport: { width: 390, height: 844 },
+    viewport,
     deviceScaleFactor,
     isMobile: true,
     hasTouch: true,
