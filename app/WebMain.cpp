@@ -13,9 +13,11 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/content/SceneSystem.h"
 #include "engine/render/platform/WebPlatform.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/RunReport.h"
+#include "engine/slicing/SlicingSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 
@@ -207,11 +209,15 @@ int main(int argc, char** argv) {
     // A fixed step makes game time independent of the clock, so nothing is gained by waiting for the
     // display: such runs (tests, the autoplay bot) go frame after frame as fast as the page can, each
     // a task of its own so that the page and its tests still get their turn between frames, and draw
-    // a few frames a second of real time.
+    // a few frames a second of real time. Like the desktop's headless runs they repeat frame for
+    // frame: cut pieces are delivered and scenes built where they fall, not within a per-frame time
+    // budget.
     emscripten_set_main_loop_arg(&Step, nullptr, 0, 0);
     if (HasFlag(int(ptrs.size()), ptrs.data(), "--fixed-dt")) {
         emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
         eng::web::SetDrawInterval(FLAT_OUT_DRAW_INTERVAL_MS);
+        if (eng::SlicingSystem* slicing = eng::SlicingSystem::Current()) slicing->SetDeliveryBudget(0.0);
+        if (eng::SceneSystem* scenes = eng::SceneSystem::Current()) scenes->SetBuildBudget(-1.0);
     }
     return 0;
 }

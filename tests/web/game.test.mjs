@@ -153,7 +153,7 @@ test("without the browser's storage (private mode) the game runs on values kept 
 const FLOW_FIGURES = ["frames", "simulated_seconds", "loaded_scenes", "screens", "level", "stage", "cash",
                       "boot_count", "analytics"];
 
-test("a fixed-step run gives the desktop headless run's game-flow figures, without threads",
+test("a fixed-step run gives the desktop headless run's game-flow figures and objects, without threads",
   (t) => withPhone(async (context) => {
     const desktop = process.env.ZD_DESKTOP_GAME || path.resolve(import.meta.dirname, "../../build/release/zdgame");
     const dir = mkdtempSync(path.join(tmpdir(), "zd-desktop-"));
@@ -173,9 +173,11 @@ test("a fixed-step run gives the desktop headless run's game-flow figures, witho
                                { timeout: BOOT_MS });
     assert.equal(await page.evaluate(() => Module.zdExitCode), 0);
     const got = await report(page);
-    // The game flow's figures; counts that follow the cutting of wall cubes are left out, as the
-    // cutting works to a wall-clock budget per frame, on threads on the desktop and inline here.
+    // The game flow's figures, and the objects: a fixed-step run builds scenes and delivers cut pieces
+    // where they fall, as headless runs do, not within a per-frame time budget. Positions are left
+    // out: the physics rounds differently in WebAssembly, and longer runs drift apart from there.
     for (const key of FLOW_FIGURES) assert.deepEqual(got[key], want[key], `run report figure ${key}`);
+    assert.equal(got.objects, want.objects, "objects at the end");
     assert.deepEqual(log.errors, []);
   }, { deviceScaleFactor: 1 }));  // the same frames, drawn on fewer pixels to go faster
 
@@ -279,7 +281,8 @@ test("a tap on the shop's buy button buys an upgrade when cash allows", (t) => w
 }, { deviceScaleFactor: 1 }));  // short frames, so the walk's timing follows the game's closely
 
 // The bot plays town 1 with a fixed step (0.02 s, as the desktop's autoplay test), frame after frame as
-// fast as the page can and drawing four frames a second of real time; DPR 1 keeps those draws short.
+// fast as the page can and drawing four frames a second of real time; DPR 1 keeps those draws short,
+// and compositing on the GPU keeps them off the page's main thread.
 // It ends when the level is complete, or at 30,000 frames (ten minutes of game time) as on the desktop.
 const AUTOPLAY = "?autoplay&fixed-dt=0.02&frames=30000";
 const AUTOPLAY_MS = Number(process.env.ZD_WEB_AUTOPLAY_MS || 15 * 60 * 1000);
@@ -322,4 +325,4 @@ test("the autoplay bot completes level 1 in the browser", { skip: process.env.ZD
   console.log(`# browser autoplay: ${JSON.stringify(figures)}`);
   await page.screenshot({ path: path.join(OUT, "autoplay-level1.png") });
   assert.deepEqual(log.errors, []);
-}, { deviceScaleFactor: 1 }));
+}, { deviceScaleFactor: 1, gpuCompositing: true }));

@@ -51,17 +51,18 @@ function chromiumPath() {
 /**
  * Headless Chromium with a fresh profile folder (kept across reloads of one test, so IndexedDB
  * persists there) and a phone context: 390 x 844 CSS pixels at DPR 3 unless told otherwise, touch,
- * mobile viewport.
+ * mobile viewport. The page is composited in software unless `gpuCompositing` (then on SwiftShader,
+ * like WebGL): with a frame drawn on every animation frame that is the faster of the two here, while a
+ * run that steps flat out and draws a few frames a second goes about four times faster composited on
+ * the GPU, where the compositor does not read each drawn canvas back on the page's main thread.
  */
-export async function launchPhone({ deviceScaleFactor = 3, viewport = { width: 390, height: 844 } } = {}) {
+export async function launchPhone({ deviceScaleFactor = 3, viewport = { width: 390, height: 844 },
+                                    gpuCompositing = false } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), "zd-chromium-"));
-  // The page is composited on the GPU, as on a phone (here SwiftShader's, like WebGL): a software
-  // compositor (--disable-gpu) reads every drawn canvas back on the page's main thread, and the game
-  // waits for it.
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(),
     headless: true,
-    args: ["--disable-quic", "--no-first-run", "--disable-background-networking",
+    args: [...(gpuCompositing ? [] : ["--disable-gpu"]), "--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--use-angle=swiftshader",
            "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
     viewport,
