@@ -66,7 +66,10 @@ long long g_frames = 0;
 // The browser's frame: from the start of one call of the loop to the start of the next, so it holds
 // the game's work, the drawing the GPU process does for it and whatever else the page runs between.
 eng::DurationStats g_browserFrameMs;
+eng::DurationStats g_drawnFrameMs;  ///< the same for the frames that were drawn
+eng::DurationStats g_gameWorkMs;    ///< the game's frame where nothing was drawn: its own work alone
 double g_lastStepMs = -1.0;
+bool g_lastDrawn = false;
 int g_backActions = 0;  // seen by the tests through zd_web_input
 
 void CountBackAction() { ++g_backActions; }
@@ -91,14 +94,22 @@ constexpr double FLAT_OUT_DRAW_INTERVAL_MS = 250.0;
 
 void PublishBrowserFigures() {
     eng::RunReport::SetJson("browser_frame_ms", g_browserFrameMs.ToJson());
+    eng::RunReport::SetJson("browser_drawn_frame_ms", g_drawnFrameMs.ToJson());
+    eng::RunReport::SetJson("game_work_ms", g_gameWorkMs.ToJson());
     eng::RunReport::Set("frames_drawn", eng::web::FramesDrawn());
 }
 
 void Step(void*) {
     const double now = emscripten_get_now();
-    if (g_lastStepMs >= 0.0) g_browserFrameMs.Add(now - g_lastStepMs);
+    if (g_lastStepMs >= 0.0) {
+        g_browserFrameMs.Add(now - g_lastStepMs);
+        if (g_lastDrawn) g_drawnFrameMs.Add(now - g_lastStepMs);
+    }
     g_lastStepMs = now;
+    const int64_t drawn = eng::web::FramesDrawn();
     bool more = g_run->Frame();
+    g_lastDrawn = eng::web::FramesDrawn() > drawn;
+    if (!g_lastDrawn) g_gameWorkMs.Add(emscripten_get_now() - now);
     if (++g_frames == 1) zd_web_first_frame();
     if (more) return;
     emscripten_cancel_main_loop();

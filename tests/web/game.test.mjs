@@ -314,8 +314,9 @@ test("the autoplay bot completes level 1 in the browser", { skip: process.env.ZD
     frames: r.frames,
     frames_drawn: r.frames_drawn,
     frames_per_real_second: +(r.frames / realSeconds).toFixed(1),
-    browser_frame_ms: ms(r.browser_frame_ms),  // one frame as the page sees it, drawing included
-    game_frame_ms: ms(r.frame_ms),              // the game's own work in that frame
+    browser_frame_ms: ms(r.browser_frame_ms),              // a frame as the page sees it, drawing included
+    browser_drawn_frame_ms: ms(r.browser_drawn_frame_ms),  // the frames that were drawn
+    game_work_ms: ms(r.game_work_ms),                      // the game's own work, in frames not drawn
     blocks_released: r.blocks_released,
     rubble_swallowed: r.rubble_swallowed,
     cash_earned: r.cash_earned,
