@@ -89,8 +89,12 @@ eng::GameObject* FindByPath(const char* path) {
     return nullptr;
 }
 
-// How often a run that steps flat out draws, in real time (see SetDrawInterval).
+// How often a run that steps flat out draws (see SetDrawInterval): every 250 ms of real time at most,
+// and rarer where drawing is slow (software WebGL on few cores), so that drawing takes at most a fifth
+// of the run: the wait after a drawn frame is four times what that frame took.
 constexpr double FLAT_OUT_DRAW_INTERVAL_MS = 250.0;
+constexpr double FLAT_OUT_DRAW_WAIT_RATIO = 4.0;
+bool g_flatOut = false;
 
 void PublishBrowserFigures() {
     eng::RunReport::SetJson("browser_frame_ms", g_browserFrameMs.ToJson());
@@ -103,7 +107,12 @@ void Step(void*) {
     const double now = emscripten_get_now();
     if (g_lastStepMs >= 0.0) {
         g_browserFrameMs.Add(now - g_lastStepMs);
-        if (g_lastDrawn) g_drawnFrameMs.Add(now - g_lastStepMs);
+        if (g_lastDrawn) {
+            g_drawnFrameMs.Add(now - g_lastStepMs);
+            if (g_flatOut)
+                eng::web::SetDrawInterval(std::max(FLAT_OUT_DRAW_INTERVAL_MS,
+                                                   (1.0 + FLAT_OUT_DRAW_WAIT_RATIO) * (now - g_lastStepMs)));
+        }
     }
     g_lastStepMs = now;
     const int64_t drawn = eng::web::FramesDrawn();
@@ -227,6 +236,7 @@ int main(int argc, char** argv) {
     if (HasFlag(int(ptrs.size()), ptrs.data(), "--fixed-dt")) {
         emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
         eng::web::SetDrawInterval(FLAT_OUT_DRAW_INTERVAL_MS);
+        g_flatOut = true;
         if (eng::SlicingSystem* slicing = eng::SlicingSystem::Current()) slicing->SetDeliveryBudget(0.0);
         if (eng::SceneSystem* scenes = eng::SceneSystem::Current()) scenes->SetBuildBudget(-1.0);
     }

@@ -281,8 +281,8 @@ test("a tap on the shop's buy button buys an upgrade when cash allows", (t) => w
 }, { deviceScaleFactor: 1 }));  // short frames, so the walk's timing follows the game's closely
 
 // The bot plays town 1 with a fixed step (0.02 s, as the desktop's autoplay test), frame after frame as
-// fast as the page can and drawing four frames a second of real time; DPR 1 keeps those draws short,
-// and compositing on the GPU keeps them off the page's main thread.
+// fast as the page can and drawing at most four frames a second of real time (fewer where drawing is
+// slow); DPR 1 keeps those draws short.
 // It ends when the level is complete, or at 30,000 frames (ten minutes of game time) as on the desktop.
 const AUTOPLAY = "?autoplay&fixed-dt=0.02&frames=30000";
 const AUTOPLAY_MS = Number(process.env.ZD_WEB_AUTOPLAY_MS || 15 * 60 * 1000);
@@ -326,4 +326,4 @@ test("the autoplay bot completes level 1 in the browser", { skip: process.env.ZD
   console.log(`# browser autoplay: ${JSON.stringify(figures)}`);
   await page.screenshot({ path: path.join(OUT, "autoplay-level1.png") });
   assert.deepEqual(log.errors, []);
-}, { deviceScaleFactor: 1, gpuCompositing: true }));
+}, { deviceScaleFactor: 1 }));
