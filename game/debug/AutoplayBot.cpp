@@ -21,6 +21,7 @@
 #include "game/core/GameplayEvents.h"
 #include "game/core/flow/GameManager.h"
 #include "game/destruction/Block.h"
+#include "game/destruction/BlockManager.h"
 #include "game/destruction/Building.h"
 #include "game/destruction/CubeSlicer.h"
 #include "game/destruction/Rubble.h"
@@ -29,6 +30,9 @@
 #include "game/player/PlayerMovementBase.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/content/LayerMask.h"
 #include "game/util/TagsAndLayers.h"
 
 namespace {
@@ -49,12 +53,12 @@ int64_t Cash() {
 bool Maxed(float progress) { return progress >= ShopUpgradeComponent::MAX_UPGRADE_AMOUNT - 1e-4f; }
 
 /// The cheapest next purchase over the rows that are not at their cap; false when all are.
-bool CheapestUpgrade(int64_t& cheapest) {
-    std::vector<ShopUpgradeComponent*> rows;
-    eng::GameObject::FindObjectsOfType(rows, true);
+bool CheapestUpgrade(const std::vector<eng::Ref<ShopUpgradeComponent>>& rows, int64_t& cheapest) {
     bool any = false;
     cheapest = std::numeric_limits<int64_t>::max();
-    for (const ShopUpgradeComponent* row : rows) {
+    for (const eng::Ref<ShopUpgradeComponent>& ref : rows) {
+        const ShopUpgradeComponent* row = ref.Get();
+        if (!row) continue;
         int64_t cost = 0;
         float progress = 0.0f;
         if (!row->NextPrice(cost, progress) || Maxed(progress)) continue;
@@ -119,6 +123,15 @@ bool AutoplayBot::TapButton(eng::Button* button) {
     return true;
 }
 
+eng::Button* AutoplayBot::VisibleButtonNamed(const char* name) {
+    std::vector<eng::Button*> buttons;
+    eng::GameObject::FindObjectsOfType(buttons);
+    for (eng::Button* b : buttons)
+        if (b->GetGameObject()->Name() == name && b->GetGameObject()->ActiveInHierarchy() && b->IsInteractable())
+            return b;
+    return nullptr;
+}
+
 bool AutoplayBot::TapVisibleButtonNamed(const char* name) {
     std::vector<eng::Button*> buttons;
     eng::GameObject::FindObjectsOfType(buttons);
@@ -139,11 +152,31 @@ void AutoplayBot::Update() {
         m_releaseNext = false;
         return;
     }
-    if (m_tapTimer <= 0.0f && TapVisibleButtonNamed("NextLevelButton")) {
-        m_player.Reset();
-        m_goal = Goal::NONE;
+    // The level's end: look at the screen a moment, as a person does, then tap on. The screen is
+    // looked for as often as the bot thinks: a search of every object each frame would cost more
+    // than the frame the bot is there to measure.
+    m_screenTimer -= dt;
+    if (m_screenTimer <= 0.0f) {
+        // Often once everything is bought (the screen is coming), seldom before.
+        int64_t cheapest = 0;
+        m_screenTimer = CheapestUpgrade(m_rows, cheapest) ? WORLD_REFRESH : THINK_INTERVAL;
+        m_nextButton = VisibleButtonNamed("NextLevelButton");
+    }
+    eng::Button* next = m_nextButton.Get();
+    if (next && (!next->GetGameObject()->ActiveInHierarchy() || !next->IsInteractable())) next = nullptr;
+    if (next) {
+        m_levelEndTime += dt;
+        if (m_levelEndTime >= LEVEL_END_PAUSE && m_tapTimer <= 0.0f && TapButton(next)) {
+            m_nextButton.Reset();
+            m_player.Reset();
+            m_goal = Goal::NONE;
+            m_levelEndTime = 0.0f;
+            return;
+        }
+        LiftFinger();
         return;
     }
+    m_levelEndTime = 0.0f;
     PlayerMovementBase* player = Player();
     if (!player) {
         LiftFinger();
@@ -206,31 +239,67 @@ void AutoplayBot::Update() {
         m_backOffTimer -= dt;
         const eng::Vector3 d = m_target - at;
         to = m_detouring ? at + eng::Vector3(-d.z, 0.0f, d.x) * m_detourSign - d * 0.3f : at - d;
+    } else {
+        to = AroundObstacles(at, to, dt);
     }
     Steer(at, to);
 }
 
+void AutoplayBot::RefreshWorld() {
+    // What stays put in a town (its buildings, the shop's rows, the two zones) is looked up once,
+    // not at every decision: each search walks every object of the scene.
+    m_rows.clear();
+    std::vector<ShopUpgradeComponent*> rows;
+    eng::GameObject::FindObjectsOfType(rows, true);
+    m_rows.assign(rows.begin(), rows.end());
+    m_buildings.clear();
+    std::vector<Building*> buildings;
+    eng::GameObject::FindObjectsOfType(buildings);
+    m_buildings.assign(buildings.begin(), buildings.end());
+    m_skipFound = m_shopFound = false;
+    std::vector<eng::Collider*> colliders;
+    eng::GameObject::FindObjectsOfType(colliders);
+    for (eng::Collider* c : colliders) {
+        if (!c->IsTrigger()) continue;
+        if (!m_skipFound && c->GetGameObject()->CompareTag(TagsAndLayers::TAG_SKIP))
+            m_skipFound = true, m_skipAt = c->GetTransform()->Position();
+        if (!m_shopFound && c->GetGameObject()->CompareTag(TagsAndLayers::TAG_FACTORY))
+            m_shopFound = true, m_shopAt = c->GetTransform()->Position();
+    }
+}
+
 void AutoplayBot::Think(PlayerMovementBase* player) {
+    // A town's buildings, rows and zones are all there once it is loaded and none is added later:
+    // they are looked up again only for a new creature (a new town), or while some are missing.
+    m_worldTimer -= THINK_INTERVAL;
+    const auto none = [](const auto& refs) {
+        return std::none_of(refs.begin(), refs.end(), [](const auto& r) { return static_cast<bool>(r); });
+    };
+    const bool incomplete = none(m_rows) || none(m_buildings) || !m_skipFound || !m_shopFound;
+    if (m_worldOf != player || (incomplete && m_worldTimer <= 0.0f)) {
+        m_worldTimer = WORLD_REFRESH;
+        m_worldOf = player;
+        RefreshWorld();
+    }
     const eng::Vector3 at = player->GetTransform()->Position();
     const int carried = player->CollectedGarbage();
     const int64_t cash = Cash();
     int64_t cheapest = 0;
-    if (!CheapestUpgrade(cheapest)) {  // everything bought: the level is complete
+    if (!CheapestUpgrade(m_rows, cheapest)) {  // everything bought: the level is complete
         m_hasTarget = false;
         m_goal = Goal::NONE;
         return;
     }
-    bool found = false;
     if (cash >= cheapest) {
-        eng::Vector3 shop = TaggedPosition(TagsAndLayers::TAG_FACTORY, found);
-        if (found) {
+        const eng::Vector3 shop = m_shopAt;
+        if (m_shopFound) {
             // The shop opens on entering its zone: a creature still standing in it from the last
             // visit steps out first and comes back in.
             const float d = Flat(shop, at);
             if (d < REENTER_NEAR) m_leavingShop = true;
             if (m_leavingShop && d > REENTER_FAR) m_leavingShop = false;
             m_goal = Goal::SHOP;
-            m_target = m_leavingShop ? shop + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : shop;
+            m_target = m_leavingShop ? shop + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : Approach(shop, at);
             m_hasTarget = true;
             return;
         }
@@ -238,24 +307,23 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     // Nearest rubble lying on the ground, and the nearest building still standing.
     float bestRubble = std::numeric_limits<float>::max();
     eng::Vector3 rubbleAt;
-    std::vector<Rubble*> rubble;
-    eng::GameObject::FindObjectsOfType(rubble);
+    // Released blocks live under the block manager, so its children are all the rubble there is.
     const int dead = eng::LayerMask::NameToLayer(TagsAndLayers::LAYER_DEADBLOCK);
-    for (Rubble* r : rubble) {
-        if (r->IsCollected() || r->GetGameObject()->Layer() != dead) continue;
+    const eng::Transform* loose = BlockManager::Instance() ? BlockManager::Instance()->GetTransform() : nullptr;
+    for (int i = 0, n = loose ? loose->ChildCount() : 0; i < n; ++i) {
+        const Rubble* r = loose->GetChild(i)->GetGameObject()->GetComponent<Rubble>();
+        if (!r || r->IsCollected() || r->GetGameObject()->Layer() != dead) continue;
         const eng::Vector3 p = r->GetTransform()->Position();
         const float d = Flat(p, at);
         if (d < bestRubble && !Ignored(p)) bestRubble = d, rubbleAt = p;
     }
     float bestBuilding = std::numeric_limits<float>::max();
     eng::Vector3 buildingAt;
-    std::vector<Building*> buildings;
-    eng::GameObject::FindObjectsOfType(buildings);
     // The nearest block still standing within reach, in the nearest few buildings: not a building's
     // middle, where the creature would stand in an empty room once through the front wall.
     std::vector<std::pair<float, Building*>> byDistance;
-    for (Building* b : buildings)
-        if (!b->HasBeenDestroyed() && !b->cubeSlicers().empty())
+    for (const eng::Ref<Building>& ref : m_buildings)
+        if (Building* b = ref.Get(); b && !b->HasBeenDestroyed() && !b->cubeSlicers().empty())
             byDistance.emplace_back(Flat(b->GetTransform()->Position(), at), b);
     std::sort(byDistance.begin(), byDistance.end(),
               [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -288,15 +356,15 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     const bool nothingLeft = !rubbleNear && bestBuilding > 1e30f;
     if (carried > 0 && (haulPays || carried >= MAX_HAUL || (nothingLeft && carried >= needed) ||
                         (nothingLeft && bestRubble > 1e30f))) {
-        eng::Vector3 skip = TaggedPosition(TagsAndLayers::TAG_SKIP, found);
-        if (found) {
+        const eng::Vector3 skip = m_skipAt;
+        if (m_skipFound) {
             // As with the shop: vomiting starts on entering the zone, so a creature already in it
             // steps out and comes back in.
             const float d = Flat(skip, at);
             if (d < REENTER_NEAR) m_leavingSkip = true;
             if (m_leavingSkip && d > REENTER_FAR) m_leavingSkip = false;
             m_goal = Goal::VOMIT;
-            m_target = m_leavingSkip ? skip + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : skip;
+            m_target = m_leavingSkip ? skip + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : Approach(skip, at);
             m_hasTarget = true;
             return;
         }
@@ -315,16 +383,79 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     }
 }
 
-eng::Vector3 AutoplayBot::TaggedPosition(const char* tag, bool& found) {
-    std::vector<eng::Collider*> colliders;
-    eng::GameObject::FindObjectsOfType(colliders);
-    for (eng::Collider* c : colliders)
-        if (c->IsTrigger() && c->GetGameObject()->CompareTag(tag)) {
-            found = true;
-            return c->GetTransform()->Position();
+eng::Vector3 AutoplayBot::Approach(eng::Vector3 zone, eng::Vector3 at) {
+    // A zone lies in front of what it belongs to (the skip's box, the shop's counter): from behind,
+    // the creature first walks to a point out in front of it, so that it goes round the thing
+    // rather than into the pocket between it and the zone.
+    std::vector<eng::Collider*> near;
+    eng::Physics::OverlapSphere(zone, APPROACH_LOOK, near, eng::Physics::ALL_LAYERS, eng::QueryTriggerInteraction::Ignore);
+    static const int ground = eng::LayerMask::NameToLayer(TagsAndLayers::LAYER_GROUND);
+    float best = std::numeric_limits<float>::max();
+    eng::Vector3 owner;
+    for (const eng::Collider* c : near) {
+        if (c->AttachedRigidbody() || c->GetGameObject()->Layer() == ground) continue;
+        const eng::Vector3 centre = c->GetBounds().center;
+        const float d = Flat(centre, zone);
+        if (d < best) best = d, owner = centre;
+    }
+    if (best > 1e30f) return zone;
+    eng::Vector3 out = zone - owner;
+    out.y = 0.0f;
+    if (out.Magnitude() < 1e-3f) return zone;
+    out = out.Normalized();
+    const eng::Vector3 front = zone + out * APPROACH_OUT;
+    eng::Vector3 from = at - zone;
+    from.y = 0.0f;
+    // Behind the zone: the point in front first. From in front, the way to the zone is clear.
+    return eng::Vector3::Dot(from, out) < 0.0f ? front : zone;
+}
+
+eng::Vector3 AutoplayBot::AroundObstacles(eng::Vector3 at, eng::Vector3 to, float dt) {
+    // Walls and props give way to the creature; what does not (a body-less collider: the shop's
+    // walls, the skip, the town's edge) is walked round along its side, as a person steers: once
+    // something is in the way the creature keeps to one side of it until the way is clear.
+    eng::Vector3 d = to - at;
+    d.y = 0.0f;
+    const float length = d.Magnitude();
+    if (length < 0.5f) {
+        m_followTimer = 0.0f;
+        return to;
+    }
+    d = d * (1.0f / length);
+    static const uint32_t mask = ~eng::LayerMask::GetMask({TagsAndLayers::LAYER_GROUND, TagsAndLayers::LAYER_WATER,
+                                                          TagsAndLayers::LAYER_BLOCK, TagsAndLayers::LAYER_DEADBLOCK,
+                                                          TagsAndLayers::LAYER_COLLECTABLES,
+                                                          TagsAndLayers::LAYER_COLLECTABLES_SENSOR,
+                                                          TagsAndLayers::LAYER_WALL_DESTROYER}).value;
+    const float scale = Player() ? Player()->GetTransform()->LocalScale().y : 1.0f;
+    eng::RaycastHit hit;
+    const float radius = 0.8f * scale;
+    // What stands just behind the target (the skip behind its zone) is not in the way to it.
+    const bool blocked = eng::Physics::SphereCast(at + eng::Vector3(0.0f, scale, 0.0f), radius, d, hit,
+                                                  std::min(length, LOOK_AHEAD), mask,
+                                                  eng::QueryTriggerInteraction::Ignore) &&
+                         !hit.rigidbody && hit.distance + radius < length;
+    if (!blocked) {
+        // Past the obstacle: a little further along its side, so as not to clip its corner.
+        if (m_followTimer > 0.0f) {
+            m_followTimer -= dt;
+            return at + m_followDirection * LOOK_AHEAD;
         }
-    found = false;
-    return {};
+        return to;
+    }
+    eng::Vector3 n = hit.normal;
+    n.y = 0.0f;
+    if (n.Magnitude() < 1e-3f) return to;
+    n = n.Normalized();
+    eng::Vector3 side(-n.z, 0.0f, n.x);
+    if (m_followTimer <= 0.0f) {  // a new obstacle: take the side nearer the way to go
+        const float along = eng::Vector3::Dot(side, d);
+        m_followSign = along < -0.05f || (std::fabs(along) <= 0.05f && m_detourSign < 0.0f) ? -1.0f : 1.0f;
+    }
+    m_followDirection = (side * m_followSign + n * 0.25f).Normalized();
+    m_followTimer = FOLLOW_TIME;
+    m_sinceProgress = 0.0f;  // going round is progress
+    return at + m_followDirection * LOOK_AHEAD;
 }
 
 void AutoplayBot::Steer(eng::Vector3 from, eng::Vector3 to) {
@@ -352,12 +483,12 @@ void AutoplayBot::HandleShop() {
     LiftFinger();
     m_hasTarget = false;
     if (m_tapTimer > 0.0f || m_shopTime < 2.0f) return;  // the walk to the counter and the turn
-    std::vector<ShopUpgradeComponent*> rows;
-    eng::GameObject::FindObjectsOfType(rows);
     const int64_t cash = Cash();
     ShopUpgradeComponent* best = nullptr;
     int64_t bestCost = 0;
-    for (ShopUpgradeComponent* row : rows) {
+    for (const eng::Ref<ShopUpgradeComponent>& ref : m_rows) {
+        ShopUpgradeComponent* row = ref.Get();
+        if (!row || !row->GetGameObject()->ActiveInHierarchy()) continue;
         int64_t cost = 0;
         float progress = 0.0f;
         if (!row->NextPrice(cost, progress) || Maxed(progress) || cost > cash) continue;

@@ -18,6 +18,8 @@ class Button;
 class Transform;
 }  // namespace eng
 class PlayerMovementBase;
+class ShopUpgradeComponent;
+class Building;
 
 class AutoplayBot : public eng::Behaviour {
 public:
@@ -38,7 +40,12 @@ public:
     static constexpr float PUSH = 0.25f;
     /// Seconds between decisions, between taps, and of a sidestep when the creature is stuck.
     static constexpr float THINK_INTERVAL = 0.25f;
+    /// Seconds between looks for what stays put in a town (buildings, shop rows, zones) while some
+    /// of it has not been found.
+    static constexpr float WORLD_REFRESH = 2.0f;
     static constexpr float TAP_INTERVAL = 0.35f;
+    /// Seconds the level-complete screen is looked at before the bot taps on.
+    static constexpr float LEVEL_END_PAUSE = 2.5f;
     /// Seconds without progress before a target is given up, how long it stays given up, and how
     /// long the creature backs off then.
     static constexpr float GIVE_UP_TIME = 2.0f;
@@ -57,16 +64,27 @@ public:
     /// Blocks whose middle is higher than this (times the creature's scale) are out of its reach.
     static constexpr float REACH_HEIGHT = 2.2f;
     static constexpr size_t BUILDINGS_LOOKED_AT = 6;
+    /// How far ahead the creature looks for something fixed in its way (the shop, the skip, the
+    /// town's edge), and how long it follows that obstacle's side once it has seen one.
+    static constexpr float LOOK_AHEAD = 4.0f;
+    static constexpr float FOLLOW_TIME = 0.4f;
+    /// A zone's owner (the skip, the shop's counter) is the nearest fixed collider within
+    /// APPROACH_LOOK; from behind it the creature first walks to APPROACH_OUT in front of the zone.
+    static constexpr float APPROACH_LOOK = 6.0f;
+    static constexpr float APPROACH_OUT = 5.0f;
 
 private:
     void Think(PlayerMovementBase* player);
     void Steer(eng::Vector3 from, eng::Vector3 to);
+    eng::Vector3 AroundObstacles(eng::Vector3 at, eng::Vector3 to, float dt);
     void LiftFinger();
     bool TapButton(eng::Button* button);
     void HandleShop();
     bool TapVisibleButtonNamed(const char* name);
+    eng::Button* VisibleButtonNamed(const char* name);
     PlayerMovementBase* Player();
-    eng::Vector3 TaggedPosition(const char* tag, bool& found);
+    void RefreshWorld();
+    eng::Vector3 Approach(eng::Vector3 zone, eng::Vector3 at);
 
     eng::Ref<PlayerMovementBase> m_player;
     Goal m_goal = Goal::NONE;
@@ -78,6 +96,15 @@ private:
     float m_thinkTimer = 0.0f;
     float m_tapTimer = 0.0f;
     float m_shopTime = 0.0f;
+    float m_levelEndTime = 0.0f;
+    float m_screenTimer = 0.0f;
+    eng::Ref<eng::Button> m_nextButton;
+    std::vector<eng::Ref<ShopUpgradeComponent>> m_rows;
+    std::vector<eng::Ref<Building>> m_buildings;
+    eng::Vector3 m_skipAt, m_shopAt;
+    bool m_skipFound = false, m_shopFound = false;
+    float m_worldTimer = 0.0f;
+    const PlayerMovementBase* m_worldOf = nullptr;
     bool Ignored(eng::Vector3 p) const;
     void OnBlockReleased() { ++m_releases; }
 
@@ -97,4 +124,7 @@ private:
     float m_detourSign = 1.0f;
     float m_bestDistance = 0.0f;
     eng::Vector3 m_lastTarget;
+    eng::Vector3 m_followDirection;
+    float m_followTimer = 0.0f;
+    float m_followSign = 1.0f;
 };

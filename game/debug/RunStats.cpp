@@ -12,6 +12,12 @@
 #include "game/economy/ShopUpgradeType.h"
 #include "game/player/PlayerMovementBase.h"
 #include "engine/object/GameObject.h"
+#include "engine/content/LayerMask.h"
+#include "game/destruction/Block.h"
+#include "game/destruction/Rubble.h"
+#include "game/util/TagsAndLayers.h"
+
+#include <vector>
 
 namespace {
 
@@ -80,6 +86,24 @@ void Report() {
         levels.push_back(std::move(entry));
     }
     eng::RunReport::SetJson("level_complete", JsonValue(std::move(levels)).Serialize());
+    // Rubble still lying in the loaded towns: landed (on the ground, the creature can swallow it)
+    // or not (resting on other rubble or on a wall, out of the creature's reach until it falls).
+    std::vector<Rubble*> rubble;
+    eng::GameObject::FindObjectsOfType(rubble);
+    const int dead = eng::LayerMask::NameToLayer(TagsAndLayers::LAYER_DEADBLOCK);
+    int32_t landed = 0, notLanded = 0;
+    for (const Rubble* r : rubble) {
+        if (r->IsCollected()) continue;
+        if (r->GetGameObject()->Layer() == dead) ++landed;
+        else ++notLanded;
+    }
+    JsonValue lying = JsonValue::MakeDictionary();
+    lying.Set("landed", JsonValue(landed));
+    lying.Set("not_landed", JsonValue(notLanded));
+    eng::RunReport::SetJson("rubble_lying", lying.Serialize());
+    const BlockStats& blocks = Block::GetStats();
+    eng::RunReport::Set("blocks_released_by_cascades", blocks.cascadeReleased);
+    eng::RunReport::Set("cascades_run", blocks.cascadesRun);
 }
 
 }  // namespace

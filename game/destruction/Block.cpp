@@ -128,7 +128,11 @@ void Block::ReleaseBlock(eng::Vector3 origin) {
         else s_activeHaptics = 0;
     }
 
-    if (d > DISTANCE_EPSILON) {
+    // A block brought down by a cascade starts none of its own. Its origin is the centre of the
+    // collider the cascade found, which is the block's own unless that collider belongs to a block
+    // glued to it: then d is the distance between the two, and each clump released would start a
+    // cascade of its own, a chain that runs through the whole town from one hit.
+    if (d > DISTANCE_EPSILON && !m_inCascade) {
         float r = (1.0f / d) * ONE_OVER_MULTIPLIER;
         if (r > MIN_DISTANCE_CHECK && host) host->Run(Cascade(center, r));
     }
@@ -190,12 +194,7 @@ void Block::OnCollisionEnter(const eng::Collision& collision) {
     if (!m_released || !collision.gameObject) return;
     int layer = collision.gameObject->Layer();
     const ContactLayers& layers = Layers();
-    if (layer == layers.ground && layers.dead >= 0 && GetGameObject()->Layer() != layers.dead) {
-        // The blocks glued to this one are the same piece of rubble.
-        std::vector<Block*> pieces;
-        GetComponentsInChildren(pieces, true);
-        for (Block* piece : pieces) piece->GetGameObject()->SetLayer(layers.dead);
-    }
+    if ((layer == layers.ground || layer == layers.dead) && layers.dead >= 0 && !Landed()) Land();
     if (layer == layers.water) {
         eng::Rigidbody* rb = m_rigidbody.Get();
         eng::Vector3 at = rb ? rb->WorldCenterOfMass() : GetTransform()->Position();
@@ -205,6 +204,47 @@ void Block::OnCollisionEnter(const eng::Collision& collision) {
             GetComponentsInChildren(pieces, true);
             s_stats.destroyedByWater += static_cast<int>(pieces.size());
             eng::Object::Destroy(GetGameObject());
+        }
+    }
+}
+
+bool Block::Landed() const {
+    const int dead = Layers().dead;
+    return dead >= 0 && GetGameObject()->Layer() == dead;
+}
+
+void Block::Land() {
+    // Rubble that comes down on rubble already down has landed as well: a piece on top of a heap
+    // is as much on the ground, to the creature, as the piece under it. The heap is walked once
+    // when its lowest piece lands, because the pieces above were touching before and raise no
+    // new contact.
+    const int dead = Layers().dead;
+    std::vector<Block*> pending{this};
+    std::vector<Block*> pieces;
+    std::vector<eng::Collider*> touching;
+    while (!pending.empty()) {
+        Block* block = pending.back();
+        pending.pop_back();
+        if (block->Landed()) continue;
+        // The blocks glued to this one are the same piece of rubble.
+        pieces.clear();
+        block->GetComponentsInChildren(pieces, true);
+        for (Block* piece : pieces) piece->GetGameObject()->SetLayer(dead);
+        for (Block* piece : pieces) {
+            eng::Collider* col = piece->GetCollider();
+            if (!col) continue;
+            const eng::Bounds b = col->GetBounds();
+            eng::Physics::OverlapBox(b.center, b.extents + eng::Vector3(LANDING_CONTACT, LANDING_CONTACT, LANDING_CONTACT),
+                                     touching, eng::Quaternion::identity(), BlockMask(),
+                                     eng::QueryTriggerInteraction::Ignore);
+            for (eng::Collider* c : touching) {
+                eng::Rigidbody* rb = c->AttachedRigidbody();
+                if (!rb || rb->IsKinematic()) continue;  // still in a wall
+                // Only what lies on it: a loose block beside it on a wall has not come down.
+                if (c->GetBounds().center.y < b.center.y + LANDING_CONTACT) continue;
+                Block* other = rb->GetComponent<Block>();
+                if (other && other->m_released && !other->Landed()) pending.push_back(other);
+            }
         }
     }
 }

@@ -34,6 +34,8 @@ public:
     static constexpr float NEIGHBOUR_CHECK = 2.0f;
     static constexpr float DISTANCE_EPSILON = 0.01f;
     static constexpr float MIN_DISTANCE_CHECK = 0.25f;
+    /// How near (metres) a landed piece of rubble must be to a loose one for that one to land too.
+    static constexpr float LANDING_CONTACT = 0.05f;
     static constexpr float ONE_OVER_MULTIPLIER = 40.0f;
     static constexpr int MAX_NEIGHBOURS = 6;  ///< a cascaded block falls with at most this many (itself included)
 
@@ -56,6 +58,9 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void OnCollisionEnter(const eng::Collision& collision) override;
+    /// True once the block (with its clump) has come down: it touched the ground, or rubble that
+    /// had; the creature can swallow it from then on.
+    bool Landed() const;
 
     eng::Ref<eng::Transform> parent;
     eng::Ref<eng::Collider> collider;
@@ -75,6 +80,8 @@ private:
     /// Neighbour count around `center` on the block layer, remembered for the rest of the frame
     /// (nothing moves between physics steps, so a second cascade asking again gets the same answer).
     static int NeighbourCount(eng::Collider* around, eng::Vector3 center);
+    /// Moves this block's clump to the landed layer, and with it the loose rubble lying on it.
+    void Land();
 
     eng::Ref<eng::Rigidbody> m_rigidbody;
     bool m_canBeReleased = true;

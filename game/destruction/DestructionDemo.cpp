@@ -83,7 +83,8 @@ GameObject* Shape(const char* name, Material* mat, Vector3 pos, Vector3 scale, T
 
 // Size classes along the street, mixed.
 const char* const KINDS[] = {"Small", "Medium", "Small", "Large", "Small", "Medium", "Large", "Small", "Medium", "Small"};
-float Width(const std::string& kind) { return kind == "Large" ? 16.0f : 8.0f; }
+// Street widths of the building templates (1.5 m blocks).
+float Width(const std::string& kind) { return kind == "Large" ? 24.0f : 12.0f; }
 
 void BuildFromCommandLine() {
     DestructionDemoConfig config;

@@ -6,11 +6,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/base/Time.h"
-#include "game/core/Zandro.h"
-
-namespace {
-constexpr int EFFECTS_CHANNEL = 2;
-}
+#include "game/presentation/audio/GameSounds.h"
 
 void ImpactPool::Init() {
     Fill(m_smallBuildingParticle, m_smallBuildingPools);
@@ -45,7 +41,9 @@ void ImpactPool::Play(std::vector<eng::Ref<eng::GameObject>>& pool, int& cursor,
     // Many blocks can break in one frame: one impact sound per frame is enough to hear them.
     if (sound && !m_impactSound.empty() && m_lastSoundFrame != eng::Time::FrameCount()) {
         m_lastSoundFrame = eng::Time::FrameCount();
-        Zandro::PlayOneShotSFX(m_impactSound, m_impactVolume, EFFECTS_CHANNEL);
+        // Spaced out further and pitched slightly apart by the sound's own rule.
+        ZDAudio::GameSounds::Play(ZDAudio::GameSounds::Sound::BLOCK_BREAK,
+                                  ZDAudio::AudioClipReference{m_impactSound, m_impactVolume, {}});
     }
 }
 

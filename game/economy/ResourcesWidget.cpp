@@ -3,6 +3,7 @@
 #include "engine/base/Format.h"
 #include "engine/content/TypeRegistry.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/presentation/audio/GameSounds.h"
 
 namespace ZDGameplay {
 
@@ -53,12 +54,19 @@ void ResourcesWidget::SetValue(int64_t newValue, bool animate) {
     m_value = newValue;
 }
 
+void ResourcesWidget::OnCountingStep(bool up) {
+    (void)up;
+    // A step every m_valueDelay; the tick's own limit spaces the ticks out.
+    if (m_tallySound) ZDAudio::GameSounds::Play(ZDAudio::GameSounds::Sound::TALLY_TICK);
+}
+
 void ResourcesWidget::Reflect(eng::FieldVisitor& v) {
     v.Field("m_currentValue", m_text);
     v.Field("m_resourcePrefix", m_resourcePrefix);
     v.Field("m_resourceSuffix", m_resourceSuffix);
     ReflectCounting(v);
     v.Field("m_resource", m_resource);
+    v.Field("m_tallySound", m_tallySound);
 }
 
 }  // namespace ZDGameplay

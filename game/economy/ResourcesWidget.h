@@ -27,6 +27,11 @@ public:
     std::string m_resourcePrefix;
     std::string m_resourceSuffix;
     std::string m_resource;
+    /// Ticks the sound list's TallyTick while counting (the HUD's cash; not a second copy of it).
+    bool m_tallySound = false;
+
+private:
+    void OnCountingStep(bool up) override;
 };
 
 }  // namespace ZDGameplay

@@ -11,7 +11,10 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameplayEvents.h"
 #include "game/economy/ConfigParams.h"
+#include "game/core/Zandro.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/presentation/audio/GameSounds.h"
+#include "game/presentation/haptics/HapticsManager.h"
 
 using ZDGameplay::ResourcesManager;
 
@@ -89,7 +92,12 @@ void ShopUpgradeComponent::CheckCanAfford() {
 void ShopUpgradeComponent::OnBuyClicked() {
     if (SliderValue() >= MAX_UPGRADE_AMOUNT) return;
     ResourcesManager* resources = ResourcesManager::Instance();
-    if (!resources || !resources->Purchase(CASH, CurrentCost())) return;
+    if (!resources || !resources->Purchase(CASH, CurrentCost())) {
+        ZDAudio::GameSounds::Play(ZDAudio::GameSounds::Sound::DENIED);
+        return;
+    }
+    ZDAudio::GameSounds::Play(ZDAudio::GameSounds::Sound::UPGRADE);
+    Zandro::TriggerHaptics(static_cast<int>(ZDHaptics::Haptics::HapticsManager::HapticType::SUCCESS));
     m_upgradeProgress += BASE_UPGRADE_AMOUNT;
     if (eng::Slider* s = m_progressSlider.Get()) s->SetValue(m_upgradeProgress);
     m_currentLevel = static_cast<int>(SliderValue() * MULTIPLIER_OFFSET);

@@ -27,6 +27,8 @@ public:
     void GetParamsValues();
     /// Shows the cost at the current level, black when PLAYER_CASH can pay it, red otherwise.
     void CheckCanAfford();
+    /// Spends the cost and upgrades, with the upgrade sound and a SUCCESS pulse; a cost the cash
+    /// cannot pay sounds negative and changes nothing.
     void OnBuyClicked();
     /// The cost of the next purchase (the list's last entry once maxed; 0 for an empty list).
     int64_t CurrentCost() const;

@@ -3,6 +3,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "game/core/GameplayEvents.h"
 #include "game/presentation/AnimatorHelper.h"
+#include "game/presentation/audio/GameSounds.h"
 
 void Shopkeeper::Start() {
     GameplayEvents::BeginVomitingEvent += eng::Bind(this, &Shopkeeper::Event_VomitingBegan);
@@ -15,7 +16,13 @@ void Shopkeeper::Start() {
             if (AnimatorHelper* a = m_animatorHelper.Get()) a->Play(ANIM_SHOP_IDLE, nullptr, 0.0f, false, CROSS_FADE, 0);
         },
         nullptr, nullptr, nullptr);
-    m_stateMachine.RegisterState(S::CLAPPING, [this] { PlayThenIdle(ANIM_PURCHASE_SHOP); }, nullptr, nullptr, nullptr);
+    m_stateMachine.RegisterState(
+        S::CLAPPING,
+        [this] {
+            PlayThenIdle(ANIM_PURCHASE_SHOP);
+            ZDAudio::GameSounds::Play(ZDAudio::GameSounds::Sound::SHOP_CLAP);
+        },
+        nullptr, nullptr, nullptr);
     m_stateMachine.RegisterState(S::EATING, [this] { PlayThenIdle(ANIM_EAT_GARBAGE); }, nullptr, nullptr, nullptr);
     SetIdle();
 }

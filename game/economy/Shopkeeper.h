@@ -1,5 +1,6 @@
 #pragma once
-// The shopkeeper by the skip: idles, claps while the creature vomits, then eats the garbage.
+// The shopkeeper by the skip: idles, claps (with the clap's sound) while the creature vomits, then
+// eats the garbage.
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
 #include "game/core/StateMachine.h"

@@ -9,6 +9,7 @@
 #include "engine/physics/Collision.h"
 #include "game/destruction/Rubble.h"
 #include "game/player/ICollectable.h"
+#include "game/presentation/audio/GameSounds.h"
 #include "game/util/TagsAndLayers.h"
 
 bool Player::TryCollect(eng::GameObject* other) {
@@ -24,6 +25,7 @@ bool Player::TryCollect(eng::GameObject* other) {
     if (rubble) {
         if (rubble->IsCollected()) return false;
         rubble->Collected(mouth);
+        Gulp();
         return true;
     }
     std::vector<eng::Component*> components;
@@ -31,10 +33,14 @@ bool Player::TryCollect(eng::GameObject* other) {
     for (eng::Component* c : components)
         if (auto* piece = dynamic_cast<ICollectable*>(c); piece && piece->CanBeCollected()) {
             piece->Collected(mouth);
+            Gulp();
             return true;
         }
     return false;
 }
+
+// Every swallow asks for its gulp; in a feast the sound's own limit keeps it to a few a second.
+void Player::Gulp() { ZDAudio::GameSounds::Play(ZDAudio::GameSounds::Sound::RUBBLE_GULP); }
 
 void Player::OnCollisionEnter(const eng::Collision& collision) { TryCollect(collision.gameObject); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The creature's mouth: rubble on the "DeadBrick" layer that touches it is swallowed: released
-// blocks (Rubble) and rubble placed in content (any ICollectable).
+// blocks (Rubble) and rubble placed in content (any ICollectable). Each swallow gulps.
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
 
@@ -21,4 +21,7 @@ public:
     bool TryCollect(eng::GameObject* other);
 
     eng::Ref<eng::Transform> m_mouthTransform;
+
+private:
+    void Gulp();
 };

@@ -91,7 +91,7 @@ void PlayerMovement::VomitOnEnter() {
 // counted during this one (an exit the physics never reported would otherwise shut the zone).
 void PlayerMovement::VomitOnExit() {
     EnableCamera(m_camera.Get());
-    m_zoneOverlaps.clear();
+    m_inZones.clear();
 }
 
 void PlayerMovement::ShopOnEnter() {
@@ -101,14 +101,14 @@ void PlayerMovement::ShopOnEnter() {
 
 void PlayerMovement::ShopOnExit() {
     EnableCamera(m_camera.Get());
-    m_zoneOverlaps.clear();
+    m_inZones.clear();
 }
 
 void PlayerMovement::OnTriggerEnter(eng::Collider* other) {
     if (!other) return;
     eng::GameObject* go = other->GetGameObject();
     const bool zone = go->CompareTag(TagsAndLayers::TAG_SKIP) || go->CompareTag(TagsAndLayers::TAG_FACTORY);
-    if (!zone || m_zoneOverlaps[go->GetInstanceID()]++ > 0) return;
+    if (!zone || !m_inZones.insert(go->GetInstanceID()).second) return;
     if (go->CompareTag(TagsAndLayers::TAG_SKIP)) {
         if (m_collectedGarbage > 0) {
             m_stateMachine.SetState(States::VOMITING);
@@ -123,10 +123,11 @@ void PlayerMovement::OnTriggerEnter(eng::Collider* other) {
 void PlayerMovement::OnTriggerExit(eng::Collider* other) {
     if (!other) return;
     eng::GameObject* go = other->GetGameObject();
-    auto it = m_zoneOverlaps.find(go->GetInstanceID());
-    if (it == m_zoneOverlaps.end()) return;
-    if (--it->second > 0) return;
-    m_zoneOverlaps.erase(it);
+    auto it = m_inZones.find(go->GetInstanceID());
+    if (it == m_inZones.end()) return;
+    const eng::Collider* body = GetComponent<eng::Collider>();
+    if (body && body->GetBounds().Intersects(other->GetBounds())) return;  // a sensor left, not the body
+    m_inZones.erase(it);
     if (go->CompareTag(TagsAndLayers::TAG_SKIP) && m_stateMachine.IsState(States::VOMITING)) {
         m_stateMachine.SetState(States::MOVEMENT);
         GameplayEvents::SendFinishedVomitingEvent();

@@ -2,7 +2,7 @@
 // The creature as the player steers it: stick input, the skip and shop zones, and the three
 // virtual cameras (walking, skip, shop) with the smoothed walking-camera follow.
 #include <cstdint>
-#include <map>
+#include <set>
 
 #include "engine/base/Vector3.h"
 #include "engine/object/Ref.h"
@@ -60,8 +60,10 @@ protected:
 
 private:
     bool CanBeControlled() const { return !m_stateMachine.IsState(States::SHOPPING); }
-    /// How many of the creature's colliders are inside each zone, by the zone object's id: the
-    /// body and the mouth both report, and only the first enter and the last exit count.
-    std::map<int, int> m_zoneOverlaps;
+    /// The zones (by object id) the creature is in. The body and its sensors each report their
+    /// enters and exits: the first enter starts a visit, and an exit ends it once the body itself
+    /// is out of the zone. Counting the reports instead drifts whenever a visit is cut short while
+    /// colliders are inside or the creature grows in a zone, and then a zone never opens again.
+    std::set<int> m_inZones;
     void UpdateCamera();
 };

@@ -22,6 +22,7 @@
 #include "game/economy/ResourcesManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/presentation/AnimatorHelper.h"
+#include "game/presentation/audio/GameSounds.h"
 #include "game/util/AutoExtensions.h"
 
 using States = PlayerMovementBase::States;
@@ -140,6 +141,7 @@ void PlayerMovementBase::MoveAndTurn() {
 
 void PlayerMovementBase::VomitOnEnter() {
     Play(ANIM_VOMIT, [this] { EndVomiting(); });
+    ZDAudio::GameSounds::Play(ZDAudio::GameSounds::Sound::VOMIT);
     ZDGameplay::ResourcesManager::Instance()->Add("PLAYER_CASH", m_collectedGarbage);
     m_collectedGarbage = 0;
 }

@@ -41,6 +41,20 @@ if(level LESS 1 OR speed LESS 1)
 endif()
 message(STATUS "town 1 complete at ${seconds} s: ${swallowed} pieces, ${earned} earned, ${spent} spent")
 
+# The town was heard: every one of its sounds played, and however many blocks broke at once no voice
+# had to be cut off for another; the menu's loop took over at the level's end and the town's again.
+foreach(sound BlockBreak RubbleGulp Vomit ShopClap TallyTick UpgradeButton)
+  json_get(played ${OUT}_1.json sounds played ${sound})
+  if(played LESS 1)
+    message(FATAL_ERROR "the sound ${sound} never played in a level's play")
+  endif()
+endforeach()
+expect_json(${OUT}_1.json 0 sounds voices_stolen)
+json_get(musicStarts ${OUT}_1.json music_starts)
+if(musicStarts LESS 2)
+  message(FATAL_ERROR "the music started ${musicStarts} times: it did not change with the screens")
+endif()
+
 # The second run picks up where the first left: the next town.
 run_game(${OUT}_2.json --headless --frames 600 --data-dir ${OUT}_data)
 json_get(level2 ${OUT}_2.json level)

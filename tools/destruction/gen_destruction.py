@@ -7,9 +7,13 @@ effects, the smoke puff and the destruction managers (content/Prefabs/Destructio
 
 Standard library only; the output is the same on every run.
 
-Scale: one unit is one metre and every block is a 1 m cube, so the cascade's neighbour count (at
-most 6 colliders within 2 m) means what it should: a block left with one row of neighbours falls,
-one held by two rows stays. Walls are one block thick (two for the large building)."""
+Scale: one unit is one metre and every block is a 1.5 m cube (BLOCK). The cascade counts the
+colliders that touch a sphere of 2 m round a block's centre: with 1.5 m blocks that is the block, its
+four face neighbours and its four diagonal ones in a wall one block thick (9, it stays), but only 6 for a
+block on the rim of a hole or on top of a wall (it falls). So each cascade eats a ring round every hole
+within its reach and the top row, and a wall crumbles from where the creature hits it. With 1 m blocks
+every block touches 13 or more others and no wall ever crumbles. Walls are one block thick (two for
+the large building, which therefore does not crumble: it must be smashed)."""
 import base64, json, os, struct, sys
 
 def write(root, rel, doc):
@@ -123,7 +127,10 @@ def material(colour, smoothness):
 
 # ---------------------------------------------------------------- wall cubes
 
-# identifier: (size x, y, z in metres, subdivisions x, y, z, material). 2^subdivisions blocks per axis.
+# Edge of one block in metres; the buildings below are laid out in blocks and scaled by it.
+BLOCK = 1.5
+
+# identifier: (blocks along x, y, z, subdivisions x, y, z, material). 2^subdivisions blocks per axis.
 CUBES = {
     "Brick8x4_Red": ((8, 4, 1), (3, 2, 0), "Brick_Red"),
     "Brick4x4_Red": ((4, 4, 1), (2, 2, 0), "Brick_Red"),
@@ -131,7 +138,8 @@ CUBES = {
     "Brick8x8x2_Slate": ((8, 8, 2), (3, 3, 1), "Brick_Slate"),
 }
 
-def wall_cube(ident, size, subdivisions, mat):
+def wall_cube(ident, blocks, subdivisions, mat):
+    size = [b * BLOCK for b in blocks]
     return {"objects": [
         {"id": "root", "name": "WallCube_" + ident, "components": [
             {"type": "CubeSlicer", "fields": {"m_identifier": ident, "m_object": "cube",
@@ -143,7 +151,7 @@ def wall_cube(ident, size, subdivisions, mat):
              {"type": "MeshRenderer", "fields": {"m_materials": ["Materials/" + mat]}},
              {"type": "BoxCollider", "fields": {"m_size": [1, 1, 1]}},
              # pieces weigh their share of the cube: 1 kg a block
-             {"type": "Rigidbody", "fields": {"m_mass": float(size[0] * size[1] * size[2]), "m_isKinematic": True, "m_drag": 0.05,
+             {"type": "Rigidbody", "fields": {"m_mass": float(blocks[0] * blocks[1] * blocks[2]), "m_isKinematic": True, "m_drag": 0.05,
                                               "m_angularDrag": 0.2}},
              {"type": "Block"},
              {"type": "Slicer", "fields": {"m_capMaterial": "Materials/" + mat}},
@@ -182,10 +190,22 @@ def cube_at(oid, ident, pos, yaw=0):
         t["m_localRotation"] = [0, yaw, 0]
     return {"id": oid, "template": "Prefabs/Destruction/WallCube_" + ident, "parent": "root", "transform": t}
 
+def scaled(objects):
+    """The layouts below are in blocks: every position, and every decoration's size, times BLOCK."""
+    for o in objects:
+        t = o.get("transform", {})
+        for key in ("m_localPosition", "m_localScale"):
+            if key in t:
+                t[key] = [round(v * BLOCK, 4) for v in t[key]]
+    return objects
+
 def building(name, size, walls, roof_parts, props, footprint):
     objects = [{"id": "root", "name": name, "components": [
         {"type": "Building", "fields": {"m_buildingSize": size, "m_destroyTolerance": 0.05,
-                                        "m_constructionPositionOffset": [0, 0, -footprint[1] / 2 - 3]}}]}]
+                                        "m_constructionPositionOffset": [0, 0, -footprint[1] * BLOCK / 2 - 3]}}]}]
+    walls = scaled(walls)
+    roof_parts = scaled(roof_parts)
+    props = scaled(props)
     objects += walls
     objects.append({"id": "deco", "name": "Decoration", "parent": "root",
                     "components": [{"type": "BuildingDecoration"}]})

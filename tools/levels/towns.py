@@ -20,18 +20,19 @@ from characters import mesh_parts, obj  # noqa: E402
 from ground_patches import gltf, linear  # noqa: E402
 from playground import look_euler, static_box  # noqa: E402
 
-SPACING = 40.0      # street centre to street centre
+SPACING = 56.0      # street centre to street centre
 ROAD = 4.0          # half width of a road
 PAVEMENT = 1.5
 MARGIN = 6.0        # ground beyond the outer streets
+CREATURE_SCALE = 1.4  # the creature as it starts in a town (its growth adds to this)
 EDGE = ROAD + PAVEMENT + 0.5  # a city block's usable area starts this far from a street's centre
 
-# Building footprints (width along the street, depth away from it) and their block counts, as the
-# destruction templates are made.
+# Building footprints in metres (width along the street, depth away from it) and their block counts,
+# as the destruction templates are made (1.5 m blocks).
 BUILDINGS = {
-    "SMALL": ("Prefabs/Destruction/Building_Small", (8.0, 6.0), 96),
-    "MEDIUM": ("Prefabs/Destruction/Building_Medium", (8.0, 10.0), 256),
-    "LARGE": ("Prefabs/Destruction/Building_Large", (16.0, 12.0), 768),
+    "SMALL": ("Prefabs/Destruction/Building_Small", (12.0, 9.0), 96),
+    "MEDIUM": ("Prefabs/Destruction/Building_Medium", (12.0, 15.0), 256),
+    "LARGE": ("Prefabs/Destruction/Building_Large", (24.0, 18.0), 768),
 }
 
 TOWNS = [
@@ -327,7 +328,7 @@ class Town:
     # -------------------------------------------------------------- the rest of a stage scene
     def rig(self):
         """The touch controls, the creature and its three virtual cameras, the managers."""
-        walk_offset = (0.0, 17.0, -13.5)
+        walk_offset = (0.0, 25.0, -12.5)
         self.objs.append(obj("controls", "Controls", layer="UI", components=[
             {"type": "RectTransform"}, {"type": "Canvas", "fields": {"m_SortingOrder": -1}},
             {"type": "CanvasScaler", "fields": {"m_UiScaleMode": "ScaleWithScreenSize",
@@ -362,7 +363,7 @@ class Town:
         self.objs.append(obj("shopCam", "ShopCamera", "root", pos=shop_eye, rot=(pitch + 12.5, yaw, 0),
                              components=[{"type": "VirtualCamera", "fields": {"m_priority": 0}}]))
         self.objs.append({"id": "creature", "template": "Prefabs/Creature", "parent": "root",
-                          "transform": {"m_localPosition": list(start)},
+                          "transform": {"m_localPosition": list(start), "m_localScale": [CREATURE_SCALE] * 3},
                           "overrides": [
                               {"target": "joystick", "fields": {"m_canvas": "controls", "m_uiVisuals": "stick"}},
                               {"target": "movement", "fields": {

@@ -715,6 +715,66 @@ std::vector<int16_t> ShopClap() {
     return FinishEffect(b);
 }
 
+// Vomiting into the skip (as long as the creature's vomit): a gargled retch, a gushing stream
+// that bubbles, and chunks splatting into the skip.
+std::vector<int16_t> Vomit() {
+    Buffer b(Ms(1600), 0);
+    Voice retch;
+    retch.wave = Wave::Pulse;
+    retch.duty = 0x50000000u;
+    retch.pitch = P(50);
+    retch.pitchEnd = P(41);
+    retch.glide = Ms(320);
+    retch.vibDepth = P(2);
+    retch.vibRate = 31000;  // a fast wobble reads as a gargle
+    retch.filter = Filter::BandPass;
+    retch.cutoff = 380;
+    retch.cutoffEnd = 950;
+    retch.cutoffDecay = Ms(90);
+    retch.damping = Q16(4, 10);
+    retch.attack = Ms(25);
+    retch.decay = Ms(200);
+    retch.sustain = Q16(3, 10);
+    retch.release = Ms(120);
+    retch.length = Ms(520);
+    retch.level = Q16(1, 1);
+    Render(retch, b, 0, false);
+    Voice gush;
+    gush.wave = Wave::Noise;
+    gush.filter = Filter::LowPass;
+    gush.cutoff = 2400;
+    gush.cutoffEnd = 700;
+    gush.cutoffDecay = Ms(500);
+    gush.damping = Q16(9, 10);
+    gush.attack = Ms(80);
+    gush.decay = Ms(700);
+    gush.sustain = Q16(35, 100);
+    gush.release = Ms(350);
+    gush.length = Ms(1380);
+    gush.level = Q16(65, 100);
+    gush.seed = 77u;
+    Render(gush, b, Ms(160), false);
+    Rng rng{0x5B1Eu};
+    for (int i = 0; i < 22; ++i) {
+        // bubbles in the stream
+        const int32_t start = Ms(rng.Range(200, 1300));
+        const int32_t centre = rng.Range(260, 900);
+        const int32_t level = Q16(rng.Range(25, 55), 100);
+        const uint32_t seed = rng.Next() | 1u;
+        Render(Grain(centre, Q16(15, 100), Ms(14), Ms(45), level, seed), b, start, false);
+    }
+    for (int i = 0; i < 7; ++i) {
+        // chunks landing in the skip
+        const int32_t start = Ms(rng.Range(480, 1400));
+        const int32_t from = P(rng.Range(40, 46));
+        const int32_t level = Q16(rng.Range(35, 60), 100);
+        const uint32_t seed = rng.Next() | 1u;
+        Render(Thump(from, from - P(9), Ms(40), Ms(35), Ms(110), level), b, start, false);
+        Render(Grain(1400, Q16(6, 10), Ms(10), Ms(40), level / 2, seed), b, start, false);
+    }
+    return FinishEffect(b);
+}
+
 // ---------------------------------------------------------------- music
 
 // Sample position of a sixteenth step at a tempo (exact for the whole loop: bars * 16 steps).
@@ -980,6 +1040,7 @@ constexpr Sound SOUNDS[] = {
     {"CoinCascade", CoinCascade},
     {"TallyTick", TallyTick},
     {"ShopClap", ShopClap},
+    {"Vomit", Vomit},
 };
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {

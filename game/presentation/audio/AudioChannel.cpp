@@ -57,6 +57,13 @@ void AudioChannel::PlayOneShot(const AudioClipReference& clip, float volume, flo
     s->SetPitch(pitch);
 }
 
+void AudioChannel::PlayOneShotAtPitch(const AudioClipReference& clip, float volume, float pitchScale) {
+    eng::AudioClip* c = clip.Clip();
+    eng::AudioSource* s = m_audioSource.Get();
+    if (!c || !s) return;
+    s->PlayOneShot(c, clip.volume * volume, pitchScale);
+}
+
 void AudioChannel::Stop() {
     if (eng::AudioSource* s = m_audioSource.Get()) s->Stop();
 }

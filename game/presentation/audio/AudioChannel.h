@@ -22,6 +22,9 @@ public:
     /// Nothing without a clip, or when busy and not forced. The callback runs after the clip's length.
     void Play(const AudioClipReference& clip, float delay, bool force, bool looping, Callback callback, float pitch);
     void PlayOneShot(const AudioClipReference& clip, float volume, float pitch);
+    /// A one-shot at its own pitch factor; the source's pitch, and so the other sounds on the
+    /// channel, stay as they are.
+    void PlayOneShotAtPitch(const AudioClipReference& clip, float volume, float pitchScale);
     void Stop();
     eng::AudioSource* GetAudioSource() const { return m_audioSource.Get(); }
     const eng::AudioMixerGroup& GetAudioMixerGroup() const { return m_audioMixerGroup; }

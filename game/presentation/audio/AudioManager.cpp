@@ -9,6 +9,7 @@
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
 #include "game/presentation/FrameTaskHelper.h"
+#include "game/presentation/audio/GameSounds.h"
 
 namespace ZDAudio {
 
@@ -32,6 +33,9 @@ void AudioManager::Initialise(IDelegate* del) {
             m_channels.emplace_back(ch);
         }
     }
+    // When the voices run out, effects make way for one another, never for the music.
+    if (eng::AudioSource* music = GetAudioSourceForChannel(CHANNEL_MUSIC)) music->SetPriority(0);
+    eng::RunReport::AddProvider(&GameSounds::Report);
     m_musicEnabled = Zandro::GetBool("MUSIC_ENABLED", true);
     m_sfxEnabled = Zandro::GetBool("SFX_ENABLED", true);
     UpdateMix();
@@ -121,6 +125,15 @@ void AudioManager::PlayOneShot(const AudioClipReference& clip, int channel, floa
         c->PlayOneShot(clip, volume, pitch);
     } else if (eng::AudioClip* a = clip.Clip()) {
         eng::AudioSource::PlayClipAtPoint(a, eng::Vector3(), 1.0f);
+    }
+}
+
+void AudioManager::PlayOneShotAtPitch(const AudioClipReference& clip, int channel, float volume, float pitchScale) {
+    if (AudioChannel* c = GetChannel(channel)) {
+        c->PlayOneShotAtPitch(clip, volume, pitchScale);
+    } else if (eng::AudioClip* a = clip.Clip()) {
+        if (eng::AudioSource* s = eng::AudioSource::PlayClipAtPoint(a, eng::Vector3(), clip.volume * volume))
+            s->SetPitch(pitchScale);
     }
 }
 

@@ -48,6 +48,9 @@ public:
     void Play(const AudioClipReference& clip, int channel, float delay = 0.0f, bool force = false,
               bool looping = false, std::function<void()> callback = nullptr, float pitch = 1.0f);
     void PlayOneShot(const AudioClipReference& clip, int channel, float volume = 1.0f, float pitch = 1.0f);
+    /// A one-shot with a pitch factor of its own (the channel's other sounds keep theirs); on a
+    /// channel that does not exist, at the world origin.
+    void PlayOneShotAtPitch(const AudioClipReference& clip, int channel, float volume, float pitchScale);
     void Stop(int channel) override;
     void SetLooping(int channel, bool looping);
     void SetChannelVolumeInTime(int channel, float volume, float time) override;

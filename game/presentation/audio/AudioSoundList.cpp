@@ -18,6 +18,12 @@ void AudioSoundList::Reflect(eng::FieldVisitor& v) {
     v.Field("ProgressRewardTargetHit", ProgressRewardTargetHit);
     v.Field("MusicMain", MusicMain);
     v.Field("MusicMenu", MusicMenu);
+    v.Field("BlockBreak", BlockBreak);
+    v.Field("RubbleGulp", RubbleGulp);
+    v.Field("Vomit", Vomit);
+    v.Field("ShopClap", ShopClap);
+    v.Field("TallyTick", TallyTick);
+    v.Field("CoinCascade", CoinCascade);
 }
 
 ZD_REGISTER_TYPE(AudioSoundList);

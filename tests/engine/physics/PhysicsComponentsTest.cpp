@@ -358,3 +358,32 @@ TEST_F(PhysicsComponents, ComputePenetrationUsesTheGivenPosesAndTheCollidersOwnS
 }
 
 }  // namespace
+
+// A body with trigger sensors on child objects (the creature's mouth and smash sensors) walking in
+// and out of a trigger zone, growing as it goes: every enter the body hears has its exit.
+TEST_F(PhysicsComponents, EveryTriggerEnterOfABodyWithSensorChildrenHasItsExit) {
+    Physics::SetGravity({0, 0, 0});
+    GameObject* zone = Box("Zone", {0, 0, 0}, {4, 2, 4});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    GameObject* body = GameObject::Create("Body");
+    body->GetTransform()->SetPosition({-6, 0, 0});
+    auto* rb = body->AddComponent<Rigidbody>();
+    body->AddComponent<SphereCollider>()->SetRadius(0.8f);
+    auto* log = body->AddComponent<Recorder>();
+    for (float radius : {1.2f, 1.0f}) {
+        GameObject* sensor = GameObject::Create("Sensor");
+        sensor->GetTransform()->SetParent(body->GetTransform(), false);
+        auto* s = sensor->AddComponent<SphereCollider>();
+        s->SetRadius(radius);
+        s->SetIsTrigger(true);
+    }
+    for (int pass = 0; pass < 6; ++pass) {
+        rb->SetVelocity({pass % 2 == 0 ? 6.0f : -6.0f, 0, 0});
+        for (int i = 0; i < 100; ++i) {
+            if (i == 50) body->GetTransform()->SetLocalScale(Vector3::one() * (1.0f + 0.1f * pass));
+            engine.Step();
+        }
+    }
+    EXPECT_GT(log->Count("tenter:Zone"), 0);
+    EXPECT_EQ(log->Count("tenter:Zone"), log->Count("texit:Zone"));
+}

@@ -204,15 +204,32 @@ TEST_F(PlayerMovementTest, TheSkipPaysWhenVomitingBeginsAndNotWithAnEmptyBelly) 
     EXPECT_EQ(skipCam->Priority(), PlayerMovement::CAMERA_PRIORITY_OFF);
 }
 
-TEST_F(PlayerMovementTest, TwoCollidersOfTheCreatureInOneZoneCountAsOneVisit) {
+TEST_F(PlayerMovementTest, TwoCollidersOfTheCreatureInOneZoneCountAsOneVisitThatEndsWhenTheBodyIsOut) {
     Swallow(3);
+    creature->GetTransform()->SetPosition(skip->GetTransform()->Position());
+    engine.Step();
     player->OnTriggerEnter(skip);
     player->OnTriggerEnter(skip);  // the mouth follows the body in
+    player->OnTriggerEnter(skip);  // and the smash sensor
     engine.Step();
-    player->OnTriggerExit(skip);  // the mouth leaves first
+    player->OnTriggerExit(skip);  // the mouth leaves first, the body is still in
     engine.Step();
     EXPECT_EQ(player->State(), States::VOMITING);
     EXPECT_EQ(sent, std::vector<std::string>{"begin"});
+
+    // The body walks out, and one exit is all the physics reports of the other two: the visit
+    // ends all the same, and the next one opens the zone again.
+    creature->GetTransform()->SetPosition({0, 1, 0});
+    engine.Step();
+    player->OnTriggerExit(skip);
+    engine.Step();
+    EXPECT_EQ(player->State(), States::MOVEMENT);
+    Swallow(2);
+    creature->GetTransform()->SetPosition(skip->GetTransform()->Position());
+    engine.Step();
+    player->OnTriggerEnter(skip);
+    engine.Step();
+    EXPECT_EQ(player->State(), States::VOMITING);
 }
 
 TEST_F(PlayerMovementTest, TheShopWalksToItsSpotTurnsToItsTargetAndClosesToIdle) {

@@ -24,6 +24,7 @@ double Dbfs(double amplitude) { return 20.0 * std::log10(amplitude / 32768.0); }
 struct SoundRule {
     const char* name;
     bool music;
+    double maxSeconds = 0.6;  ///< effects: short, unless they go with an action that lasts
 };
 void PrintTo(const SoundRule& rule, std::ostream* os) { *os << rule.name; }
 
@@ -36,6 +37,7 @@ constexpr SoundRule SOUNDS[] = {
     {"MusicMain", true},      {"MusicMenu", true},
     {"BlockBreak", false},    {"RubbleGulp", false},          {"CoinCascade", false},
     {"TallyTick", false},     {"ShopClap", false},
+    {"Vomit", false, 1.7},  // the length of the creature's vomit
 };
 
 class GameSoundsTest : public ::testing::TestWithParam<SoundRule> {};
@@ -56,7 +58,7 @@ TEST_P(GameSoundsTest, KeepsFormatLengthLevelAndCleanEdges) {
         EXPECT_GE(seconds, 8.0);
         EXPECT_LE(seconds, 16.0);
     } else {
-        EXPECT_LT(seconds, 0.6);
+        EXPECT_LT(seconds, rule.maxSeconds);
     }
 
     double peak = 0, sum = 0, stepSquares = 0;
