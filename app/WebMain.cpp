@@ -1,5 +1,6 @@
 // zdgame in a browser: the page (tools/web/index.html) mounts the saved-values folder from IndexedDB
-// before main runs; main starts the game and hands the loop to the browser's animation frames.
+// before main runs; main starts the game and hands the loop to the browser's animation frames (or, with
+// a fixed step, to one task after another).
 #include <emscripten.h>
 
 #include <algorithm>
@@ -9,11 +10,11 @@
 #include "app/GameApp.h"
 #include "engine/base/Log.h"
 #include "engine/base/Screen.h"
+#include "engine/content/SceneSystem.h"
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/content/SceneSystem.h"
 #include "engine/render/platform/WebPlatform.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/RunReport.h"
