@@ -245,20 +245,29 @@ test("a tap on the shop's buy button buys an upgrade when cash allows", (t) => w
     throw e;
   }
   const cdp = await context.newCDPSession(page);
-  // The Playground's walk by touch, at its times in game seconds: into two rubble piles, to the skip
-  // (vomit: cash), then right into the shop. Positions are screen fractions, y from the bottom.
-  const WALK = [[0.5, "down", 0.5, 0.3], [0.55, "move", 0.404, 0.59], [1.9, "up"],
-                [2.1, "down", 0.5, 0.4], [2.15, "move", 0.759, 0.532], [3.3, "up"],
-                [3.5, "down", 0.5, 0.4], [3.55, "move", 0.179, 0.322], [5.1, "up"],
-                [8.0, "down", 0.5, 0.4], [8.05, "move", 0.85, 0.4], [10.6, "up"]];
-  const TYPES = { down: "touchStart", move: "touchMove", up: "touchEnd" };
-  const gameSeconds = () => page.evaluate(() => JSON.parse(Module.ccall("zd_web_report", "string", [], [])).simulated_seconds);
-  const t0 = await gameSeconds();
-  for (const [at, kind, fx, fy] of WALK) {
-    while ((await gameSeconds()) - t0 < at) await page.waitForTimeout(10);
-    const points = kind === "up" ? [] : [{ x: fx * 390, y: (1 - fy) * 844, id: 3 }];
-    await cdp.send("Input.dispatchTouchEvent", { type: TYPES[kind], touchPoints: points });
+  // The walk into the shop is steered by looking, as a person does, not timed: a finger held on the
+  // stick is pushed towards a point in front of the shop's zone, then into the zone, from where the
+  // creature is seen to be (the Playground's layout, tools/levels/playground.py: the zone at x 8.5,
+  // z 4.6 with the counter behind it). Timed touches missed the shop where frames come slowly (a
+  // 2-core machine). The Playground starts with cash enough for an upgrade.
+  const ANCHOR = [0.5 * 390, (1 - 0.4) * 844], PUSH = 0.25 * 390;
+  const WAYPOINTS = [[8.5, 1.0], [8.5, 4.6]];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: ANCHOR[0], y: ANCHOR[1], id: 3 }] });
+  let waypoint = 0;
+  for (const end = Date.now() + 60000; Date.now() < end;) {
+    const r = await report(page);
+    if (r.creature && r.creature.state === "SHOPPING") break;
+    const [x, , z] = creaturePosition(r);
+    const [tx, tz] = WAYPOINTS[waypoint];
+    const dx = tx - x, dz = tz - z, d = Math.hypot(dx, dz);
+    if (d < 1.0 && waypoint + 1 < WAYPOINTS.length) { ++waypoint; continue; }
+    const k = d > 1e-3 ? PUSH / d : 0;
+    // The stick maps the screen's x to the world's x and the screen's up to the world's z.
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove",
+      touchPoints: [{ x: ANCHOR[0] + dx * k, y: ANCHOR[1] - dz * k, id: 3 }] });
+    await page.waitForTimeout(100);
   }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   let button = null;
   for (const end = Date.now() + 20000; !button && Date.now() < end;) {
     await page.waitForTimeout(200);
@@ -278,7 +287,7 @@ test("a tap on the shop's buy button buys an upgrade when cash allows", (t) => w
   assert.ok(after.creature.speed > before.creature.speed,
             `speed ${before.creature.speed} -> ${after.creature.speed}, cash ${before.cash} -> ${after.cash}`);
   assert.deepEqual(log.errors, []);
-}, { deviceScaleFactor: 1 }));  // short frames, so the walk's timing follows the game's closely
+}, { deviceScaleFactor: 1 }));  // short frames
 
 // The bot plays town 1 with a fixed step (0.02 s, as the desktop's autoplay test), frame after frame as
 // fast as the page can and drawing at most four frames a second of real time (fewer where drawing is
