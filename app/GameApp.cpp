@@ -168,7 +168,14 @@ bool GameRun::Frame() {
     m_engine->Frame(static_cast<float>(dt));
     auto t1 = Clock::now();
     m_frameMs.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    m_memory.Sample(eng::Time::GameTimeAsDouble());
+    m_memory.Sample(eng::Time::GameTimeAsDouble(), false, [] {
+        std::string place;
+        for (int i = 0; i < eng::SceneManager::SceneCount(); ++i) {
+            if (!place.empty()) place += "+";
+            place += eng::SceneManager::GetSceneAt(i).Name();
+        }
+        return place;
+    });
     ++m_done;
     int target = eng::Application::TargetFrameRate();
     if (!m_flatOut && !m_pacedByCaller && target > 0) {

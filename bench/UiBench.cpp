@@ -30,8 +30,9 @@ struct UiBenchScene {
     std::vector<Text*> texts;
     int graphics = 0;
 
-    // `cells` cells, each an image with a text over it; `sliced` gives every image the rounded sprite.
-    UiBenchScene(int cells, bool sliced) {
+    // `cells` cells, each an image with a text over it; style 1 gives every image the rounded sprite
+    // (sliced), style 2 makes it a rounded card with a soft shadow drawn by the shader.
+    UiBenchScene(int cells, int style) {
         Screen::Set(1080, 1920, 400);
         EngineConfig c;
         c.headless = true;
@@ -53,9 +54,13 @@ struct UiBenchScene {
             GameObject* cell = GameObject::Create("Cell", gridGo->GetTransform());
             auto* img = cell->AddComponent<UIImage>();
             img->SetColor(Color::HSVToRGB((i % 37) / 37.0f, 0.5f, 0.9f));
-            if (sliced) {
+            if (style == 1) {
                 img->SetSprite(UISprites::RoundedRect(), UISprites::RoundedRectBorder());
                 img->SetType(UIImage::Type::Sliced);
+            } else if (style == 2) {
+                img->SetCornerRadius(12);
+                img->SetShadow(Color(0, 0, 0, 0.3f), {0, -4}, 6);
+                img->SetGradient(0.2f);
             }
             GameObject* label = GameObject::Create("Label", cell->GetTransform());
             label->AddComponent<RectTransform>()->Stretch();
@@ -73,7 +78,7 @@ struct UiBenchScene {
 };
 
 void BM_UiLayout(benchmark::State& state) {
-    UiBenchScene scene(static_cast<int>(state.range(0)), false);
+    UiBenchScene scene(static_cast<int>(state.range(0)), 0);
     for (auto _ : state) scene.ui->UpdateLayout();
     state.counters["graphics"] = scene.graphics;
 }
@@ -81,7 +86,7 @@ BENCHMARK(BM_UiLayout)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // Batching with the glyphs already in the atlas (a steady frame).
 void BM_UiBatch(benchmark::State& state) {
-    UiBenchScene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+    UiBenchScene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     UIMeshBuilder mesh;
     scene.ui->BuildMesh(mesh);
     for (auto _ : state) {
@@ -94,11 +99,11 @@ void BM_UiBatch(benchmark::State& state) {
     state.counters["draw_calls_unbatched"] = scene.graphics;
     state.counters["batching_ratio"] = scene.graphics / static_cast<double>(mesh.Batches().size());
 }
-BENCHMARK(BM_UiBatch)->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiBatch)->Args({500, 0})->Args({500, 1})->Args({500, 2})->Unit(benchmark::kMicrosecond);
 
 // A whole UI frame where a tenth of the texts change (counters ticking): layout, text layout, batching.
 void BM_UiFrameChangingTexts(benchmark::State& state) {
-    UiBenchScene scene(500, true);
+    UiBenchScene scene(500, 1);
     UIMeshBuilder mesh;
     int frame = 0;
     for (auto _ : state) {
@@ -118,7 +123,7 @@ BENCHMARK(BM_UiFrameChangingTexts)->Unit(benchmark::kMicrosecond);
 // layout runs) against one text changing every frame (every frame lays out again).
 void BM_UiEngineFrame(benchmark::State& state) {
     const bool changing = state.range(0) != 0;
-    UiBenchScene scene(500, true);
+    UiBenchScene scene(500, 1);
     scene.engine->Frame(1.0f / 60.0f);
     const int64_t before = scene.ui->LayoutCount();
     int frame = 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Headless soak: plays the game for an hour of game time (or MINUTES) and reports its resident
-# memory over that time. Fails when memory grows by 1 % or more after the first minute.
+# memory over that time. Fails when memory grows by 1 % or more: between visits of one town when
+# the run comes back to it, otherwise after the first minute.
 #   tools/soak.sh GAME_BINARY [MINUTES] [extra game args]
 # The game's own bot plays when the binary has one (--autoplay); otherwise the game runs untouched.
 set -euo pipefail

@@ -1,5 +1,6 @@
-# Prints the resident memory of a soak run from its report and fails when it grew by 1 % or more
-# after the first minute of game time.   cmake -DREPORT=report.json -P soak_report.cmake
+# Prints the resident memory of a soak run from its report and fails when it grew by 1 % or more:
+# between visits of one place (the scenes loaded) when the run went from place to place and came back,
+# otherwise after the first minute of game time.   cmake -DREPORT=report.json -P soak_report.cmake
 file(READ ${REPORT} text)
 string(JSON memory ERROR_VARIABLE err GET "${text}" resident_memory)
 if(err)
@@ -30,6 +31,18 @@ string(JSON p99 GET "${text}" frame_ms p99)
 string(JSON fmax GET "${text}" frame_ms max)
 message("soak: ${frames} frames, frame p99 ${p99} ms, max ${fmax} ms; after the first minute ${base} KiB, "
         "peak ${peak} KiB, growth after the first minute ${growth} (as a fraction)")
+# A run that goes from town to town: each town's later visits against its second one (memory rises
+# and falls with the size of the town loaded, so the first minute is no baseline for it).
+string(JSON revisited ERROR_VARIABLE err GET "${memory}" places_revisited)
+if(NOT err AND revisited GREATER 0)
+  string(JSON regrowth GET "${memory}" growth_on_revisit)
+  message("soak: ${revisited} place(s) visited three times or more; growth on revisit ${regrowth} (as a fraction)")
+  if(regrowth GREATER_EQUAL 0.01)
+    message(FATAL_ERROR "soak: a place needed 1 % or more memory on a later visit than on its second")
+  endif()
+  return()
+endif()
 if(growth GREATER_EQUAL 0.01)
-  message(FATAL_ERROR "soak: resident memory grew by 1 % or more after the first minute")
+  message(FATAL_ERROR "soak: resident memory grew by 1 % or more after the first minute "
+          "(and no place was visited three times, which would let visits of one place be compared)")
 endif()

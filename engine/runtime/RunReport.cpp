@@ -1,5 +1,8 @@
 #include "engine/runtime/RunReport.h"
 
+#include <map>
+#include <vector>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -123,11 +126,14 @@ int64_t MemoryTrack::ResidentKb() {
     return static_cast<int64_t>(resident) * (static_cast<int64_t>(sysconf(_SC_PAGESIZE)) / 1024);
 }
 
-void MemoryTrack::Sample(double gameSeconds, bool force) {
+void MemoryTrack::Sample(double gameSeconds, bool force, const std::function<std::string()>& place) {
     if (gameSeconds < m_next && !force) return;
-    const int64_t kb = ResidentKb();
+    Record(gameSeconds, ResidentKb(), place ? place() : std::string());
+}
+
+void MemoryTrack::Record(double gameSeconds, int64_t kb, std::string place) {
     m_peak = std::max(m_peak, kb);
-    m_samples.push_back({gameSeconds, kb});
+    m_samples.push_back({std::move(place), gameSeconds, kb});
     m_next = gameSeconds + m_interval;
     if (m_samples.size() >= m_max) {
         // Keep every other sample (the first always) and sample half as often from now on.
@@ -142,7 +148,10 @@ void MemoryTrack::Sample(double gameSeconds, bool force) {
 std::string MemoryTrack::ToJson() const {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     nlohmann::ordered_json samples = nlohmann::ordered_json::array();
-    for (const Point& p : m_samples) samples.push_back({p.seconds, p.kb});
+    for (const Point& p : m_samples) {
+        if (p.place.empty()) samples.push_back({p.seconds, p.kb});
+        else samples.push_back({p.seconds, p.kb, p.place});
+    }
     j["samples"] = std::move(samples);
     j["peak_kb"] = m_peak;
     const Point* base = nullptr;
@@ -156,6 +165,26 @@ std::string MemoryTrack::ToJson() const {
         j["after_first_minute_kb"] = base->kb;
         j["growth_after_first_minute"] = static_cast<double>(later - base->kb) / static_cast<double>(base->kb);
     }
+    // Visits: runs of samples at one place. Per place, the peak of each visit.
+    std::map<std::string, std::vector<int64_t>> visits;
+    const std::string* current = nullptr;
+    for (const Point& p : m_samples) {
+        if (p.place.empty()) continue;
+        std::vector<int64_t>& peaks = visits[p.place];
+        if (!current || *current != p.place) peaks.push_back(0);
+        current = &p.place;
+        peaks.back() = std::max(peaks.back(), p.kb);
+    }
+    int revisited = 0;
+    double growth = 0.0;
+    for (const auto& [place, peaks] : visits) {
+        if (peaks.size() < 3 || peaks[1] <= 0) continue;
+        ++revisited;
+        for (size_t v = 2; v < peaks.size(); ++v)
+            growth = std::max(growth, static_cast<double>(peaks[v] - peaks[1]) / static_cast<double>(peaks[1]));
+    }
+    j["places_revisited"] = revisited;
+    if (revisited > 0) j["growth_on_revisit"] = growth;
     return j.dump();
 }
 

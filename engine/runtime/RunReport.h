@@ -61,17 +61,25 @@ class MemoryTrack {
 public:
     explicit MemoryTrack(double interval = 10.0, size_t maxSamples = 512);
     /// Takes a sample when `gameSeconds` has reached the next sample time (cheap otherwise), or
-    /// when forced (the end of a run).
-    void Sample(double gameSeconds, bool force = false);
+    /// when forced (the end of a run). `place`, asked only when a sample is taken, names where the
+    /// run is (the scenes loaded): memory is compared between visits of one place.
+    void Sample(double gameSeconds, bool force = false, const std::function<std::string()>& place = nullptr);
+    /// Records a sample taken elsewhere (what Sample does with the resident memory it reads).
+    void Record(double gameSeconds, int64_t kb, std::string place = {});
     /// Resident memory of this process now, in KiB (0 where the system does not say).
     static int64_t ResidentKb();
-    /// {"samples": [[seconds, kib], ...], "peak_kb": .., "after_first_minute_kb": ..,
-    ///  "growth_after_first_minute": ratio} as JSON text; the growth compares the largest sample after
-    /// the first minute of game time with the first sample at or after it.
+    /// {"samples": [[seconds, kib, place], ...], "peak_kb": .., "after_first_minute_kb": ..,
+    ///  "growth_after_first_minute": ratio, "places_revisited": n, "growth_on_revisit": ratio} as
+    /// JSON text. The first growth compares the largest sample after the first minute of game time
+    /// with the first sample at or after it. The second is for runs that go from place to place
+    /// (towns of different sizes): a place's later visits against its second one, at their peaks
+    /// (the first visit may come before a bigger place has raised the allocator's high-water mark);
+    /// it is there when some place was visited three times or more.
     std::string ToJson() const;
 
 private:
     struct Point {
+        std::string place;
         double seconds;
         int64_t kb;
     };

@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/object/GameObject.h"
 #include "engine/base/Time.h"
@@ -62,6 +63,32 @@ void Graphic::AddLocalQuad(UIMeshBuilder& mesh, const UIDrawContext& ctx, const 
         world[i] = {p.x, p.y};
     }
     mesh.AddQuad(world, uvs, color, mode, texture);
+}
+
+void Graphic::AddLocalRoundedBox(UIMeshBuilder& mesh, const UIDrawContext& ctx, const Rect& quad,
+                                 const Rect& box, float radius, float softness, Color32 bottom, Color32 top) {
+    const Matrix4x4& m = *ctx.localToWorld;
+    // Screen pixels per local unit along each local axis (the box's own frame, rotated or not).
+    float sx = std::sqrt(m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0)), sy = std::sqrt(m(0, 1) * m(0, 1) + m(1, 1) * m(1, 1));
+    if (sx <= 1e-6f || sy <= 1e-6f) return;
+    float s = std::min(sx, sy);
+    UIRoundedShape shape;
+    shape.halfWidth = box.width * 0.5f * sx;
+    shape.halfHeight = box.height * 0.5f * sy;
+    shape.radius = std::clamp(radius * s, 0.0f, std::min(shape.halfWidth, shape.halfHeight));
+    shape.softness = std::max(softness * s, 0.5f);
+    // One pixel more than the quad asks, so the anti-aliased rim is not cut off.
+    Rect q = Rect::MinMax(quad.XMin() - 1 / sx, quad.YMin() - 1 / sy, quad.XMax() + 1 / sx, quad.YMax() + 1 / sy);
+    const Vector2 local[4] = {{q.XMin(), q.YMin()}, {q.XMin(), q.YMax()}, {q.XMax(), q.YMax()}, {q.XMax(), q.YMin()}};
+    Vector2 world[4], offsets[4];
+    Vector2 centre = box.Center();
+    for (int i = 0; i < 4; ++i) {
+        Vector3 p = m.MultiplyPoint3x4(Vector3(local[i].x, local[i].y, 0));
+        world[i] = {p.x, p.y};
+        offsets[i] = {(local[i].x - centre.x) * sx, (local[i].y - centre.y) * sy};
+    }
+    const Color32 colors[4] = {bottom, top, top, bottom};
+    mesh.AddRoundedQuad(world, offsets, colors, shape);
 }
 
 void Graphic::Reflect(FieldVisitor& v) {

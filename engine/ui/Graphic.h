@@ -59,6 +59,12 @@ protected:
     static void AddLocalQuad(UIMeshBuilder& mesh, const UIDrawContext& ctx, const Vector2 corners[4],
                              const Vector2 uvs[4], Color32 color, UIVertexMode mode, const Texture* texture);
 
+    /// Adds a rounded box drawn by the shader: `quad` (local) is the area drawn, `box` (local) the box
+    /// whose shape it shows; radius and softness (half-width of the edge ramp) in local units, the
+    /// colours at the quad's bottom and top edges.
+    static void AddLocalRoundedBox(UIMeshBuilder& mesh, const UIDrawContext& ctx, const Rect& quad,
+                                   const Rect& box, float radius, float softness, Color32 bottom, Color32 top);
+
     Color m_color = Color::white();
     bool m_raycastTarget = true;
 

@@ -20,16 +20,19 @@ layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in float a_mode;
 layout(location = 4) in vec4 a_clip;
+layout(location = 5) in vec4 a_shape;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
 flat out int v_mode;
 flat out vec4 v_clip;
+flat out vec4 v_shape;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
     v_mode = int(a_mode + 0.5);
     v_clip = a_clip;
+    v_shape = a_shape;
     gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -42,6 +45,7 @@ in vec2 v_uv;
 in vec4 v_color;
 flat in int v_mode;
 flat in vec4 v_clip;
+flat in vec4 v_shape;
 out vec4 o_color;
 void main() {
     vec2 p = gl_FragCoord.xy;
@@ -49,6 +53,14 @@ void main() {
     vec4 c = v_color;
     if (v_mode == 1) c *= texture(u_texture, v_uv);
     else if (v_mode == 2) c.a *= texture(u_atlas, v_uv).r;
+    else if (v_mode == 3) {
+        // Signed distance to a rounded box (half extents v_shape.xy, radius v_shape.z), v_uv being
+        // the offset from its centre; the edge ramps over +-v_shape.w pixels.
+        vec2 q = abs(v_uv) - v_shape.xy + v_shape.z;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.z;
+        float w = max(v_shape.w, 0.5);
+        c.a *= 1.0 - smoothstep(-w, w, d);
+    }
     o_color = c;
 }
 )";
@@ -116,6 +128,9 @@ struct UIGLRenderer::GL {
         glEnableVertexAttribArray(4);
         glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(offsetof(UIVertex, clipMinX)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(UIVertex, shape)));
         glBindVertexArray(0);
     }
 

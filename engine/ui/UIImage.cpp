@@ -52,6 +52,10 @@ void UIImage::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) {
     if (r.width <= 0 || r.height <= 0) return;
     Color c = DrawColor();
     c.a *= ctx.alpha;
+    if (IsShaped()) {
+        AddShaped(mesh, ctx, r, c);
+        return;
+    }
     Color32 c32 = ToVertexColor(c);
     if (c32.a == 0) return;
     if (m_preserveAspect && sprite && (m_type == Type::Simple || m_type == Type::Filled)) {
@@ -83,6 +87,58 @@ void UIImage::PopulateMesh(UIMeshBuilder& mesh, const UIDrawContext& ctx) {
             AddFilled(mesh, ctx, r, c32);
             break;
     }
+}
+
+bool UIImage::IsShaped() const {
+    if (m_sprite.Get() && m_sprite.Get()->GetTexture()) return false;
+    if (m_cornerRadius <= 0 && m_shadowColor.a <= 0 && m_outlineWidth <= 0 && m_gradient <= 0) return false;
+    return m_type == Type::Simple || m_type == Type::Sliced ||
+           (m_type == Type::Filled &&
+            (m_fillMethod == FillMethod::Horizontal || m_fillMethod == FillMethod::Vertical));
+}
+
+void UIImage::AddShaped(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color c) {
+    Rect box = r;
+    if (m_type == Type::Filled) {
+        // The filled part is a rounded box of its own, so a bar keeps round ends as it grows.
+        if (m_fillAmount <= 0.001f) return;
+        bool fromEnd = m_fillOrigin == 1;
+        if (m_fillMethod == FillMethod::Horizontal) {
+            box.width = r.width * m_fillAmount;
+            if (fromEnd) box.x = r.XMax() - box.width;
+        } else {
+            box.height = r.height * m_fillAmount;
+            if (fromEnd) box.y = r.YMax() - box.height;
+        }
+    }
+    if (c.a <= 0) return;
+    // Shadow and outline fade with the card.
+    if (m_shadowColor.a > 0) {
+        Color sc = m_shadowColor;
+        sc.a *= c.a;
+        Color32 s32 = ToVertexColor(sc);
+        Rect sbox(box.x + m_shadowOffset.x, box.y + m_shadowOffset.y, box.width, box.height);
+        float grow = m_shadowSoftness + m_outlineWidth;
+        Rect sb = Rect::MinMax(sbox.XMin() - m_outlineWidth, sbox.YMin() - m_outlineWidth,
+                               sbox.XMax() + m_outlineWidth, sbox.YMax() + m_outlineWidth);
+        Rect quad = Rect::MinMax(sbox.XMin() - grow, sbox.YMin() - grow, sbox.XMax() + grow, sbox.YMax() + grow);
+        AddLocalRoundedBox(mesh, ctx, quad, sb, m_cornerRadius + m_outlineWidth, m_shadowSoftness, s32, s32);
+    }
+    if (m_outlineWidth > 0 && m_outlineColor.a > 0) {
+        Color oc = m_outlineColor;
+        oc.a *= c.a;
+        Color32 o32 = ToVertexColor(oc);
+        Rect ob = Rect::MinMax(box.XMin() - m_outlineWidth, box.YMin() - m_outlineWidth, box.XMax() + m_outlineWidth,
+                               box.YMax() + m_outlineWidth);
+        AddLocalRoundedBox(mesh, ctx, ob, ob, m_cornerRadius + m_outlineWidth, 0, o32, o32);
+    }
+    Color top = c, bottom = c;
+    if (m_gradient > 0) {
+        top = Color::Lerp(c, Color::white(), m_gradient);
+        bottom = Color::Lerp(c, Color::black(), m_gradient * 0.5f);
+        top.a = bottom.a = c.a;
+    }
+    AddLocalRoundedBox(mesh, ctx, box, box, m_cornerRadius, 0, ToVertexColor(bottom), ToVertexColor(top));
 }
 
 void UIImage::AddSimple(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c) {
@@ -253,6 +309,13 @@ void UIImage::Reflect(FieldVisitor& v) {
     v.Field("m_PixelsPerUnitMultiplier", m_pixelsPerUnitMultiplier);
     v.Field("m_Sprite", m_sprite);
     v.Field("m_Border", m_border);
+    v.Field("m_CornerRadius", m_cornerRadius);
+    v.Field("m_ShadowColor", m_shadowColor);
+    v.Field("m_ShadowOffset", m_shadowOffset);
+    v.Field("m_ShadowSoftness", m_shadowSoftness);
+    v.Field("m_OutlineColor", m_outlineColor);
+    v.Field("m_OutlineWidth", m_outlineWidth);
+    v.Field("m_Gradient", m_gradient);
 }
 
 }  // namespace eng

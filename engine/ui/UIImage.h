@@ -2,6 +2,8 @@
 // A sprite (or plain colour) filling the rectangle: simple, nine-sliced, tiled, or filled by an amount
 // horizontally, vertically or radially. Sprites are the renderer's (a texture rectangle); the border
 // that a sliced image keeps unstretched belongs to the image.
+#include "engine/base/Mathf.h"
+#include "engine/base/Vector2.h"
 #include "engine/base/Vector4.h"
 #include "engine/object/Ref.h"
 #include "engine/render/Sprite.h"
@@ -48,6 +50,29 @@ public:
     /// Scales the border of sliced sprites (2 draws borders half as wide).
     float PixelsPerUnitMultiplier() const { return m_pixelsPerUnitMultiplier; }
     void SetPixelsPerUnitMultiplier(float m) { m_pixelsPerUnitMultiplier = m > 0.01f ? m : 0.01f; UIChanges::Mark(); }
+    /// Plain-colour images (no sprite) of the simple, sliced and linear filled types can be drawn as
+    /// rounded cards: a corner radius, an outline around them, a shadow behind them and a shade from
+    /// top to bottom. All in canvas units; they never break a batch.
+    float CornerRadius() const { return m_cornerRadius; }
+    void SetCornerRadius(float r) { m_cornerRadius = r > 0 ? r : 0; UIChanges::Mark(); }
+    /// A shadow of the same shape, moved by the offset and blurred over the softness (alpha 0: none).
+    void SetShadow(Color color, Vector2 offset, float softness) {
+        m_shadowColor = color;
+        m_shadowOffset = offset;
+        m_shadowSoftness = softness > 0 ? softness : 0;
+        UIChanges::Mark();
+    }
+    Color ShadowColor() const { return m_shadowColor; }
+    void SetOutline(Color color, float width) {
+        m_outlineColor = color;
+        m_outlineWidth = width > 0 ? width : 0;
+        UIChanges::Mark();
+    }
+    /// 0 is flat; g lightens the top toward white by g and darkens the bottom by g / 2.
+    void SetGradient(float g) { m_gradient = Mathf::Clamp01(g); UIChanges::Mark(); }
+    /// Whether this image is drawn as a rounded card (see CornerRadius).
+    bool IsShaped() const;
+
     /// Sizes the rectangle to the sprite's size in canvas units.
     void SetNativeSize();
 
@@ -64,6 +89,7 @@ private:
     void AddSliced(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c);
     void AddTiled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c);
     void AddFilled(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color32 c);
+    void AddShaped(UIMeshBuilder& mesh, const UIDrawContext& ctx, Rect r, Color c);
 
     Ref<Sprite> m_sprite;
     Vector4 m_border;
@@ -75,6 +101,13 @@ private:
     bool m_fillCenter = true;
     bool m_preserveAspect = false;
     float m_pixelsPerUnitMultiplier = 1.0f;
+    float m_cornerRadius = 0;
+    Color m_shadowColor{0, 0, 0, 0};
+    Vector2 m_shadowOffset{0, -10};
+    float m_shadowSoftness = 12;
+    Color m_outlineColor{0, 0, 0, 1};
+    float m_outlineWidth = 0;
+    float m_gradient = 0;
 };
 
 }  // namespace eng

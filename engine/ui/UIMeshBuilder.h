@@ -19,7 +19,15 @@ inline Color32 ToVertexColor(Color c) {
     return {q(c.r), q(c.g), q(c.b), q(c.a)};
 }
 
-enum class UIVertexMode : uint8_t { Solid = 0, Texture = 1, Glyph = 2 };
+/// Rounded: a plain-colour rounded box drawn by its distance field; u, v are the pixel's offset from
+/// the box centre and the vertex shape holds the box (see UIRoundedShape).
+enum class UIVertexMode : uint8_t { Solid = 0, Texture = 1, Glyph = 2, Rounded = 3 };
+
+/// A rounded box in screen pixels, as the shader reads it: half extents, corner radius, and the
+/// half-width of the edge ramp (0.5 is an anti-aliased edge, more blurs it into a soft shadow).
+struct UIRoundedShape {
+    float halfWidth = 0, halfHeight = 0, radius = 0, softness = 0.5f;
+};
 
 struct UIVertex {
     float x, y;  ///< screen pixels, origin bottom-left
@@ -27,6 +35,7 @@ struct UIVertex {
     Color32 color;
     uint8_t mode, pad0, pad1, pad2;
     float clipMinX, clipMinY, clipMaxX, clipMaxY;  ///< screen pixels; outside is not drawn
+    UIRoundedShape shape;                          ///< Rounded quads only; zero otherwise
 };
 
 struct UIDrawBatch {
@@ -48,6 +57,10 @@ public:
     /// rectangle are dropped.
     void AddQuad(const Vector2 corners[4], const Vector2 uvs[4], Color32 color, UIVertexMode mode,
                  const Texture* texture);
+    /// A rounded-box quad: corners in screen pixels, `offsets` each corner's offset from the box
+    /// centre in the box's own (possibly rotated) pixel frame, one colour a corner. Never breaks a batch.
+    void AddRoundedQuad(const Vector2 corners[4], const Vector2 offsets[4], const Color32 colors[4],
+                        const UIRoundedShape& shape);
     /// An axis-aligned quad.
     void AddRect(const Rect& r, const Rect& uv, Color32 color, UIVertexMode mode, const Texture* texture);
 
@@ -57,6 +70,10 @@ public:
     size_t QuadCount() const { return m_vertices.size() / 4; }
 
 private:
+    bool Clipped(const Vector2 c[4]) const;
+    void Push(const Vector2 c[4], const Vector2 uv[4], const Color32 colors[4], UIVertexMode mode,
+              const Texture* texture, const UIRoundedShape& shape);
+
     std::vector<UIVertex> m_vertices;
     std::vector<uint32_t> m_indices;
     std::vector<UIDrawBatch> m_batches;

@@ -14,6 +14,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
@@ -56,6 +57,7 @@ ZD_REGISTER_TYPE(GridLayoutGroup);
 ZD_REGISTER_TYPE(VerticalLayoutGroup);
 ZD_REGISTER_TYPE(HorizontalLayoutGroup);
 ZD_REGISTER_TYPE(ContentSizeFitter);
+ZD_REGISTER_TYPE(SafeArea);
 ZD_REGISTER_TYPE(LayoutElement);
 ZD_REGISTER_TYPE(EventSystem);
 

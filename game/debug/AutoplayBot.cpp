@@ -313,7 +313,10 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     for (int i = 0, n = loose ? loose->ChildCount() : 0; i < n; ++i) {
         const Rubble* r = loose->GetChild(i)->GetGameObject()->GetComponent<Rubble>();
         if (!r || r->IsCollected() || r->GetGameObject()->Layer() != dead) continue;
-        const eng::Vector3 p = r->GetTransform()->Position();
+        // A piece keeps its cube's pivot, which can be metres from the piece: its collider says
+        // where it lies.
+        const eng::Collider* collider = r->GetGameObject()->GetComponent<eng::Collider>();
+        const eng::Vector3 p = collider ? collider->GetBounds().center : r->GetTransform()->Position();
         const float d = Flat(p, at);
         if (d < bestRubble && !Ignored(p)) bestRubble = d, rubbleAt = p;
     }
@@ -437,6 +440,7 @@ eng::Vector3 AutoplayBot::AroundObstacles(eng::Vector3 at, eng::Vector3 to, floa
                          !hit.rigidbody && hit.distance + radius < length;
     if (!blocked) {
         // Past the obstacle: a little further along its side, so as not to clip its corner.
+        if (m_followTimer <= 0.0f) m_followedFor = 0.0f;
         if (m_followTimer > 0.0f) {
             m_followTimer -= dt;
             return at + m_followDirection * LOOK_AHEAD;
@@ -454,7 +458,10 @@ eng::Vector3 AutoplayBot::AroundObstacles(eng::Vector3 at, eng::Vector3 to, floa
     }
     m_followDirection = (side * m_followSign + n * 0.25f).Normalized();
     m_followTimer = FOLLOW_TIME;
-    m_sinceProgress = 0.0f;  // going round is progress
+    // Going round is progress, for a while: a target that cannot be reached round the obstacle
+    // (rubble in a corner behind the shop) is given up like any other.
+    m_followedFor += dt;
+    if (m_followedFor < FOLLOW_LIMIT) m_sinceProgress = 0.0f;
     return at + m_followDirection * LOOK_AHEAD;
 }
 

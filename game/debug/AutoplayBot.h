@@ -68,6 +68,8 @@ public:
     /// town's edge), and how long it follows that obstacle's side once it has seen one.
     static constexpr float LOOK_AHEAD = 4.0f;
     static constexpr float FOLLOW_TIME = 0.4f;
+    /// Seconds of going round an obstacle that count as progress towards a target.
+    static constexpr float FOLLOW_LIMIT = 8.0f;
     /// A zone's owner (the skip, the shop's counter) is the nearest fixed collider within
     /// APPROACH_LOOK; from behind it the creature first walks to APPROACH_OUT in front of the zone.
     static constexpr float APPROACH_LOOK = 6.0f;
@@ -127,4 +129,5 @@ private:
     eng::Vector3 m_followDirection;
     float m_followTimer = 0.0f;
     float m_followSign = 1.0f;
+    float m_followedFor = 0.0f;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // The counting display of the HUD counters: the shown value runs to the target in steps of a share
-// of the remaining distance, one step every m_valueDelay seconds, with optional haptic pulses.
+// of the remaining distance, one step every m_valueDelay seconds, with optional haptic pulses. With a
+// pulse scale the widget's object punches up in size when a count up starts (cash arrives) and dips
+// a little when a count down starts (cash spent).
 #include <cstdint>
 #include <string>
 
@@ -18,6 +20,9 @@ public:
     /// The shown value after one step towards `target`: (target - shown) / speed rounded toward
     /// zero, or a single unit when that is 0 (also for a speed below 1).
     static int64_t NextShown(int64_t shown, int64_t target, int speed);
+    /// The scale of the widget's object `t` seconds into a pulse of `duration` (a punch of `amount`
+    /// that settles back to exactly 1; half as deep and inward for a count down).
+    static float PulseScale(float t, float duration, float amount, bool up);
 
     int64_t Value() const { return m_value; }              ///< the target
     int64_t FollowValue() const { return m_followValue; }  ///< what is shown
@@ -45,11 +50,21 @@ public:
     bool m_hapticsEnabled = false;
     float m_timeBetweenHaptics = 0.2f;
     HapticType m_hapticType = HapticType::LIGHT;
+    float m_pulseScale = 0.0f;  ///< how much bigger the pulse makes the widget (0: no pulse)
+    float m_pulseTime = 0.35f;  ///< seconds
 
 protected:
     float m_hapticTimer = 0.0f;
     int64_t m_value = 0;
     int64_t m_followValue = 0;
+
+private:
+    eng::FrameTask Pulse();
+    void StartPulse(bool up);
+    int64_t m_pulsedTarget = 0;
+    float m_pulseElapsed = 0.0f;
+    bool m_pulseUp = true;
+    bool m_pulsing = false;
 };
 
 }  // namespace ZDGameplay

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Random.h"
+#include "engine/base/Time.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
@@ -24,6 +25,25 @@ void FakeSplashScreen::Awake() {
 }
 
 void FakeSplashScreen::OnLevelGenerated() {
+    eng::CanvasGroup* group = m_canvasGroup.Get();
+    if (m_fadeOutMs <= 0 || !group || !IsActiveAndEnabled()) {
+        eng::Object::Destroy(GetGameObject());
+        return;
+    }
+    StopAllTasks();
+    StartTask(FadeOut());
+}
+
+eng::FrameTask FakeSplashScreen::FadeOut() {
+    eng::CanvasGroup* group = m_canvasGroup.Get();
+    group->SetBlocksRaycasts(false);
+    const float duration = m_fadeOutMs / 1000.0f;
+    // Unscaled, and the first frame of the town still shows the splash whole: no frame in between.
+    for (float t = 0.0f; t < duration; t += eng::Time::UnscaledDeltaTime()) {
+        float x = t / duration;
+        group->SetAlpha(1.0f - x * x * (3.0f - 2.0f * x));
+        co_await eng::NextFrame{};
+    }
     eng::Object::Destroy(GetGameObject());
 }
 
@@ -36,6 +56,7 @@ void FakeSplashScreen::OnDestroy() {
 void FakeSplashScreen::Reflect(eng::FieldVisitor& v) {
     v.Field("m_loadingText", m_loadingText);
     v.Field("m_toolTips", m_toolTips);
+    v.Field("m_fadeOutMs", m_fadeOutMs);
 }
 
 }  // namespace ZDCore::UI

@@ -1,10 +1,13 @@
 #pragma once
 // A placeholder splash over the game until the level is generated (LevelGeneratedEvent), so the
 // player never sees the town half built. Tips to show while it waits are plain data (ToolTips).
+// With a fade-out time it dissolves into the town over that time before it goes, passing touches
+// through while it fades; without one it goes at once.
 #include <string>
 #include <vector>
 
 #include "engine/object/Behaviour.h"
+#include "engine/object/FrameTask.h"
 #include "engine/object/Ref.h"
 
 namespace eng {
@@ -30,9 +33,11 @@ public:
     eng::Ref<eng::Text> m_loadingText;
     /// Shown in m_loadingText, one picked at random, when there are any.
     ToolTips m_toolTips;
+    int m_fadeOutMs = 0;
 
 private:
     void OnLevelGenerated();
+    eng::FrameTask FadeOut();
     eng::Ref<eng::CanvasGroup> m_canvasGroup;
     bool m_subscribed = false;
 };

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/base/Screen.h"
+#include "engine/base/Vector4.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "game/core/screens/ScreenManager.h"
 
 namespace ZDCore::UI {
@@ -38,11 +41,16 @@ void UIFollowWorldSpaceObject::Place() {
     const eng::RectTransform* own = GetComponent<eng::RectTransform>();
     const eng::RectTransform* area = canvas->GetComponent<eng::RectTransform>();
     if (m_keepOnScreen && own && area) {
-        // The element's rectangle around p, kept within the canvas less the insets.
+        // The element's rectangle around p, kept within the screen's safe area less the insets.
         const eng::Rect r = own->GetRect();
         const eng::Vector2 half = area->Size() * 0.5f;
-        const float minX = -half.x + m_screenInsets.x - r.XMin(), maxX = half.x - m_screenInsets.z - r.XMax();
-        const float minY = -half.y + m_screenInsets.y - r.YMin(), maxY = half.y - m_screenInsets.w - r.YMax();
+        const int w = std::max(eng::Screen::Width(), 1), h = std::max(eng::Screen::Height(), 1);
+        const eng::Rect safe = eng::SafeArea::ScreenSafeRect(w, h);
+        const float kx = area->Size().x / w, ky = area->Size().y / h;  // canvas units per pixel
+        const eng::Vector4 in(m_screenInsets.x + safe.XMin() * kx, m_screenInsets.y + safe.YMin() * ky,
+                              m_screenInsets.z + (w - safe.XMax()) * kx, m_screenInsets.w + (h - safe.YMax()) * ky);
+        const float minX = -half.x + in.x - r.XMin(), maxX = half.x - in.z - r.XMax();
+        const float minY = -half.y + in.y - r.YMin(), maxY = half.y - in.w - r.YMax();
         p.x = minX <= maxX ? std::clamp(p.x, minX, maxX) : (minX + maxX) * 0.5f;
         p.y = minY <= maxY ? std::clamp(p.y, minY, maxY) : (minY + maxY) * 0.5f;
     }

@@ -29,7 +29,7 @@ public:
     eng::Ref<eng::Canvas> m_canvas;
     bool m_follow = true;
     eng::Vector2 m_offset;
-    /// Keeps the element's rectangle inside the canvas, `m_screenInsets` (left, bottom, right, top,
+    /// Keeps the element's rectangle inside the screen's safe area, `m_screenInsets` (left, bottom, right, top,
     /// canvas units) from its edges, however far the target goes.
     bool m_keepOnScreen = false;
     eng::Vector4 m_screenInsets;

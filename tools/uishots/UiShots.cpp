@@ -1,6 +1,8 @@
-// zd_uishots OUT_DIR: offscreen screenshots of the game's pop-ups and HUD markers over the first
-// town, for the docs: the settings pop-up, an edge arrow to the skip with the carried-pieces label,
-// and the shopkeeper's speech bubble. Each is taken as a player would see it, after its animation.
+// zd_uishots OUT_DIR [--window WxH]: offscreen screenshots of the game's pop-ups, HUD markers and
+// screens over the first town, for the docs: the settings and information pop-ups, an edge arrow to the skip with the
+// carried-pieces label, the shopkeeper's speech bubble with the shop, and the level-select,
+// level-complete, stage-complete and game-over screens. Each is taken as a player would see it, after
+// its animation; names carry the window size when one is given (ui_level_complete_540x1170.png).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "engine/content/SceneManager.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/CommandLine.h"
 #include "engine/runtime/Engine.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/screens/Screen.h"
@@ -19,6 +22,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/presentation/GameScreenMarkers.h"
 #include "game/presentation/PopUpBase.h"
+#include "game/presentation/PopUpInfo.h"
 #include "game/presentation/PopUpSettings.h"
 
 namespace {
@@ -47,11 +51,15 @@ bool InPlay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zd_uishots OUT_DIR\n");
+    eng::RenderSystem::DefineFlags();
+    std::string error;
+    if (!eng::CommandLine::Parse(argc, argv, error) || eng::CommandLine::Positional().size() != 1) {
+        std::fprintf(stderr, "usage: zd_uishots OUT_DIR [--window WxH]%s%s\n", error.empty() ? "" : ": ",
+                     error.c_str());
         return 2;
     }
-    const std::string out = argv[1];
+    const std::string out = eng::CommandLine::Positional()[0];
+    const std::string suffix = eng::CommandLine::Has("window") ? "_" + *eng::CommandLine::Get("window") : "";
     std::filesystem::create_directories(out);
     const std::string data = (std::filesystem::temp_directory_path() / "zd_uishots_data").string();
     std::filesystem::remove_all(data);
@@ -72,7 +80,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     Step(engine, 30);
-    auto shot = [&](const std::string& name) {
+    auto shot = [&](std::string name) {
+        name.insert(name.rfind('.'), suffix);
         render->RequestScreenshot(out + "/" + name);
         Step(engine, 2);
         std::printf("%s/%s\n", out.c_str(), name.c_str());
@@ -84,6 +93,13 @@ int main(int argc, char** argv) {
     Step(engine, 40);
     shot("popup_settings.png");
     if (settings) settings->Close();
+    Step(engine, 40);
+
+    // The information pop-up, as the offline buttons open it.
+    auto* info = ZDCore::UI::PopUpInfo::Show({}, "");
+    Step(engine, 40);
+    shot("popup_info.png");
+    if (info) info->Close();
     Step(engine, 40);
 
     // The skip off screen while the creature carries rubble. Without a skip in the stage, one
@@ -107,6 +123,23 @@ int main(int argc, char** argv) {
     GameplayEvents::SendShopOpenedEvent();
     Step(engine, 90);
     shot("hud_shopkeeper_bubble.png");
+
+    // The screens, each pushed over the game screen and shot once it has faded in.
+    auto* screens = ZDUserInterface::ScreenManager::Instance();
+    const char* const names[][2] = {{"LevelSelectScreen", "ui_level_select.png"},
+                                    {"LevelCompleteScreen", "ui_level_complete.png"},
+                                    {"StageCompleteScreen", "ui_stage_complete.png"},
+                                    {"GameOverScreen", "ui_game_over.png"}};
+    for (const auto& n : names) {
+        if (!screens->PushScreen(std::string("Prefabs/Screens/") + n[0])) {
+            std::fprintf(stderr, "zd_uishots: no screen %s\n", n[0]);
+            return 1;
+        }
+        Step(engine, 30);
+        shot(n[1]);
+        screens->PopScreen();
+        Step(engine, 5);
+    }
     engine.Shutdown();
     return render->FailedScreenshots() == 0 ? 0 : 1;
 }

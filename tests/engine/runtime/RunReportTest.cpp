@@ -55,4 +55,34 @@ TEST(DurationStats, EdgesOfTheRangeAndOddValues) {
     EXPECT_LE(odd.Quantile(0.99), 5e9);
 }
 
+// A run through towns of different sizes: memory follows the town loaded. Visits of one town are
+// compared from its second visit on (the first may come before a bigger town raised the heap), so
+// the cycle itself is no growth, and a town that needs more each time it comes back is.
+TEST(MemoryTrack, VisitsOfOnePlaceAreComparedFromTheSecondOn) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int64_t>> visits;  // place and its memory, in order
+        int revisited;
+        double growth;
+    };
+    const std::vector<Case> cases = {
+        {"a cycle of towns, the first visit of B before C's high water",
+         {{"A", 100}, {"B", 150}, {"C", 300}, {"B", 250}, {"C", 300}, {"B", 250}, {"C", 301}}, 2, 1.0 / 300},
+        {"a town that needs more each time",
+         {{"A", 100}, {"B", 150}, {"A", 110}, {"B", 160}, {"A", 120}}, 1, 10.0 / 110},
+        {"no place seen three times", {{"A", 100}, {"B", 150}, {"A", 200}}, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        eng::MemoryTrack track;
+        double t = 0.0;
+        for (const auto& [place, kb] : c.visits)
+            for (int i = 0; i < 3; ++i) track.Record(t += 10.0, kb - (i == 0 ? 5 : 0), place);
+        const nlohmann::json j = nlohmann::json::parse(track.ToJson());
+        EXPECT_EQ(j["places_revisited"].get<int>(), c.revisited) << c.name;
+        if (c.revisited > 0) EXPECT_NEAR(j["growth_on_revisit"].get<double>(), c.growth, 1e-9) << c.name;
+        else EXPECT_FALSE(j.contains("growth_on_revisit")) << c.name;
+        EXPECT_EQ(j["samples"][0].size(), 3u) << "each sample names its place";
+    }
+}
+
 }  // namespace

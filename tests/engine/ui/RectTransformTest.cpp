@@ -3,6 +3,7 @@
 
 #include "engine/ui/RectMath.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/SafeArea.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 using namespace eng;
@@ -147,4 +148,35 @@ TEST(CanvasScalerTest, MatchModes) {
     scaler.SetUiScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize);
     scaler.SetScaleFactor(1.5f);
     EXPECT_FLOAT_EQ(scaler.ComputeScaleFactor({2000, 500}, 160), 1.5f);
+}
+
+TEST(SafeAreaTest, KeepsItsChildrenInsideTheSafePartOfTallScreens) {
+    struct Case {
+        int w, h;
+        float top, bottom;  // expected insets in pixels
+    };
+    const Case cases[] = {{540, 960, 0, 0}, {540, 1170, 64, 47}, {1080, 2340, 129, 94}};
+    for (const Case& c : cases) {
+        UiTestScene scene(c.w, c.h);
+        GameObject* safe = scene.Child("Safe");
+        UiTestScene::AddRect(safe, {0, 0});
+        safe->AddComponent<SafeArea>();
+        // A bar pinned to the top edge of the safe part, as the HUD is.
+        GameObject* bar = GameObject::Create("Bar", safe->GetTransform());
+        UiTestScene::AddRect(bar, {0, 200}, {0, 1}, {1, 1}, {0, -100});
+        scene.Layout();
+        Vector3 corners[4];
+        bar->GetComponent<RectTransform>()->GetWorldCorners(corners);
+        EXPECT_NEAR(corners[1].y, c.h - c.top, 1.0f) << c.w << "x" << c.h;
+        safe->GetComponent<RectTransform>()->GetWorldCorners(corners);
+        EXPECT_NEAR(corners[0].y, c.bottom, 1.0f) << c.w << "x" << c.h;
+        EXPECT_NEAR(corners[0].x, 0, 1.0f);
+        EXPECT_NEAR(corners[2].x, c.w, 1.0f);
+    }
+    // Insets the platform reports replace the estimate; ones that leave nothing are ignored.
+    SafeArea::SetPlatformInsets(10, 20, 30, 40);
+    EXPECT_EQ(SafeArea::ScreenSafeRect(540, 960), Rect::MinMax(10, 20, 510, 920));
+    SafeArea::SetPlatformInsets(300, 0, 300, 0);
+    EXPECT_EQ(SafeArea::ScreenSafeRect(540, 960), Rect::MinMax(0, 0, 540, 960));
+    SafeArea::ClearPlatformInsets();
 }

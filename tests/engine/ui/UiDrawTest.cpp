@@ -198,3 +198,33 @@ TEST_F(UiDrawTest, ACanvasIsRebuiltOnlyWhenSomethingInItChanged) {
         EXPECT_EQ(At(after, cx, cy).r > 200 && At(after, cx, cy).g < 60, c.boxStaysRed);
     }
 }
+
+TEST_F(UiDrawTest, RoundedCardsCutTheirCornersAndCastASoftShadow) {
+    GameObject* root = MakeCanvas();
+    GameObject* go = GameObject::Create("Card", root->GetTransform());
+    UiTestScene::AddRect(go, {600, 400}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0});
+    auto* card = go->AddComponent<UIImage>();
+    card->SetColor(Color::red());
+    card->SetCornerRadius(100);
+    card->SetShadow(Color(0, 0, 0, 1), {0, -60}, 20);
+    eng::Image shot = Capture();
+    Save(shot, "ui_rounded_card.png");
+    float s = Screen::Width() / 1242.0f;
+    auto at = [&](float cx, float cy) {
+        return At(shot, static_cast<int>(Screen::Width() / 2 + cx * s),
+                  static_cast<int>(Screen::Height() / 2 + cy * s));
+    };
+    EXPECT_EQ(at(0, 0), Color32(255, 0, 0, 255));
+    EXPECT_EQ(at(-290, 0), Color32(255, 0, 0, 255));   // a straight edge reaches the rectangle
+    EXPECT_EQ(at(0, 190), Color32(255, 0, 0, 255));
+    EXPECT_EQ(at(-290, 190), Color32(128, 128, 128, 255));  // the top corner is cut off: backdrop
+    EXPECT_EQ(at(-250, 150), Color32(255, 0, 0, 255));      // inside the rounding
+    // Below the card its shadow darkens the backdrop, fading out with the distance.
+    Color32 nearShadow = at(0, -230), farShadow = at(0, -275), clear = at(0, -340);
+    EXPECT_LT(nearShadow.r, 60);
+    EXPECT_GT(farShadow.r, nearShadow.r);
+    EXPECT_LT(farShadow.r, 128);
+    EXPECT_EQ(clear, Color32(128, 128, 128, 255));
+    // Shadow and card are plain quads of the same batch as the backdrop.
+    EXPECT_EQ(m_ui->LastDrawCalls(), 1);
+}

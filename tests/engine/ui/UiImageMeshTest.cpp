@@ -1,6 +1,7 @@
 // What images and canvases add to the batch: geometry of each image type, masks, sorting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/CanvasGroup.h"
@@ -81,6 +82,52 @@ TEST(UiImageMeshTest, EachImageTypeCoversWhatItShould) {
     img->GetGameObject()->AddComponent<CanvasGroup>()->SetAlpha(0);
     scene.Ui().BuildMesh(mesh);
     EXPECT_EQ(mesh.QuadCount(), 0u);
+}
+
+TEST(UiImageMeshTest, ARoundedCardAddsItsShadowOutlineAndBodyInThatOrder) {
+    UiTestScene scene(1242, 2208);  // scale 1: canvas units are pixels
+    UIImage* img = scene.AddImage("Card", scene.Root(), {400, 200}, {0, 0});
+    img->SetColor(Color::white());
+    img->SetCornerRadius(500);  // more than the card allows: a pill of radius 100
+    img->SetShadow(Color(0, 0, 0, 0.5f), {0, -10}, 12);
+    img->SetOutline(Color::black(), 4);
+    scene.Layout();
+    UIMeshBuilder mesh;
+    scene.Ui().BuildMesh(mesh);
+    ASSERT_EQ(mesh.QuadCount(), 3u);
+    const auto& v = mesh.Vertices();
+    for (const UIVertex& x : v) EXPECT_EQ(x.mode, static_cast<uint8_t>(UIVertexMode::Rounded));
+    const UIRoundedShape &shadow = v[0].shape, &outline = v[4].shape, &body = v[8].shape;
+    EXPECT_FLOAT_EQ(body.halfWidth, 200);
+    EXPECT_FLOAT_EQ(body.halfHeight, 100);
+    EXPECT_FLOAT_EQ(body.radius, 100);
+    EXPECT_FLOAT_EQ(outline.halfWidth, 204);
+    EXPECT_FLOAT_EQ(shadow.softness, 12);
+    EXPECT_EQ(v[0].color.a, 128);
+    // The shadow's quad is its box moved down and grown by softness and outline (plus a pixel).
+    float shadowBottom = std::min({v[0].y, v[1].y, v[2].y, v[3].y});
+    float bodyBottom = std::min({v[8].y, v[9].y, v[10].y, v[11].y});
+    EXPECT_NEAR(bodyBottom - shadowBottom, 10 + 12 + 4, 1e-3f);
+    // The corner offsets are measured from the box centre: the body's bottom-left corner sits a
+    // pixel outside its half extents.
+    EXPECT_NEAR(v[8].u, -201, 1e-3f);
+    EXPECT_NEAR(v[8].v, -101, 1e-3f);
+    // A half-faded card fades its shadow with it; a filled bar rounds the filled part only.
+    img->GetGameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
+    img->SetType(UIImage::Type::Filled);
+    img->SetFillMethod(UIImage::FillMethod::Horizontal);
+    img->SetFillAmount(0.25f);
+    scene.Ui().BuildMesh(mesh);
+    ASSERT_EQ(mesh.QuadCount(), 3u);
+    EXPECT_EQ(mesh.Vertices()[0].color.a, 64);
+    EXPECT_FLOAT_EQ(mesh.Vertices()[8].shape.halfWidth, 50);
+    EXPECT_FLOAT_EQ(mesh.Vertices()[8].shape.radius, 50);
+    // With a sprite the image is drawn as the sprite, unshaped.
+    img->SetType(UIImage::Type::Simple);
+    img->SetSprite(UISprites::Knob());
+    scene.Ui().BuildMesh(mesh);
+    ASSERT_EQ(mesh.QuadCount(), 1u);
+    EXPECT_EQ(mesh.Vertices()[0].mode, static_cast<uint8_t>(UIVertexMode::Texture));
 }
 
 TEST(UiImageMeshTest, NestedCanvasesOverridingTheSortDrawAndCatchThePointerOnTop) {

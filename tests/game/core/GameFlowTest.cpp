@@ -145,7 +145,7 @@ TEST_F(GameFlowTest, AColdStartShowsTheGameScreenAfterOneFrameWhileTheStageLoads
     engine.Step(60);
     eng::Text* cash = Top()->GetGameObject()->GetComponentInChildren<eng::Text>();
     ASSERT_NE(cash, nullptr);
-    EXPECT_EQ(cash->GetText(), "$ 1,200");
+    EXPECT_EQ(cash->GetText(), "1,200");
 }
 
 TEST_F(GameFlowTest, StageCompleteOfATownsOnlyStageCompletesTheLevelAndSendsLevelCompleteFirst) {

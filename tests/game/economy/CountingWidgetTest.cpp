@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Text.h"
 #include "game/core/Umbrella.h"
@@ -192,6 +194,42 @@ TEST_F(CountingWidgetTest, HapticPulsesAreSpacedByTheirInterval) {
     Shown(40);
     EXPECT_EQ(text->GetText(), "100");
     EXPECT_EQ(haptics.pulses, (std::vector<int>{2, 2, 2, 2})) << "17 steps of a frame each: a pulse every 4";
+}
+
+TEST_F(CountingWidgetTest, ACountPulsesTheCounterAndBothSettleExactly) {
+    ResourcesManager::Instance()->RegisterResource("PLAYER_CASH");
+    ResourcesManager::Instance()->Add("PLAYER_CASH", 20);
+    auto* w = MakeWidget<ResourcesWidget>([](ResourcesWidget& w) {
+        w.m_resource = "PLAYER_CASH";
+        w.m_pulseScale = 0.2f;
+        w.m_pulseTime = 0.3f;
+    });
+    eng::Transform* t = w->GetTransform();
+    auto scaleOver = [&](int frames, float& lo, float& hi) {
+        lo = hi = t->LocalScale().x;
+        for (int i = 0; i < frames; ++i) {
+            engine.Step();
+            lo = std::min(lo, t->LocalScale().x);
+            hi = std::max(hi, t->LocalScale().x);
+        }
+    };
+    float lo = 0, hi = 0;
+    scaleOver(10, lo, hi);
+    EXPECT_EQ(hi, 1.0f) << "showing the first value does not pulse";
+    ResourcesManager::Instance()->Add("PLAYER_CASH", 981);
+    scaleOver(90, lo, hi);
+    EXPECT_GT(hi, 1.15f) << "cash arriving punches the counter up";
+    EXPECT_EQ(text->GetText(), "1,001");
+    EXPECT_EQ(t->LocalScale(), eng::Vector3(1, 1, 1));
+    ResourcesManager::Instance()->Add("PLAYER_CASH", -1000);
+    scaleOver(90, lo, hi);
+    EXPECT_LT(lo, 0.95f) << "spending dips it";
+    EXPECT_LT(hi - 1.0f, 1.0f - lo) << "its spring back is smaller than the dip";
+    EXPECT_EQ(text->GetText(), "1");
+    EXPECT_EQ(t->LocalScale(), eng::Vector3(1, 1, 1));
+    // The curve itself starts and ends at exactly 1.
+    EXPECT_EQ(CountingWidget::PulseScale(0, 0.3f, 0.2f, true), 1.0f);
+    EXPECT_EQ(CountingWidget::PulseScale(0.3f, 0.3f, 0.2f, true), 1.0f);
 }
 
 TEST_F(CountingWidgetTest, ACoinCounterEnabledDuringACountShowsTheBalanceAtOnce) {

@@ -339,6 +339,26 @@ TEST_F(WidgetsTest, ThePlaceholderSplashIsOpaqueUntilTheLevelIsGenerated) {
     engine.Step();
     EXPECT_FALSE(splash);
     EXPECT_EQ(GameplayEvents::LevelGeneratedEvent.Count(), 0u);
+
+    // With a fade-out it dissolves over the town, letting touches through, and then goes.
+    go = GameObject::Create("Splash", canvas->GetTransform());
+    group = go->AddComponent<CanvasGroup>();
+    splash = go;
+    go->AddComponent<FakeSplashScreen>()->m_fadeOutMs = 300;
+    engine.Step(2);
+    GameplayEvents::SendLevelGeneratedEvent();
+    EXPECT_EQ(group->Alpha(), 1.0f) << "the frame of the event still shows it whole";
+    EXPECT_FALSE(group->BlocksRaycasts());
+    float last = 1.0f;
+    for (int i = 0; i < 8; ++i) {  // 0.16 s of 0.02 s frames
+        engine.Step();
+        ASSERT_TRUE(splash);
+        EXPECT_LT(group->Alpha(), last);
+        last = group->Alpha();
+    }
+    engine.Step(10);
+    EXPECT_FALSE(splash);
+    EXPECT_EQ(GameplayEvents::LevelGeneratedEvent.Count(), 0u);
 }
 
 // ---- indicators and world labels
