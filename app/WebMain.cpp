@@ -1,5 +1,6 @@
 // zdgame in a browser: the page (tools/web/index.html) mounts the saved-values folder from IndexedDB
-// before main runs; main starts the game and hands the loop to the browser's animation frames.
+// before main runs; main starts the game and hands the loop to the browser's animation frames (or, with
+// a fixed step, to one task after another).
 #include <emscripten.h>
 
 #include <algorithm>
@@ -9,12 +10,15 @@
 #include "app/GameApp.h"
 #include "engine/base/Log.h"
 #include "engine/base/Screen.h"
+#include "engine/content/SceneSystem.h"
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/platform/WebPlatform.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/RunReport.h"
+#include "engine/slicing/SlicingSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 
@@ -60,6 +64,13 @@ EM_JS(void, zd_web_ended, (int code), {
 
 zdapp::GameRun* g_run = nullptr;
 long long g_frames = 0;
+// The browser's frame: from the start of one call of the loop to the start of the next, so it holds
+// the game's work, the drawing the GPU process does for it and whatever else the page runs between.
+eng::DurationStats g_browserFrameMs;
+eng::DurationStats g_drawnFrameMs;  ///< the same for the frames that were drawn
+eng::DurationStats g_gameWorkMs;    ///< the game's frame where nothing was drawn: its own work alone
+double g_lastStepMs = -1.0;
+bool g_lastDrawn = false;
 int g_backActions = 0;  // seen by the tests through zd_web_input
 
 void CountBackAction() { ++g_backActions; }
@@ -79,13 +90,48 @@ eng::GameObject* FindByPath(const char* path) {
     return nullptr;
 }
 
+// How often a run that steps flat out draws (see SetDrawInterval): every 250 ms of real time at most,
+// and rarer where drawing is slow (software WebGL on few cores), so that drawing takes at most a fifth
+// of the run: the wait after a drawn frame is four times what that frame took.
+constexpr double FLAT_OUT_DRAW_INTERVAL_MS = 250.0;
+constexpr double FLAT_OUT_DRAW_WAIT_RATIO = 4.0;
+bool g_flatOut = false;
+
+void PublishBrowserFigures() {
+    eng::RunReport::SetJson("browser_frame_ms", g_browserFrameMs.ToJson());
+    eng::RunReport::SetJson("browser_drawn_frame_ms", g_drawnFrameMs.ToJson());
+    eng::RunReport::SetJson("game_work_ms", g_gameWorkMs.ToJson());
+    eng::RunReport::Set("frames_drawn", eng::web::FramesDrawn());
+}
+
 void Step(void*) {
+    const double now = emscripten_get_now();
+    if (g_lastStepMs >= 0.0) {
+        g_browserFrameMs.Add(now - g_lastStepMs);
+        if (g_lastDrawn) {
+            g_drawnFrameMs.Add(now - g_lastStepMs);
+            if (g_flatOut)
+                eng::web::SetDrawInterval(std::max(FLAT_OUT_DRAW_INTERVAL_MS,
+                                                   (1.0 + FLAT_OUT_DRAW_WAIT_RATIO) * (now - g_lastStepMs)));
+        }
+    }
+    g_lastStepMs = now;
+    const int64_t drawn = eng::web::FramesDrawn();
     bool more = g_run->Frame();
+    g_lastDrawn = eng::web::FramesDrawn() > drawn;
+    if (!g_lastDrawn) g_gameWorkMs.Add(emscripten_get_now() - now);
     if (++g_frames == 1) zd_web_first_frame();
     if (more) return;
     emscripten_cancel_main_loop();
+    PublishBrowserFigures();
     int code = g_run->Finish();
     zd_web_ended(code);
+}
+
+bool HasFlag(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == flag) return true;
+    return false;
 }
 
 }  // namespace
@@ -99,7 +145,10 @@ EMSCRIPTEN_KEEPALIVE void zd_web_sync_again() { zd_web_sync_storage(); }
 EMSCRIPTEN_KEEPALIVE const char* zd_web_report() {
     static std::string text;
     if (g_run && !g_run->FinalReport().empty()) return g_run->FinalReport().c_str();
-    if (g_run) g_run->PublishFigures();
+    if (g_run) {
+        g_run->PublishFigures();
+        PublishBrowserFigures();
+    }
     text = eng::RunReport::ToJson();
     return text.c_str();
 }
@@ -178,6 +227,19 @@ int main(int argc, char** argv) {
         return g_run->ExitCode();
     }
     eng::Application::BackAction() += &CountBackAction;
-    emscripten_set_main_loop_arg(&Step, nullptr, 0, 1);
+    // A fixed step makes game time independent of the clock, so nothing is gained by waiting for the
+    // display: such runs (tests, the autoplay bot) go frame after frame as fast as the page can, each
+    // a task of its own so that the page and its tests still get their turn between frames, and draw
+    // a few frames a second of real time. Like the desktop's headless runs they repeat frame for
+    // frame: cut pieces are delivered and scenes built where they fall, not within a per-frame time
+    // budget.
+    emscripten_set_main_loop_arg(&Step, nullptr, 0, 0);
+    if (HasFlag(int(ptrs.size()), ptrs.data(), "--fixed-dt")) {
+        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+        eng::web::SetDrawInterval(FLAT_OUT_DRAW_INTERVAL_MS);
+        g_flatOut = true;
+        if (eng::SlicingSystem* slicing = eng::SlicingSystem::Current()) slicing->SetDeliveryBudget(0.0);
+        if (eng::SceneSystem* scenes = eng::SceneSystem::Current()) scenes->SetBuildBudget(-1.0);
+    }
     return 0;
 }

@@ -287,6 +287,8 @@ void RenderSystem::BuildCameraFrame(const Camera& camera, int fbWidth, int fbHei
 
 void RenderSystem::Render() {
     if (!IsRendering()) return;
+    // A frame the back end will not show is not drawn, unless a screenshot or capture wants it.
+    if (m_shots.empty() && m_captures.empty() && !m_platform->DrawsThisFrame()) return;
     const int vsync = QualitySettings::VSyncCount() > 0 ? 1 : 0;
     if (vsync != m_appliedSwapInterval) {
         m_platform->SetSwapInterval(vsync);

@@ -153,7 +153,7 @@ test("without the browser's storage (private mode) the game runs on values kept 
 const FLOW_FIGURES = ["frames", "simulated_seconds", "loaded_scenes", "screens", "level", "stage", "cash",
                       "boot_count", "analytics"];
 
-test("a fixed-step run gives the desktop headless run's game-flow figures, without threads",
+test("a fixed-step run gives the desktop headless run's game-flow figures and objects, without threads",
   (t) => withPhone(async (context) => {
     const desktop = process.env.ZD_DESKTOP_GAME || path.resolve(import.meta.dirname, "../../build/release/zdgame");
     const dir = mkdtempSync(path.join(tmpdir(), "zd-desktop-"));
@@ -173,9 +173,11 @@ test("a fixed-step run gives the desktop headless run's game-flow figures, witho
                                { timeout: BOOT_MS });
     assert.equal(await page.evaluate(() => Module.zdExitCode), 0);
     const got = await report(page);
-    // The game flow's figures; counts that follow the cutting of wall cubes are left out, as the
-    // cutting works to a wall-clock budget per frame, on threads on the desktop and inline here.
+    // The game flow's figures, and the objects: a fixed-step run builds scenes and delivers cut pieces
+    // where they fall, as headless runs do, not within a per-frame time budget. Positions are left
+    // out: the physics rounds differently in WebAssembly, and longer runs drift apart from there.
     for (const key of FLOW_FIGURES) assert.deepEqual(got[key], want[key], `run report figure ${key}`);
+    assert.equal(got.objects, want.objects, "objects at the end");
     assert.deepEqual(log.errors, []);
   }, { deviceScaleFactor: 1 }));  // the same frames, drawn on fewer pixels to go faster
 
@@ -243,20 +245,29 @@ test("a tap on the shop's buy button buys an upgrade when cash allows", (t) => w
     throw e;
   }
   const cdp = await context.newCDPSession(page);
-  // The Playground's walk by touch, at its times in game seconds: into two rubble piles, to the skip
-  // (vomit: cash), then right into the shop. Positions are screen fractions, y from the bottom.
-  const WALK = [[0.5, "down", 0.5, 0.3], [0.55, "move", 0.404, 0.59], [1.9, "up"],
-                [2.1, "down", 0.5, 0.4], [2.15, "move", 0.759, 0.532], [3.3, "up"],
-                [3.5, "down", 0.5, 0.4], [3.55, "move", 0.179, 0.322], [5.1, "up"],
-                [8.0, "down", 0.5, 0.4], [8.05, "move", 0.85, 0.4], [10.6, "up"]];
-  const TYPES = { down: "touchStart", move: "touchMove", up: "touchEnd" };
-  const gameSeconds = () => page.evaluate(() => JSON.parse(Module.ccall("zd_web_report", "string", [], [])).simulated_seconds);
-  const t0 = await gameSeconds();
-  for (const [at, kind, fx, fy] of WALK) {
-    while ((await gameSeconds()) - t0 < at) await page.waitForTimeout(10);
-    const points = kind === "up" ? [] : [{ x: fx * 390, y: (1 - fy) * 844, id: 3 }];
-    await cdp.send("Input.dispatchTouchEvent", { type: TYPES[kind], touchPoints: points });
+  // The walk into the shop is steered by looking, as a person does, not timed: a finger held on the
+  // stick is pushed towards a point in front of the shop's zone, then into the zone, from where the
+  // creature is seen to be (the Playground's layout, tools/levels/playground.py: the zone at x 8.5,
+  // z 4.6 with the counter behind it). Timed touches missed the shop where frames come slowly (a
+  // 2-core machine). The Playground starts with cash enough for an upgrade.
+  const ANCHOR = [0.5 * 390, (1 - 0.4) * 844], PUSH = 0.25 * 390;
+  const WAYPOINTS = [[8.5, 1.0], [8.5, 4.6]];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: ANCHOR[0], y: ANCHOR[1], id: 3 }] });
+  let waypoint = 0;
+  for (const end = Date.now() + 60000; Date.now() < end;) {
+    const r = await report(page);
+    if (r.creature && r.creature.state === "SHOPPING") break;
+    const [x, , z] = creaturePosition(r);
+    const [tx, tz] = WAYPOINTS[waypoint];
+    const dx = tx - x, dz = tz - z, d = Math.hypot(dx, dz);
+    if (d < 1.0 && waypoint + 1 < WAYPOINTS.length) { ++waypoint; continue; }
+    const k = d > 1e-3 ? PUSH / d : 0;
+    // The stick maps the screen's x to the world's x and the screen's up to the world's z.
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove",
+      touchPoints: [{ x: ANCHOR[0] + dx * k, y: ANCHOR[1] - dz * k, id: 3 }] });
+    await page.waitForTimeout(100);
   }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   let button = null;
   for (const end = Date.now() + 20000; !button && Date.now() < end;) {
     await page.waitForTimeout(200);
@@ -276,32 +287,52 @@ test("a tap on the shop's buy button buys an upgrade when cash allows", (t) => w
   assert.ok(after.creature.speed > before.creature.speed,
             `speed ${before.creature.speed} -> ${after.creature.speed}, cash ${before.cash} -> ${after.cash}`);
   assert.deepEqual(log.errors, []);
-}, { deviceScaleFactor: 1 }));  // short frames, so the walk's timing follows the game's closely
+}, { deviceScaleFactor: 1 }));  // short frames
 
-// Level 1 takes the bot six simulated minutes, which the browser plays in real time or slower (frames
-// of software-rasterised WebGL): long for every test run, so it runs when ZD_WEB_AUTOPLAY=1.
-test("the autoplay bot completes level 1 in the browser", { skip: process.env.ZD_WEB_AUTOPLAY !== "1" &&
-  "set ZD_WEB_AUTOPLAY=1 to run it (several minutes)" }, (t) => withPhone(async (context) => {
-  const { page, log } = await openGame(context, server.url + "?autoplay");
-  const ended = await page.waitForFunction(() => typeof Module !== "undefined" &&
+// The bot plays town 1 with a fixed step (0.02 s, as the desktop's autoplay test), frame after frame as
+// fast as the page can and drawing at most four frames a second of real time (fewer where drawing is
+// slow); DPR 1 keeps those draws short.
+// It ends when the level is complete, or at 30,000 frames (ten minutes of game time) as on the desktop.
+const AUTOPLAY = "?autoplay&fixed-dt=0.02&frames=30000";
+const AUTOPLAY_MS = Number(process.env.ZD_WEB_AUTOPLAY_MS || 15 * 60 * 1000);
+
+test("the autoplay bot completes level 1 in the browser", { skip: process.env.ZD_WEB_AUTOPLAY === "0" &&
+  "ZD_WEB_AUTOPLAY=0" }, (t) => withPhone(async (context) => {
+  const { page, log } = await openGame(context, server.url + AUTOPLAY);
+  await page.waitForFunction(() => typeof Module !== "undefined" &&
     (Module.zdFirstFrameMs || Module.zdExitCode !== undefined), null, { timeout: BOOT_MS });
-  void ended;
-  if (await page.evaluate(() => Module.zdExitCode === 2)) {
-    t.skip("this build has no --autoplay yet");
-    return;
-  }
-  const limitMs = Number(process.env.ZD_WEB_AUTOPLAY_MS || 20 * 60 * 1000);
   const started = Date.now();
-  const done = await waitForReport(page, (r) => r.level_complete && Object.keys(r.level_complete).length > 0,
-                                   limitMs, "level 1 complete");
+  let r = null;
+  for (;;) {
+    r = await report(page);
+    if (r.level_complete && r.level_complete.length > 0) break;
+    if (await page.evaluate(() => Module.zdExitCode !== undefined)) break;  // 30,000 frames, or it quit
+    assert.ok(Date.now() - started < AUTOPLAY_MS,
+              `level 1 not complete after ${AUTOPLAY_MS / 1000} s of real time: ${JSON.stringify(r)}`);
+    await page.waitForTimeout(500);
+  }
+  const realSeconds = (Date.now() - started) / 1000;
+  assert.ok(r.level_complete && r.level_complete.length > 0,
+            `the run ended after ${r.frames} frames without completing a level: ${JSON.stringify(r)}`);
+  assert.equal(r.level_complete[0].level, 0, "the first level completed is town 1");
+  const ms = (d) => ({ mean: +d.mean.toFixed(2), p99: +d.p99.toFixed(2), max: +d.max.toFixed(2) });
   const figures = {
-    real_seconds: Math.round((Date.now() - started) / 1000),
-    simulated_seconds: Math.round(done.simulated_seconds),
-    frames: done.frames,
-    engine_frame_ms: done.frame_ms,
-    level_complete: done.level_complete,
+    real_seconds: +realSeconds.toFixed(1),
+    simulated_seconds: +r.simulated_seconds.toFixed(2),
+    level_complete: r.level_complete,
+    frames: r.frames,
+    frames_drawn: r.frames_drawn,
+    frames_per_real_second: +(r.frames / realSeconds).toFixed(1),
+    browser_frame_ms: ms(r.browser_frame_ms),              // a frame as the page sees it, drawing included
+    browser_drawn_frame_ms: ms(r.browser_drawn_frame_ms),  // the frames that were drawn
+    game_work_ms: ms(r.game_work_ms),                      // the game's own work, in frames not drawn
+    blocks_released: r.blocks_released,
+    rubble_swallowed: r.rubble_swallowed,
+    cash_earned: r.cash_earned,
+    upgrades: r.upgrades,
   };
   writeFileSync(path.join(OUT, "autoplay-figures.json"), JSON.stringify(figures, null, 2) + "\n");
   console.log(`# browser autoplay: ${JSON.stringify(figures)}`);
+  await page.screenshot({ path: path.join(OUT, "autoplay-level1.png") });
   assert.deepEqual(log.errors, []);
-}));
+}, { deviceScaleFactor: 1 }));

@@ -50,9 +50,12 @@ function chromiumPath() {
 
 /**
  * Headless Chromium with a fresh profile folder (kept across reloads of one test, so IndexedDB
- * persists there) and a phone context: 390 x 844 CSS pixels at DPR 3, touch, mobile viewport.
+ * persists there) and a phone context: 390 x 844 CSS pixels at DPR 3 unless told otherwise, touch,
+ * mobile viewport. The page is composited in software (--disable-gpu; WebGL still runs on
+ * SwiftShader): the compositor then reads each drawn canvas back on the page's main thread, so the
+ * cost of drawing shows in the page's frame times, where a run that paces its drawing can see it.
  */
-export async function launchPhone({ deviceScaleFactor = 3 } = {}) {
+export async function launchPhone({ deviceScaleFactor = 3, viewport = { width: 390, height: 844 } } = {}) {
   const profile = mkdtempSync(path.join(tmpdir(), "zd-chromium-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(),
@@ -60,7 +63,7 @@ export async function launchPhone({ deviceScaleFactor = 3 } = {}) {
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--use-angle=swiftshader",
            "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
-    viewport: { width: 390, height: 844 },
+    viewport,
     deviceScaleFactor,
     isMobile: true,
     hasTouch: true,

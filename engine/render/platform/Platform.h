@@ -39,6 +39,10 @@ public:
     /// Delivers every pending OS event through the callbacks.
     virtual void PumpEvents() = 0;
     virtual void SwapBuffers() = 0;
+    /// Asked once before a frame is drawn: false when this back end shows fewer frames than the game
+    /// runs (a browser stepping a fixed-step run flat out) and leaves this one undrawn. The game steps
+    /// the same either way.
+    virtual bool DrawsThisFrame() { return true; }
 
     /// Size of the default framebuffer in pixels.
     virtual int DrawableWidth() const = 0;

@@ -148,6 +148,16 @@ public:
 
     void SwapBuffers() override {}
 
+    bool DrawsThisFrame() override {
+        if (s_drawIntervalMs > 0.0) {
+            const double now = emscripten_get_now();
+            if (m_lastDrawMs >= 0.0 && now - m_lastDrawMs < s_drawIntervalMs) return false;
+            m_lastDrawMs = now;
+        }
+        ++s_framesDrawn;
+        return true;
+    }
+
     int DrawableWidth() const override { return m_drawableW; }
     int DrawableHeight() const override { return m_drawableH; }
     float Dpi() const override { return float(96.0 * m_pixelRatio); }
@@ -352,9 +362,19 @@ private:
     int m_drawableW = 0, m_drawableH = 0;
     double m_cssW = 1.0, m_cssH = 1.0;
     double m_pixelRatio = 1.0;
+    double m_lastDrawMs = -1.0;
+
+public:
+    static inline double s_drawIntervalMs = 0.0;
+    static inline int64_t s_framesDrawn = 0;
 };
 
 }  // namespace
+
+namespace web {
+void SetDrawInterval(double ms) { WebPlatform::s_drawIntervalMs = ms > 0.0 ? ms : 0.0; }
+int64_t FramesDrawn() { return WebPlatform::s_framesDrawn; }
+}  // namespace web
 
 std::unique_ptr<Platform> Platform::CreateDefault() { return std::make_unique<WebPlatform>(); }
 
