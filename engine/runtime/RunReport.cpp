@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -128,12 +131,21 @@ int64_t MemoryTrack::ResidentKb() {
 
 void MemoryTrack::Sample(double gameSeconds, bool force, const std::function<std::string()>& place) {
     if (gameSeconds < m_next && !force) return;
-    Record(gameSeconds, ResidentKb(), place ? place() : std::string());
+    Record(gameSeconds, ResidentKb(), place ? place() : std::string(), HeapInUseKb());
 }
 
-void MemoryTrack::Record(double gameSeconds, int64_t kb, std::string place) {
+int64_t MemoryTrack::HeapInUseKb() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<int64_t>((m.uordblks + m.hblkhd) / 1024);
+#else
+    return 0;
+#endif
+}
+
+void MemoryTrack::Record(double gameSeconds, int64_t kb, std::string place, int64_t heapKb) {
     m_peak = std::max(m_peak, kb);
-    m_samples.push_back({std::move(place), gameSeconds, kb});
+    m_samples.push_back({std::move(place), heapKb, gameSeconds, kb});
     m_next = gameSeconds + m_interval;
     if (m_samples.size() >= m_max) {
         // Keep every other sample (the first always) and sample half as often from now on.
@@ -149,7 +161,8 @@ std::string MemoryTrack::ToJson() const {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     nlohmann::ordered_json samples = nlohmann::ordered_json::array();
     for (const Point& p : m_samples) {
-        if (p.place.empty()) samples.push_back({p.seconds, p.kb});
+        if (p.heapKb > 0) samples.push_back({p.seconds, p.kb, p.place, p.heapKb});
+        else if (p.place.empty()) samples.push_back({p.seconds, p.kb});
         else samples.push_back({p.seconds, p.kb, p.place});
     }
     j["samples"] = std::move(samples);
@@ -166,6 +179,8 @@ std::string MemoryTrack::ToJson() const {
         j["growth_after_first_minute"] = static_cast<double>(later - base->kb) / static_cast<double>(base->kb);
     }
     // Visits: runs of samples at one place. Per place, the peak of each visit.
+    const bool heap = std::all_of(m_samples.begin(), m_samples.end(),
+                                  [](const Point& p) { return p.place.empty() || p.heapKb > 0; });
     std::map<std::string, std::vector<int64_t>> visits;
     const std::string* current = nullptr;
     for (const Point& p : m_samples) {
@@ -173,7 +188,7 @@ std::string MemoryTrack::ToJson() const {
         std::vector<int64_t>& peaks = visits[p.place];
         if (!current || *current != p.place) peaks.push_back(0);
         current = &p.place;
-        peaks.back() = std::max(peaks.back(), p.kb);
+        peaks.back() = std::max(peaks.back(), heap ? p.heapKb : p.kb);
     }
     int revisited = 0;
     double growth = 0.0;
@@ -184,7 +199,10 @@ std::string MemoryTrack::ToJson() const {
             growth = std::max(growth, static_cast<double>(peaks[v] - peaks[1]) / static_cast<double>(peaks[1]));
     }
     j["places_revisited"] = revisited;
-    if (revisited > 0) j["growth_on_revisit"] = growth;
+    if (revisited > 0) {
+        j["growth_on_revisit"] = growth;
+        j["revisit_measure"] = heap ? "heap_in_use" : "resident";
+    }
     return j.dump();
 }
 

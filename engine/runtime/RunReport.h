@@ -64,22 +64,30 @@ public:
     /// when forced (the end of a run). `place`, asked only when a sample is taken, names where the
     /// run is (the scenes loaded): memory is compared between visits of one place.
     void Sample(double gameSeconds, bool force = false, const std::function<std::string()>& place = nullptr);
-    /// Records a sample taken elsewhere (what Sample does with the resident memory it reads).
-    void Record(double gameSeconds, int64_t kb, std::string place = {});
+    /// Records a sample taken elsewhere (what Sample does with the memory it reads); `heapKb` is
+    /// the heap in use (0 where unknown).
+    void Record(double gameSeconds, int64_t kb, std::string place = {}, int64_t heapKb = 0);
+    /// Heap in use by this process now, in KiB: what is allocated and not freed, whatever the
+    /// allocator keeps from the system (0 where the C library does not say).
+    static int64_t HeapInUseKb();
     /// Resident memory of this process now, in KiB (0 where the system does not say).
     static int64_t ResidentKb();
     /// {"samples": [[seconds, kib, place], ...], "peak_kb": .., "after_first_minute_kb": ..,
-    ///  "growth_after_first_minute": ratio, "places_revisited": n, "growth_on_revisit": ratio} as
+    ///  "growth_after_first_minute": ratio, "places_revisited": n, "growth_on_revisit": ratio,
+    ///  "revisit_measure": "heap_in_use" or "resident"} as
     /// JSON text. The first growth compares the largest sample after the first minute of game time
     /// with the first sample at or after it. The second is for runs that go from place to place
     /// (towns of different sizes): a place's later visits against its second one, at their peaks
     /// (the first visit may come before a bigger place has raised the allocator's high-water mark);
-    /// it is there when some place was visited three times or more.
+    /// it is there when some place was visited three times or more, and it compares the heap in use
+    /// where that is known: resident memory also counts what the allocator keeps after a bigger
+    /// place, which a leak check must not take for a leak.
     std::string ToJson() const;
 
 private:
     struct Point {
         std::string place;
+        int64_t heapKb = 0;
         double seconds;
         int64_t kb;
     };

@@ -83,6 +83,15 @@ TEST(MemoryTrack, VisitsOfOnePlaceAreComparedFromTheSecondOn) {
         else EXPECT_FALSE(j.contains("growth_on_revisit")) << c.name;
         EXPECT_EQ(j["samples"][0].size(), 3u) << "each sample names its place";
     }
+    // Where the heap in use is known it is what is compared: resident memory that stays up after a
+    // bigger town (kept by the allocator) is no leak.
+    eng::MemoryTrack track;
+    double t = 0.0;
+    int64_t resident = 300;
+    for (const char* place : {"A", "B", "A", "B", "A", "B"}) track.Record(t += 10.0, resident += 10, place, 100);
+    const nlohmann::json j = nlohmann::json::parse(track.ToJson());
+    EXPECT_EQ(j["revisit_measure"], "heap_in_use");
+    EXPECT_DOUBLE_EQ(j["growth_on_revisit"].get<double>(), 0.0);
 }
 
 }  // namespace
