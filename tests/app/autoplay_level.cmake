@@ -1,7 +1,7 @@
 # The whole loop through the touch controls only: from a fresh data folder the autoplay bot plays
 # the first town for at most ten minutes of game time (it steers with the stick and taps the shop's
 # buttons); the level must be complete by then, every swallowed piece paid as one unit of cash,
-# the cash never below zero, and the saved level advanced, so that a second run starts in town 2.
+# the cash never below zero, and the saved level advanced, so that a second run starts in the next town.
 include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
 file(REMOVE_RECURSE ${OUT}_data)
 
@@ -55,10 +55,15 @@ if(musicStarts LESS 2)
   message(FATAL_ERROR "the music started ${musicStarts} times: it did not change with the screens")
 endif()
 
-# The second run picks up where the first left: the next town.
+# The second run picks up where the first left: the next town (the bot may have finished town 2
+# too in its ten minutes; level N is town N + 1 for the first three).
 run_game(${OUT}_2.json --headless --frames 600 --data-dir ${OUT}_data)
 json_get(level2 ${OUT}_2.json level)
 json_get(scene ${OUT}_2.json loaded_scenes 1)
-if(NOT level2 EQUAL level OR NOT scene STREQUAL "Town2")
-  message(FATAL_ERROR "the second run is at level ${level2} in '${scene}', expected level ${level} in Town2")
+math(EXPR town "${level} + 1")
+if(level GREATER 2)
+  message(FATAL_ERROR "the first run completed ${level} towns: this check knows the first three only")
+endif()
+if(NOT level2 EQUAL level OR NOT scene STREQUAL "Town${town}")
+  message(FATAL_ERROR "the second run is at level ${level2} in '${scene}', expected level ${level} in Town${town}")
 endif()

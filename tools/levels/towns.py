@@ -353,12 +353,14 @@ class Town:
         self.objs.append(obj("walkCam", "WalkCamera", "root", pos=walk_eye, rot=walk_rot, components=[
             {"type": "VirtualCamera", "fields": {"m_priority": 1}}]))
         skip = self.skip_at
-        skip_eye = (skip[0] + 5.5, 8.5, skip[2] - 9.0)
+        # The skip's and the shop's cameras stand back far enough for a creature grown to its
+        # full size (its scale goes from 1.4 to about 2.6 with the mass upgrades).
+        skip_eye = (skip[0] + 8.0, 12.5, skip[2] - 14.0)
         self.objs.append(obj("skipCam", "SkipCamera", "root", pos=skip_eye,
-                             rot=look_euler(skip_eye, (skip[0] + 1.0, 0.8, skip[2] - 2.0)),
+                             rot=look_euler(skip_eye, (skip[0] + 1.5, 0.8, skip[2] - 2.5)),
                              components=[{"type": "VirtualCamera", "fields": {"m_priority": 0}}]))
         spot = self.shop_spot
-        shop_eye = (spot[0] - 2.5, 6.0, spot[2] - 10.0)
+        shop_eye = (spot[0] - 3.5, 9.0, spot[2] - 15.0)
         pitch, yaw, _ = look_euler(shop_eye, (spot[0], 1.0, spot[2]))
         self.objs.append(obj("shopCam", "ShopCamera", "root", pos=shop_eye, rot=(pitch + 12.5, yaw, 0),
                              components=[{"type": "VirtualCamera", "fields": {"m_priority": 0}}]))
