@@ -39,7 +39,11 @@ void WallDestroyer::OnCollisionEnter(const eng::Collision& collision) {
     if (Block* block = other->GetComponent<Block>()) {
         if (Building* building = other->GetComponentInParent<Building>(true))
             if (ImpactPool* pool = ImpactPool::Instance())
-                pool->PlayImpact(other->GetTransform()->Position(), building->BuildingSize());
+                // Where the block is: a cut piece keeps its cube's pivot, which can lie metres
+                // from the piece, so its collider tells where the hit happened.
+                pool->PlayImpact(block->GetCollider() ? block->GetCollider()->GetBounds().center
+                                                      : other->GetTransform()->Position(),
+                                 building->BuildingSize());
         block->ReleaseBlock(GetTransform()->Position());
     }
 }

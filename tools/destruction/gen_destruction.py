@@ -330,9 +330,10 @@ def main(root):
     write(root, "Prefabs/Destruction/Building_Small.json", small())
     write(root, "Prefabs/Destruction/Building_Medium.json", medium())
     write(root, "Prefabs/Destruction/Building_Large.json", large())
-    write(root, "Prefabs/Destruction/Impact_Small.json", impact("Impact_Small", 1.0))
-    write(root, "Prefabs/Destruction/Impact_Medium.json", impact("Impact_Medium", 1.5))
-    write(root, "Prefabs/Destruction/Impact_Large.json", impact("Impact_Large", 2.2))
+    # impacts sized to the blocks they burst from
+    write(root, "Prefabs/Destruction/Impact_Small.json", impact("Impact_Small", 1.0 * BLOCK))
+    write(root, "Prefabs/Destruction/Impact_Medium.json", impact("Impact_Medium", 1.5 * BLOCK))
+    write(root, "Prefabs/Destruction/Impact_Large.json", impact("Impact_Large", 2.2 * BLOCK))
     write(root, "Prefabs/Destruction/WaterSplash.json", splash())
     write(root, "Prefabs/Destruction/SmokePuff.json", smoke())
     write(root, "Prefabs/Destruction/DestructionManagers.json", managers())
