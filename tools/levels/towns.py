@@ -328,7 +328,7 @@ class Town:
     # -------------------------------------------------------------- the rest of a stage scene
     def rig(self):
         """The touch controls, the creature and its three virtual cameras, the managers."""
-        walk_offset = (0.0, 25.0, -12.5)
+        walk_offset = (0.0, 30.0, -15.0)
         self.objs.append(obj("controls", "Controls", layer="UI", components=[
             {"type": "RectTransform"}, {"type": "Canvas", "fields": {"m_SortingOrder": -1}},
             {"type": "CanvasScaler", "fields": {"m_UiScaleMode": "ScaleWithScreenSize",
