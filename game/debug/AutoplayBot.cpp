@@ -112,8 +112,12 @@ void AutoplayBot::LiftFinger() {
     m_fingerDown = false;
 }
 
+bool AutoplayBot::Tappable(const eng::Button* button) {
+    return button && button->GetGameObject()->ActiveInHierarchy() && button->IsInteractable();
+}
+
 bool AutoplayBot::TapButton(eng::Button* button) {
-    if (!button || !button->GetGameObject()->ActiveInHierarchy() || !button->IsInteractable()) return false;
+    if (!Tappable(button)) return false;
     LiftFinger();
     m_fingerAt = ScreenCentre(button);
     eng::InputInjector::Press(FINGER, m_fingerAt);
@@ -127,18 +131,11 @@ eng::Button* AutoplayBot::VisibleButtonNamed(const char* name) {
     std::vector<eng::Button*> buttons;
     eng::GameObject::FindObjectsOfType(buttons);
     for (eng::Button* b : buttons)
-        if (b->GetGameObject()->Name() == name && b->GetGameObject()->ActiveInHierarchy() && b->IsInteractable())
-            return b;
+        if (b->GetGameObject()->Name() == name && Tappable(b)) return b;
     return nullptr;
 }
 
-bool AutoplayBot::TapVisibleButtonNamed(const char* name) {
-    std::vector<eng::Button*> buttons;
-    eng::GameObject::FindObjectsOfType(buttons);
-    for (eng::Button* b : buttons)
-        if (b->GetGameObject()->Name() == name && TapButton(b)) return true;
-    return false;
-}
+bool AutoplayBot::TapVisibleButtonNamed(const char* name) { return TapButton(VisibleButtonNamed(name)); }
 
 void AutoplayBot::Update() {
     const float dt = eng::Time::DeltaTime();
@@ -163,8 +160,7 @@ void AutoplayBot::Update() {
         m_nextButton = VisibleButtonNamed("NextLevelButton");
     }
     eng::Button* next = m_nextButton.Get();
-    if (next && (!next->GetGameObject()->ActiveInHierarchy() || !next->IsInteractable())) next = nullptr;
-    if (next) {
+    if (Tappable(next)) {
         m_levelEndTime += dt;
         if (m_levelEndTime >= LEVEL_END_PAUSE && m_tapTimer <= 0.0f && TapButton(next)) {
             m_nextButton.Reset();
@@ -256,16 +252,51 @@ void AutoplayBot::RefreshWorld() {
     std::vector<Building*> buildings;
     eng::GameObject::FindObjectsOfType(buildings);
     m_buildings.assign(buildings.begin(), buildings.end());
-    m_skipFound = m_shopFound = false;
+    m_skip.found = m_shop.found = false;
     std::vector<eng::Collider*> colliders;
     eng::GameObject::FindObjectsOfType(colliders);
     for (eng::Collider* c : colliders) {
         if (!c->IsTrigger()) continue;
-        if (!m_skipFound && c->GetGameObject()->CompareTag(TagsAndLayers::TAG_SKIP))
-            m_skipFound = true, m_skipAt = c->GetTransform()->Position();
-        if (!m_shopFound && c->GetGameObject()->CompareTag(TagsAndLayers::TAG_FACTORY))
-            m_shopFound = true, m_shopAt = c->GetTransform()->Position();
+        if (!m_skip.found && c->GetGameObject()->CompareTag(TagsAndLayers::TAG_SKIP)) FindZone(m_skip, c);
+        if (!m_shop.found && c->GetGameObject()->CompareTag(TagsAndLayers::TAG_FACTORY)) FindZone(m_shop, c);
     }
+}
+
+void AutoplayBot::FindZone(Zone& zone, const eng::Collider* trigger) {
+    zone.found = true;
+    zone.at = trigger->GetTransform()->Position();
+    // A zone lies in front of what it belongs to (the skip's box, the shop's counter), the nearest
+    // fixed collider: the way out of the zone away from it is the zone's front.
+    zone.out = eng::Vector3();
+    std::vector<eng::Collider*> near;
+    eng::Physics::OverlapSphere(zone.at, APPROACH_LOOK, near, eng::Physics::ALL_LAYERS,
+                                eng::QueryTriggerInteraction::Ignore);
+    static const int ground = eng::LayerMask::NameToLayer(TagsAndLayers::LAYER_GROUND);
+    float best = std::numeric_limits<float>::max();
+    eng::Vector3 owner;
+    for (const eng::Collider* c : near) {
+        if (c->AttachedRigidbody() || c->GetGameObject()->Layer() == ground) continue;
+        const eng::Vector3 centre = c->GetBounds().center;
+        const float d = Flat(centre, zone.at);
+        if (d < best) best = d, owner = centre;
+    }
+    if (best > 1e30f) return;
+    eng::Vector3 out = zone.at - owner;
+    out.y = 0.0f;
+    if (out.Magnitude() >= 1e-3f) zone.out = out.Normalized();
+}
+
+bool AutoplayBot::HeadFor(Zone& zone, Goal goal, eng::Vector3 at) {
+    if (!zone.found) return false;
+    // Entering the zone is what opens it (the shop, vomiting): a creature still standing in it from
+    // the last visit steps out first and comes back in.
+    const float d = Flat(zone.at, at);
+    if (d < REENTER_NEAR) zone.leaving = true;
+    if (zone.leaving && d > REENTER_FAR) zone.leaving = false;
+    m_goal = goal;
+    m_target = zone.leaving ? zone.at + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : Approach(zone, at);
+    m_hasTarget = true;
+    return true;
 }
 
 void AutoplayBot::Think(PlayerMovementBase* player) {
@@ -275,7 +306,7 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     const auto none = [](const auto& refs) {
         return std::none_of(refs.begin(), refs.end(), [](const auto& r) { return static_cast<bool>(r); });
     };
-    const bool incomplete = none(m_rows) || none(m_buildings) || !m_skipFound || !m_shopFound;
+    const bool incomplete = none(m_rows) || none(m_buildings) || !m_skip.found || !m_shop.found;
     if (m_worldOf != player || (incomplete && m_worldTimer <= 0.0f)) {
         m_worldTimer = WORLD_REFRESH;
         m_worldOf = player;
@@ -290,20 +321,7 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
         m_goal = Goal::NONE;
         return;
     }
-    if (cash >= cheapest) {
-        const eng::Vector3 shop = m_shopAt;
-        if (m_shopFound) {
-            // The shop opens on entering its zone: a creature still standing in it from the last
-            // visit steps out first and comes back in.
-            const float d = Flat(shop, at);
-            if (d < REENTER_NEAR) m_leavingShop = true;
-            if (m_leavingShop && d > REENTER_FAR) m_leavingShop = false;
-            m_goal = Goal::SHOP;
-            m_target = m_leavingShop ? shop + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : Approach(shop, at);
-            m_hasTarget = true;
-            return;
-        }
-    }
+    if (cash >= cheapest && HeadFor(m_shop, Goal::SHOP, at)) return;
     // Nearest rubble lying on the ground, and the nearest building still standing.
     float bestRubble = std::numeric_limits<float>::max();
     eng::Vector3 rubbleAt;
@@ -358,20 +376,9 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     const bool haulPays = carried >= MIN_HAUL && carried >= needed;
     const bool nothingLeft = !rubbleNear && bestBuilding > 1e30f;
     if (carried > 0 && (haulPays || carried >= MAX_HAUL || (nothingLeft && carried >= needed) ||
-                        (nothingLeft && bestRubble > 1e30f))) {
-        const eng::Vector3 skip = m_skipAt;
-        if (m_skipFound) {
-            // As with the shop: vomiting starts on entering the zone, so a creature already in it
-            // steps out and comes back in.
-            const float d = Flat(skip, at);
-            if (d < REENTER_NEAR) m_leavingSkip = true;
-            if (m_leavingSkip && d > REENTER_FAR) m_leavingSkip = false;
-            m_goal = Goal::VOMIT;
-            m_target = m_leavingSkip ? skip + eng::Vector3(0.0f, 0.0f, -REENTER_FAR - 2.0f) : Approach(skip, at);
-            m_hasTarget = true;
-            return;
-        }
-    }
+                        (nothingLeft && bestRubble > 1e30f)) &&
+        HeadFor(m_skip, Goal::VOMIT, at))
+        return;
     if (rubbleNear) {
         m_goal = Goal::COLLECT;
         m_target = rubbleAt;
@@ -386,31 +393,14 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     }
 }
 
-eng::Vector3 AutoplayBot::Approach(eng::Vector3 zone, eng::Vector3 at) {
-    // A zone lies in front of what it belongs to (the skip's box, the shop's counter): from behind,
-    // the creature first walks to a point out in front of it, so that it goes round the thing
-    // rather than into the pocket between it and the zone.
-    std::vector<eng::Collider*> near;
-    eng::Physics::OverlapSphere(zone, APPROACH_LOOK, near, eng::Physics::ALL_LAYERS, eng::QueryTriggerInteraction::Ignore);
-    static const int ground = eng::LayerMask::NameToLayer(TagsAndLayers::LAYER_GROUND);
-    float best = std::numeric_limits<float>::max();
-    eng::Vector3 owner;
-    for (const eng::Collider* c : near) {
-        if (c->AttachedRigidbody() || c->GetGameObject()->Layer() == ground) continue;
-        const eng::Vector3 centre = c->GetBounds().center;
-        const float d = Flat(centre, zone);
-        if (d < best) best = d, owner = centre;
-    }
-    if (best > 1e30f) return zone;
-    eng::Vector3 out = zone - owner;
-    out.y = 0.0f;
-    if (out.Magnitude() < 1e-3f) return zone;
-    out = out.Normalized();
-    const eng::Vector3 front = zone + out * APPROACH_OUT;
-    eng::Vector3 from = at - zone;
+eng::Vector3 AutoplayBot::Approach(const Zone& zone, eng::Vector3 at) const {
+    // From behind the zone the creature first walks to a point out in front of it, so that it goes
+    // round what the zone belongs to rather than into the pocket between the two; from in front,
+    // the way to the zone is clear.
+    if (zone.out.Magnitude() < 1e-3f) return zone.at;
+    eng::Vector3 from = at - zone.at;
     from.y = 0.0f;
-    // Behind the zone: the point in front first. From in front, the way to the zone is clear.
-    return eng::Vector3::Dot(from, out) < 0.0f ? front : zone;
+    return eng::Vector3::Dot(from, zone.out) < 0.0f ? zone.at + zone.out * APPROACH_OUT : zone.at;
 }
 
 eng::Vector3 AutoplayBot::AroundObstacles(eng::Vector3 at, eng::Vector3 to, float dt) {

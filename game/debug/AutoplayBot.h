@@ -15,6 +15,7 @@
 
 namespace eng {
 class Button;
+class Collider;
 class Transform;
 }  // namespace eng
 class PlayerMovementBase;
@@ -86,7 +87,18 @@ private:
     eng::Button* VisibleButtonNamed(const char* name);
     PlayerMovementBase* Player();
     void RefreshWorld();
-    eng::Vector3 Approach(eng::Vector3 zone, eng::Vector3 at);
+    /// The skip's or the shop's zone: where it is, the way out of its front, and whether the
+    /// creature is stepping out of it to come back in.
+    struct Zone {
+        eng::Vector3 at, out;
+        bool found = false;
+        bool leaving = false;
+    };
+    void FindZone(Zone& zone, const eng::Collider* trigger);
+    /// Sets the way to the zone as the target; false when the town has no such zone.
+    bool HeadFor(Zone& zone, Goal goal, eng::Vector3 at);
+    eng::Vector3 Approach(const Zone& zone, eng::Vector3 at) const;
+    static bool Tappable(const eng::Button* button);
 
     eng::Ref<PlayerMovementBase> m_player;
     Goal m_goal = Goal::NONE;
@@ -103,8 +115,7 @@ private:
     eng::Ref<eng::Button> m_nextButton;
     std::vector<eng::Ref<ShopUpgradeComponent>> m_rows;
     std::vector<eng::Ref<Building>> m_buildings;
-    eng::Vector3 m_skipAt, m_shopAt;
-    bool m_skipFound = false, m_shopFound = false;
+    Zone m_skip, m_shop;
     float m_worldTimer = 0.0f;
     const PlayerMovementBase* m_worldOf = nullptr;
     bool Ignored(eng::Vector3 p) const;
@@ -120,8 +131,6 @@ private:
     float m_sinceProgress = 0.0f;
     float m_backOffTimer = 0.0f;
     bool m_subscribed = false;
-    bool m_leavingShop = false;
-    bool m_leavingSkip = false;
     bool m_detouring = false;
     float m_detourSign = 1.0f;
     float m_bestDistance = 0.0f;
