@@ -9,6 +9,7 @@
 #include "game/core/levels/LevelManager.h"
 #include "game/core/savedata/JsonValue.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/SimpleBank.h"
 #include "game/economy/ShopUpgradeType.h"
 #include "game/player/PlayerMovementBase.h"
 #include "engine/object/GameObject.h"
@@ -43,6 +44,12 @@ void OnLevelComplete() {
     int level = LevelManager::CurrentLevel() - 1;
     if (level < 0) level = 0;
     S().figures.levelsComplete.emplace_back(level, eng::Time::GameTimeAsDouble());
+    // The cash the level moved to the bank left the balance before this event: banked, not spent.
+    if (GameManager::Exist()) {
+        const int64_t banked = GameManager::Instance()->LevelCoins();
+        S().figures.cashSpent -= banked;
+        S().figures.cashBanked += banked;
+    }
     // What the creature still carries goes with the town: swallowed, never paid.
     if (const auto* creature = eng::GameObject::FindObjectOfType<PlayerMovementBase>())
         S().figures.rubbleLeftInTowns += creature->CollectedGarbage();
@@ -71,6 +78,8 @@ void Report() {
     eng::RunReport::Set("cash_earned", f.cashEarned);
     eng::RunReport::Set("cash_spent", f.cashSpent);
     eng::RunReport::Set("cash_lowest", f.cashLowest);
+    eng::RunReport::Set("cash_banked", f.cashBanked);
+    eng::RunReport::Set("coins", ZDGameplay::SimpleBank::Exist() ? ZDGameplay::SimpleBank::Instance()->Money() : 0);
     eng::RunReport::Set("buildings_destroyed", f.buildingsDestroyed);
     JsonValue upgrades = JsonValue::MakeDictionary();
     for (ShopUpgradeType t : {ShopUpgradeType::SPEED, ShopUpgradeType::SPIKES, ShopUpgradeType::MASS}) {

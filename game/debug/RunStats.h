@@ -11,7 +11,8 @@ struct RunStatsFigures {
     int64_t rubbleSwallowed = 0;
     int64_t rubbleLeftInTowns = 0;  ///< carried when a level was completed, so never vomited
     int64_t cashEarned = 0;
-    int64_t cashSpent = 0;
+    int64_t cashSpent = 0;   ///< paid in the shop
+    int64_t cashBanked = 0;  ///< left over at a town's end, moved to the bank as coins
     int64_t cashLowest = 0;
     int64_t buildingsDestroyed = 0;
     std::map<int, int> upgrades;  ///< purchases per upgrade type

@@ -1,5 +1,6 @@
 #include "game/core/flow/GameManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/content/TypeRegistry.h"
@@ -7,12 +8,14 @@
 #include "engine/ui/Canvas.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/Umbrella.h"
+#include "game/core/Zandro.h"
 #include "game/core/flow/GameScreenManager.h"
 #include "game/core/levels/LevelManager.h"
 #include "game/core/savedata/JsonValue.h"
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/SimpleBank.h"
 #include "game/presentation/PopUpInfo.h"
 
 using ID = GameScreenManager::ScreenID;
@@ -94,6 +97,15 @@ void GameManager::StageComplete() {
     const bool lastStage = levels->IsLastStage();
     if (auto* progress = Progress()) progress->CompleteStage(levels->CurrentLevelSize(), -1, -1);
     if (lastStage) {
+        // The town's cash is worth nothing in the next one: what is left becomes the bank's coins.
+        m_levelCoins = 0;
+        auto* resources = ZDGameplay::ResourcesManager::Instance();
+        if (resources->IsRegistered(PLAYER_CASH)) {
+            m_levelCoins = std::max<int64_t>(0, resources->GetResource(PLAYER_CASH));
+            resources->OverrideValue(PLAYER_CASH, 0);
+        }
+        if (m_levelCoins > 0) ZDGameplay::SimpleBank::Instance()->AddMoney(m_levelCoins, "level_complete");
+        Zandro::Save();
         GameScreenManager::ReplaceScreen(ID::LEVEL_COMPLETE, false);
         GameplayEvents::SendLevelCompleteEvent();
     } else {

@@ -2,6 +2,8 @@
 // The game flow: the root canvas and the first screen, the stage loads, and the moves between
 // start, play, game over, stage complete and restart. Level content ends a stage or the game by
 // calling StageComplete or GameOver.
+#include <cstdint>
+
 #include "engine/object/Ref.h"
 #include "game/core/SceneSingleton.h"
 
@@ -21,7 +23,11 @@ public:
 
     void StartGame();
     void GameOver();
+    /// Ends the stage. After a level's last stage the cash left over goes to the bank as coins
+    /// (LevelCoins), so that the next town starts at 0 and is paid for with its own rubble.
     void StageComplete();
+    /// The coins the last completed level moved to the bank (0 before the first).
+    int64_t LevelCoins() const { return m_levelCoins; }
     /// Unloads the stage and shows the start screen, which starts play again while the current
     /// stage loads.
     void Restart();
@@ -32,4 +38,7 @@ public:
     void Reflect(eng::FieldVisitor& v) override;
 
     eng::Ref<eng::Canvas> m_canvas;
+
+private:
+    int64_t m_levelCoins = 0;
 };

@@ -7,19 +7,10 @@
 #include "engine/ui/Text.h"
 #include "game/core/Zandro.h"
 #include "game/core/flow/GameManager.h"
-#include "game/economy/ResourcesManager.h"
+#include "game/economy/SimpleBank.h"
 #include "game/presentation/InGameRVOfferedAnalyticsButton.h"
 #include "game/presentation/PopUpFullScreenFade.h"
 
-namespace {
-int64_t Cash() {
-    if (!ZDGameplay::ResourcesManager::Exist()) return 0;
-    auto* resources = ZDGameplay::ResourcesManager::Instance();
-    return resources->IsRegistered(GameManager::PLAYER_CASH)
-               ? resources->GetResource(GameManager::PLAYER_CASH)
-               : 0;
-}
-}  // namespace
 
 void LevelCompleteScreen::ResetGame() {
     // The next stage comes in behind a full-screen fade. A second press while it fades does nothing.
@@ -28,28 +19,30 @@ void LevelCompleteScreen::ResetGame() {
 }
 
 void LevelCompleteScreen::Start() {
-    m_offeredCash = Cash();
+    m_offeredCoins = GameManager::Exist() ? GameManager::Instance()->LevelCoins() : 0;
     eng::GameObject* offer = m_rewardOffer.Get();
     if (!offer) return;
-    offer->SetActive(m_offeredCash > 0);
-    if (m_offeredCash <= 0) return;
+    offer->SetActive(m_offeredCoins > 0);
+    if (m_offeredCoins <= 0) return;
     if (eng::Text* text = m_rewardText.Get())
-        text->SetText("DOUBLE CASH  +$" + std::to_string(m_offeredCash));
+        text->SetText("DOUBLE COINS  +" + std::to_string(m_offeredCoins));
     if (auto* analytics = offer->GetComponent<ZDCore::UI::InGameRVOfferedAnalyticsButton>())
-        analytics->SetOfferReward("double_cash_" + std::to_string(m_offeredCash));
+        analytics->SetOfferReward("double_coins_" + std::to_string(m_offeredCoins));
 }
 
 void LevelCompleteScreen::OnRewardOfferPressed() {
-    if (m_rewarded || m_offeredCash <= 0) return;
+    if (m_rewarded || m_offeredCoins <= 0) return;
     eng::Ref<LevelCompleteScreen> self(this);
     Zandro::ShowRewardAd(
-        "level_complete_double_cash",
+        "level_complete_double_coins",
         [self] {
             LevelCompleteScreen* screen = self.Get();
             if (!screen || screen->m_rewarded) return;
             screen->m_rewarded = true;
-            ZDGameplay::ResourcesManager::Instance()->Add(GameManager::PLAYER_CASH, screen->m_offeredCash);
-            if (eng::Text* text = screen->m_rewardText.Get()) text->SetText("CASH DOUBLED!");
+            ZDGameplay::SimpleBank::Instance()->AddMoney(screen->m_offeredCoins, "level_complete_offer",
+                                                         "rewarded_video");
+            Zandro::Save();
+            if (eng::Text* text = screen->m_rewardText.Get()) text->SetText("COINS DOUBLED!");
             if (eng::GameObject* offer = screen->m_rewardOffer.Get())
                 if (auto* button = offer->GetComponent<eng::Button>()) button->SetInteractable(false);
         },

@@ -9,24 +9,24 @@ namespace eng {
 class Text;
 }
 
-/// Shown when the last stage of a level is complete; its button plays on. It offers a rewarded
-/// video that doubles the cash the player holds.
+/// Shown when the last stage of a level is complete; its button plays on. The town's leftover cash
+/// has gone to the bank as coins; the card offers a rewarded video that doubles those coins.
 class LevelCompleteScreen : public ZDUserInterface::Screen {
 public:
     /// Restarts the flow on the next stage, behind a fade.
     void ResetGame();
-    /// Shows the offer when there is cash to double.
+    /// Shows the offer when the level brought coins to double.
     void Start() override;
-    /// Plays the rewarded video; when it has been watched, the cash is doubled.
+    /// Plays the rewarded video; when it has been watched, the level's coins are paid again.
     void OnRewardOfferPressed();
-    /// The cash the offer adds: what the player holds now.
-    int64_t OfferedCash() const { return m_offeredCash; }
+    /// The coins the offer adds: what the level moved to the bank.
+    int64_t OfferedCoins() const { return m_offeredCoins; }
     void Reflect(eng::FieldVisitor& v) override;
 
     eng::Ref<eng::GameObject> m_rewardOffer;  ///< the offer's button
     eng::Ref<eng::Text> m_rewardText;
 
 private:
-    int64_t m_offeredCash = 0;
+    int64_t m_offeredCoins = 0;
     bool m_rewarded = false;
 };

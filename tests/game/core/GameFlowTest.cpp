@@ -24,6 +24,7 @@
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/SimpleBank.h"
 #include "game/presentation/PopUpFullScreenFade.h"
 #include "game/player/PlayerManager.h"
 #include "harness/TestEngine.h"
@@ -288,32 +289,47 @@ TEST_F(GameFlowTest, ATownCardOfTheLevelSelectStartsThatLevelFromItsFirstStage) 
     EXPECT_EQ(Sent("RestartedGame"), 1);
 }
 
-TEST_F(GameFlowTest, TheLevelCompleteOfferDoublesTheCashAndReportsTheOffer) {
+TEST_F(GameFlowTest, ATownsLeftoverCashBecomesCoinsThatTheOfferDoubles) {
     ColdStart();
-    ZDGameplay::ResourcesManager::Instance()->Add(GameManager::PLAYER_CASH, 40);
+    auto* resources = ZDGameplay::ResourcesManager::Instance();
+    auto* bank = ZDGameplay::SimpleBank::Instance();
+    resources->Add(GameManager::PLAYER_CASH, 40);
+    const int64_t coinsBefore = bank->Money();
     std::vector<std::string> reported;
     auto record = [&](const std::string& name, const std::string& params) {
         if (name == "in_game_rv_offered") reported.push_back(params);
     };
     ZDCore::Umbrella::Analytics()->EventSent += record;
-    GameScreenManager::ReplaceScreen(ID::LEVEL_COMPLETE);
+    GameManager::Instance()->StageComplete();
     engine.Step();
     auto* screen = dynamic_cast<LevelCompleteScreen*>(Top());
     ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(resources->GetResource(GameManager::PLAYER_CASH), 0) << "the next town starts with no cash";
+    EXPECT_EQ(bank->Money(), coinsBefore + 40) << "the leftover cash went to the bank";
     ASSERT_TRUE(screen->m_rewardOffer->ActiveSelf());
-    EXPECT_EQ(screen->m_rewardText->GetText(), "DOUBLE CASH  +$40");
+    EXPECT_EQ(screen->m_rewardText->GetText(), "DOUBLE COINS  +40");
     screen->m_rewardOffer->GetComponent<eng::Button>()->Press();
-    EXPECT_EQ(ZDGameplay::ResourcesManager::Instance()->GetResource(GameManager::PLAYER_CASH), 80)
-        << "the video counts as watched at once";
+    EXPECT_EQ(bank->Money(), coinsBefore + 80) << "the video counts as watched at once";
+    EXPECT_EQ(resources->GetResource(GameManager::PLAYER_CASH), 0) << "the offer pays coins, not cash";
     screen->m_rewardOffer->GetComponent<eng::Button>()->Press();
-    EXPECT_EQ(ZDGameplay::ResourcesManager::Instance()->GetResource(GameManager::PLAYER_CASH), 80) << "once";
+    EXPECT_EQ(bank->Money(), coinsBefore + 80) << "once";
     EXPECT_TRUE(reported.empty()) << "reported when the offer goes";
     GameScreenManager::ReplaceScreen(ID::GAME_SCREEN);
     engine.Step();
     ZDCore::Umbrella::Analytics()->EventSent -= record;
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_NE(reported[0].find("\"bool_0\":true"), std::string::npos) << reported[0];
-    EXPECT_NE(reported[0].find("double_cash_40"), std::string::npos) << reported[0];
+    EXPECT_NE(reported[0].find("double_coins_40"), std::string::npos) << reported[0];
+}
+
+TEST_F(GameFlowTest, ALevelCompleteWithNoCashLeftOffersNothing) {
+    ColdStart();
+    GameManager::Instance()->StageComplete();
+    engine.Step();
+    auto* screen = dynamic_cast<LevelCompleteScreen*>(Top());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->OfferedCoins(), 0);
+    EXPECT_FALSE(screen->m_rewardOffer->ActiveSelf());
 }
 
 }  // namespace
