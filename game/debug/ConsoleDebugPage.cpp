@@ -805,7 +805,9 @@ void ConsoleDebugPage::ToggleOnScreenView() {
     if (p->ActiveSelf()) v->ResetView();
 }
 
-void ConsoleDebugPage::ToggleLoggingEnabled() { SetConsoleEnabled(!GetConsoleEnabled(false)); }
+// The opposite of what the button shows (with the key absent, "the stored value or off" would
+// store on while capturing is already on, and the first tap would change nothing).
+void ConsoleDebugPage::ToggleLoggingEnabled() { SetConsoleEnabled(!m_loggingEnabled); }
 
 void ConsoleDebugPage::ToggleCollapseLogs() {
     m_areLogsCollapsed = !m_areLogsCollapsed;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <typeinfo>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -215,6 +216,8 @@ eng::Transform* ZandroDebugPage::GridTransform() const {
 }
 
 void ZandroDebugPage::AddTextStringsToList() {
+    // The versions and the vendor identifier are the "Core" page's (the base page's) own content.
+    if (typeid(*this) != typeid(ZandroDebugPage)) return;
     const std::string vendor = ZDCore::Umbrella::Core() ? ZDCore::Umbrella::Core()->VendorId() : std::string();
     CreateTextStrings({"Version:0.0.1.0", eng::Color::black(), FONT, eng::TextAnchor::MiddleCenter});
     CreateTextStrings({"Editor Version: " + eng::Application::Version(), eng::Color::black(), FONT,

@@ -35,6 +35,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
@@ -103,7 +105,12 @@ void HashtableDebugPageBase::AddTextStringsToList() {
 
 eng::FrameTask HashtableDebugPageBase::FitCellWidth() {
     co_await eng::WaitSeconds(0.0f);
-    SetAutomaticallyGridXSize();
+    // The rows fill the scroll area (a little narrower than the page, for its scroll bar).
+    if (eng::ScrollRect* scroll = m_scrollView.Get()) {
+        if (auto* rt = scroll->GetGameObject()->GetComponent<eng::RectTransform>()) SetGridXPosition(rt->GetRect().width);
+    } else {
+        SetAutomaticallyGridXSize();
+    }
 }
 
 void HashtableDebugPageBase::Start() {
@@ -473,10 +480,12 @@ void GraphicsDebugPage::AddField(std::function<std::string()> label, ContentType
                                  std::function<void(const std::string&)> set) {
     ZandroDebugText* t = CreateTextStrings(BlackText(label()));
     m_rows.push_back({{}, t, std::move(label)});
-    CreateInputFields({"", type, [this, set](const std::string& v) {
-                           set(v);
-                           RefreshLabels();
-                       }});
+    ZandroDebugInputField* field = CreateInputFields({"", type, [this, set](const std::string& v) {
+                                                          set(v);
+                                                          RefreshLabels();
+                                                      }});
+    if (eng::InputField* f = field->m_inputField.Get())
+        if (auto* placeholder = dynamic_cast<eng::Text*>(f->Placeholder())) placeholder->SetText("tap to type a new value");
 }
 
 std::string GraphicsDebugPage::StatisticsText() const {

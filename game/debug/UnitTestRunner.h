@@ -125,8 +125,8 @@ private:
     std::string m_methodName;
     bool m_outputCallback = false;
     bool m_onFinishedCallback = false;
-    std::shared_ptr<ZDUnitTestCallback> m_callback;
     TestMethod m_methodInfo;
+    std::shared_ptr<ZDUnitTestCallback> m_callback;
 };
 
 class ZDUnitTestNodeManager {
