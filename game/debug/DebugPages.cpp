@@ -1059,6 +1059,10 @@ void ProjectDebugPage::OnActionRegistered(const ProjectPageActions::Action& acti
 void ProjectDebugPage::AddFunctionButtonsToList() {
     const eng::Color green = eng::Color::green();
     const eng::Color white = eng::Color::white();
+    // The state first, where a tester looks: cash, the last in-game test run, offline earnings.
+    m_cashText = CreateTextStrings(BlackText("Cash: -"));
+    m_testsText = CreateTextStrings(BlackText("In-game tests: not run"));
+    m_offlineText = CreateTextStrings(BlackText(OfflineValueText()));
     CreateButton({"Give Cash", [] { GiveCash(GIVE_MONEY); }, green, white});
     CreateButton({"Give Money",
                   [] {
@@ -1101,11 +1105,7 @@ void ProjectDebugPage::AddFunctionButtonsToList() {
                   eng::Color::red(), eng::Color::white()});
 }
 
-void ProjectDebugPage::AddTextStringsToList() {
-    m_cashText = CreateTextStrings(BlackText("Cash: -"));
-    m_offlineText = CreateTextStrings(BlackText(OfflineValueText()));
-    m_testsText = CreateTextStrings(BlackText("In-game tests: not run"));
-}
+void ProjectDebugPage::AddTextStringsToList() {}
 
 std::string ProjectDebugPage::OfflineValueText() const {
     // The game has no upgrade model with offline earnings yet: the value reads as its default.
