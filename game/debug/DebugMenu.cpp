@@ -46,8 +46,6 @@ constexpr int FONT = ZandroDebugMenu::m_overallFontSize;
 // A round-cornered look for the menu's buttons (the panel and the pages stay plain).
 void Rounded(eng::UIImage* image) { image->SetCornerRadius(18.0f); }
 
-std::string ProductName() { return "Town Crunch"; }
-
 }  // namespace
 
 // ============================================================================ the menu
@@ -117,6 +115,7 @@ eng::FrameTask ZandroDebugMenu::FinishPages() {
         if (auto* rt = panel->GetComponent<eng::RectTransform>()) rt->SetAnchoredPosition({0, 0});
         else panel->GetTransform()->SetLocalPosition(m_initialPos);
     }
+    if (auto* raycaster = GetGameObject()->GetComponent<eng::GraphicRaycaster>()) raycaster->SetEnabled(false);
     m_ready = true;
 }
 
@@ -163,6 +162,7 @@ void ZandroDebugMenu::OnTogglePressed() {
     if (eng::GameObject* panel = m_menuContainer.Get()) {
         const bool open = !panel->ActiveSelf();
         panel->SetActive(open);
+        if (auto* raycaster = GetGameObject()->GetComponent<eng::GraphicRaycaster>()) raycaster->SetEnabled(open);
         if (eng::Text* t = m_menuButtonText.Get()) t->SetText(open ? "x" : "-");
         // Each frame a page shows counts; the readout starts from the real frame time.
         if (open && m_deltaTime <= 0.0f) m_deltaTime = eng::Time::UnscaledDeltaTime();
@@ -632,6 +632,12 @@ ZandroDebugMenu* DebugMenuCreatorTool::CreateDebugMenu() {
     auto* menuImage = menuButton->AddComponent<eng::UIImage>();
     menuImage->SetColor(eng::Color(1, 1, 1, 0.85f));
     Rounded(menuImage);
+    // The button has a canvas and raycaster of its own: while the menu is closed the root's raycaster
+    // is off, and finding what a touch hits costs this one small button only.
+    auto* buttonCanvas = menuButton->AddComponent<eng::Canvas>();
+    buttonCanvas->SetOverrideSorting(true);
+    buttonCanvas->SetSortingOrder(20001);
+    menuButton->AddComponent<eng::GraphicRaycaster>();
     auto* mb = menuButton->AddComponent<eng::Button>();
     mb->SetTransition(eng::Selectable::Transition::None);
     mb->OnClick().AddListener(eng::Bind(menu, &ZandroDebugMenu::OnTogglePressed));
