@@ -157,9 +157,10 @@ void HashtableDebugPageBase::DisplayHashtable() {
         behaviour->m_active = false;
         behaviour->m_parentColour = GetParentButtonColor();
         behaviour->m_childColour = GetChildButtonColor();
-        b->m_config.m_callBack = [behaviour, this, key] {
+        const std::string rowKey = key;  // a structured binding cannot be captured (C++17 rules of clang 14)
+        b->m_config.m_callBack = [behaviour, this, rowKey] {
             behaviour->Toggle();
-            CustomHashtableButtonClicked(key);
+            CustomHashtableButtonClicked(rowKey);
         };
         m_buttonsDictionary[key] = go;
         AddNested(key, *value, 1, behaviour, behaviour);
