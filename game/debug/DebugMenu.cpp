@@ -595,14 +595,7 @@ ZandroDebugMenu* DebugMenuCreatorTool::CreateDebugMenu() {
         eng::GameObject::Create("EventSystem")->AddComponent<eng::EventSystem>();
     }
     // 1. the root
-    eng::GameObject* root = eng::GameObject::Create("DebugMenu");
-    auto* canvas = root->AddComponent<eng::Canvas>();
-    canvas->SetSortingOrder(20000);
-    auto* scaler = root->AddComponent<eng::CanvasScaler>();
-    scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({1242, 2208});
-    scaler->SetScreenMatchMode(eng::CanvasScaler::ScreenMatchMode::Expand);
-    root->AddComponent<eng::GraphicRaycaster>();
+    eng::GameObject* root = Ui::CreateRootCanvas("DebugMenu", 20000);
     auto* menu = root->AddComponent<ZandroDebugMenu>();
     root->AddComponent<DebugPageCreator>();
     root->AddComponent<ZandroDebugPopUpCreator>();

@@ -4,7 +4,10 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -44,6 +47,17 @@ eng::Text* CreateFillParentText(eng::Transform* parent, const std::string& name,
     eng::GameObject* go = eng::GameObject::Create(name, parent);
     AddRectTransform(go);
     return AddTextComponent(go, textValue, colour, maxSize, autoResizeText, fontSize);
+}
+
+eng::GameObject* CreateRootCanvas(const std::string& name, int sortingOrder) {
+    eng::GameObject* root = eng::GameObject::Create(name);
+    root->AddComponent<eng::Canvas>()->SetSortingOrder(sortingOrder);
+    auto* scaler = root->AddComponent<eng::CanvasScaler>();
+    scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({1242, 2208});
+    scaler->SetScreenMatchMode(eng::CanvasScaler::ScreenMatchMode::Expand);
+    root->AddComponent<eng::GraphicRaycaster>();
+    return root;
 }
 
 std::string NameFromLabel(const std::string& label) {

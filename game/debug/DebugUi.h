@@ -31,6 +31,9 @@ eng::Text* AddTextComponent(eng::GameObject* obj, const std::string& textValue, 
 /// A new stretched child named `name` carrying such a text.
 eng::Text* CreateFillParentText(eng::Transform* parent, const std::string& name, const std::string& textValue,
                                 eng::Color colour, int maxSize = 100, bool autoResizeText = true, int fontSize = 60);
+/// A screen-space overlay canvas object drawn at `sortingOrder`, scaled from the 1242 x 2208
+/// reference screen (expand), with a raycaster.
+eng::GameObject* CreateRootCanvas(const std::string& name, int sortingOrder);
 /// 8-bit RGBA.
 inline eng::Color Rgba(int r, int g, int b, int a = 255) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};

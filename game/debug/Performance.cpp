@@ -102,14 +102,7 @@ void InGameFPS::UpdateFPSTextColor(float fps) {
 }
 
 InGameFPS* FPSUICreatorTool::CreateFPSCanvas() {
-    eng::GameObject* root = eng::GameObject::Create("FPSCanvas");
-    auto* canvas = root->AddComponent<eng::Canvas>();
-    canvas->SetSortingOrder(19999);
-    auto* scaler = root->AddComponent<eng::CanvasScaler>();
-    scaler->SetUiScaleMode(eng::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({1242, 2208});
-    scaler->SetScreenMatchMode(eng::CanvasScaler::ScreenMatchMode::Expand);
-    root->AddComponent<eng::GraphicRaycaster>();
+    eng::GameObject* root = Ui::CreateRootCanvas("FPSCanvas", 19999);
     auto* fps = root->AddComponent<InGameFPS>();
     eng::GameObject* panel = nullptr;
     eng::Text* text = nullptr;
