@@ -52,8 +52,7 @@ eng::Button* BarButton(eng::Transform* parent, const char* name, const std::stri
     auto* le = go->AddComponent<eng::LayoutElement>();
     if (width > 0) le->SetPreferredWidth(width);
     else le->SetFlexibleWidth(1);
-    eng::Text* t = CreateFillParentText(go->GetTransform(), "Text", label, BAR_TEXT, 60, true, 60);
-    (void)t;
+    CreateFillParentText(go->GetTransform(), "Text", label, BAR_TEXT, 60, true, 60);
     return b;
 }
 
@@ -315,8 +314,6 @@ void ConsoleViewDebugMenu::InitialiseLogElement(Row& row) {
     badge->SetActive(false);
     row.badge = badge;
     row.go = go;
-    ConsoleLog** bound = nullptr;
-    (void)bound;
     const size_t index = m_rows.size();
     b->OnClick().AddListener(eng::Bind(this, [this, index] {
         if (index < m_rows.size()) RowTapped(m_rows[index].log);

@@ -59,11 +59,9 @@ TEST(DebugPages, DisableAllStoresOnceAndAsksForARestartPerSystem) {
     zdtest::DebugMenuFixture f;
     auto* page = dynamic_cast<DebuggerSettingsDebugPage*>(f.menu->FindPage("Debugger Settings"));
     ASSERT_NE(page, nullptr);
-    // Without a settings asset there are no defaults, so no system toggles: give it two.
-    page->m_debuggerSettings = {{SharedSystems::Systems::AUDIO, true}, {SharedSystems::Systems::CORE, true}};
-    for (const auto& s : page->m_debuggerSettings)
-        page->m_toggleInstances.push_back(page->CreateToggle(
-            {s.SystemName(), [page](const std::string& n, bool on, bool save) { page->SystemSwitched(n, on, save); }}));
+    // One toggle per logging channel, from the settings asset in the content.
+    const size_t systems = page->ToggleInstances().size();
+    ASSERT_EQ(systems, static_cast<size_t>(SharedSystems::Systems::MAX_SYSTEMS));
     std::vector<ZandroDebugPopUp*> before;
     eng::GameObject::FindObjectsOfType(before, true);
     const int stores = page->Stores();
@@ -71,7 +69,7 @@ TEST(DebugPages, DisableAllStoresOnceAndAsksForARestartPerSystem) {
     EXPECT_EQ(page->Stores(), stores + 1);
     std::vector<ZandroDebugPopUp*> after;
     eng::GameObject::FindObjectsOfType(after, true);
-    EXPECT_EQ(after.size(), before.size() + 2);
+    EXPECT_EQ(after.size(), before.size() + systems);
     for (const auto& s : page->Settings()) EXPECT_FALSE(s.m_isEnabled);
     EXPECT_THROW(page->SystemSwitched("NO_SUCH_SYSTEM", true, false), std::invalid_argument);
 }
