@@ -1,5 +1,5 @@
 // The developer tooling's cost. The frame of a headless engine holding a town's worth of objects
-// (20,000, as many as a town's wall blocks) without the tooling, with the frame-rate overlay shown
+// (20,000, as many as a town's wall blocks) and a HUD element that moves every frame, without the tooling, with the frame-rate overlay shown
 // (and its collector raising the frame rate four times a second), with the debug menu built and
 // closed, and with it open on the console. The overlay's cost is the difference between the first
 // two (target: under 20 us a frame); a closed menu should cost nothing measurable. Then the log
@@ -11,6 +11,11 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/base/Time.h"
+#include "engine/object/Behaviour.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
 #include "engine/object/GameObject.h"
 #include "engine/runtime/Engine.h"
 #include "game/debug/ConsoleDebugPage.h"
@@ -20,6 +25,16 @@
 namespace {
 
 constexpr int TOWN_OBJECTS = 20000;
+
+// A HUD element that moves every frame, as the game's edge arrows and follow labels do: the UI lays
+// its canvases out each frame, so what the tooling adds to every canvas walk shows.
+class MovingMarker : public eng::Behaviour {
+public:
+    eng::Ref<eng::RectTransform> rect;
+    void Update() override {
+        if (eng::RectTransform* r = rect.Get()) r->SetAnchoredPosition({static_cast<float>(eng::Time::FrameCount() % 200), 0});
+    }
+};
 enum class Tooling { NONE, OVERLAY, MENU_CLOSED, MENU_OPEN_CONSOLE };
 
 struct World {
@@ -32,6 +47,12 @@ struct World {
         for (int i = 0; i < TOWN_OBJECTS; ++i)
             eng::GameObject::Create("Block")->GetTransform()->SetPosition(
                 {static_cast<float>(i % 100), 0, static_cast<float>(i / 100)});
+        eng::GameObject* hud = eng::GameObject::Create("Hud");
+        hud->AddComponent<eng::Canvas>();
+        eng::GameObject* marker = eng::GameObject::Create("Marker", hud->GetTransform());
+        auto* rect = marker->AddComponent<eng::RectTransform>();
+        marker->AddComponent<eng::UIImage>();
+        hud->AddComponent<MovingMarker>()->rect = rect;
         if (tooling == Tooling::OVERLAY) {
             auto* fps = ZDDebug::Performance::FPSUICreatorTool::CreateFPSCanvas();
             fps->GetGameObject()->AddComponent<ZDDebug::Performance::PerformanceDataCollector>();

@@ -798,6 +798,7 @@ void ConsoleDebugPage::ToggleOnScreenView() {
     eng::GameObject* p = v ? v->Panel() : nullptr;
     if (!p) return;
     p->SetActive(!p->ActiveSelf());
+    if (ZandroDebugMenu* menu = GetMenu()) menu->RefreshCanvas();
     RefreshStateButton(m_screenButton.Get(), p->ActiveSelf());
     if (p->ActiveSelf()) v->ResetView();
 }

@@ -115,8 +115,8 @@ eng::FrameTask ZandroDebugMenu::FinishPages() {
         if (auto* rt = panel->GetComponent<eng::RectTransform>()) rt->SetAnchoredPosition({0, 0});
         else panel->GetTransform()->SetLocalPosition(m_initialPos);
     }
-    if (auto* raycaster = GetGameObject()->GetComponent<eng::GraphicRaycaster>()) raycaster->SetEnabled(false);
     m_ready = true;
+    RefreshCanvas();
 }
 
 bool ZandroDebugMenu::IsOpen() const {
@@ -162,12 +162,26 @@ void ZandroDebugMenu::OnTogglePressed() {
     if (eng::GameObject* panel = m_menuContainer.Get()) {
         const bool open = !panel->ActiveSelf();
         panel->SetActive(open);
-        if (auto* raycaster = GetGameObject()->GetComponent<eng::GraphicRaycaster>()) raycaster->SetEnabled(open);
+        RefreshCanvas();
         if (eng::Text* t = m_menuButtonText.Get()) t->SetText(open ? "x" : "-");
         // Each frame a page shows counts; the readout starts from the real frame time.
         if (open && m_deltaTime <= 0.0f) m_deltaTime = eng::Time::UnscaledDeltaTime();
     }
     SetMenuButtonVisible(MarketingDebugPage::s_buttonVisible);
+}
+
+void ZandroDebugMenu::RefreshCanvas() {
+    const eng::GameObject* panel = m_menuContainer.Get();
+    bool needed = !m_ready || (panel && panel->ActiveSelf());
+    // Other things drawn on the menu's canvas while it is closed (the console's overlay, notices).
+    eng::Transform* t = GetGameObject()->GetTransform();
+    for (int i = 0; i < t->ChildCount() && !needed; ++i) {
+        const eng::GameObject* child = t->GetChild(i)->GetGameObject();
+        needed = child != panel && child->ActiveSelf() && !child->IsDestroyPending();
+    }
+    if (eng::Canvas* c = m_canvas.Get(); c && c->Enabled() != needed) c->SetEnabled(needed);
+    if (auto* raycaster = GetGameObject()->GetComponent<eng::GraphicRaycaster>(); raycaster && raycaster->Enabled() != needed)
+        raycaster->SetEnabled(needed);
 }
 
 void ZandroDebugMenu::SetMenuButtonVisible(bool vis) {
@@ -553,7 +567,11 @@ void ZandroDebugPopUp::UpdateConfig(const ZandroDebugMenu::DebugPopUpConfig& con
     m_config = config;
     if (eng::Text* t = m_text.Get()) t->SetText(config.m_text);
 }
-void ZandroDebugPopUp::OnPointerClick(eng::PointerEventData&) { eng::Object::Destroy(GetGameObject()); }
+void ZandroDebugPopUp::OnPointerClick(eng::PointerEventData&) {
+    GetGameObject()->SetActive(false);
+    eng::Object::Destroy(GetGameObject());
+    if (ZandroDebugMenu* m = ZandroDebugMenu::Instance()) m->RefreshCanvas();
+}
 std::string ZandroDebugPopUp::Text() const { return m_config.m_text; }
 
 void ZandroDebugPopUpCreator::Start() { m_debugMenu = GetGameObject()->GetComponent<ZandroDebugMenu>(); }
@@ -564,6 +582,7 @@ ZandroDebugPopUp* ZandroDebugPopUpCreator::CreatePopUp(const std::string& text) 
     if (!menu) return nullptr;
     ZandroDebugPopUp* p = DebugMenuCreatorTool::CreateDebugPopUp(menu->GetGameObject()->GetTransform());
     p->UpdateConfig({text});
+    menu->RefreshCanvas();
     return p;
 }
 
@@ -620,17 +639,15 @@ ZandroDebugMenu* DebugMenuCreatorTool::CreateDebugMenu() {
     AddRectTransform(fps, 475, 100, 0.5f, 1, 0.5f, 1, 0, 0, 0, 0, -61);
     eng::Text* fpsText = AddTextComponent(fps, "FPS: 60", eng::Color::white(), 100, false, FONT);
 
-    eng::GameObject* menuButton = Make("MenuButton", rt);
+    // The corner button is a small canvas of its own: while the menu is closed the menu's canvas is
+    // off, so the UI's layout, drawing and touch tests never walk its pages (hundreds of objects).
+    eng::GameObject* buttonRoot = Ui::CreateRootCanvas("DebugMenuButton", 20001);
+    eng::Object::DontDestroyOnLoad(buttonRoot);
+    eng::GameObject* menuButton = Make("MenuButton", buttonRoot->GetTransform());
     AddRectTransform(menuButton, 100, 100, 0, 1, 0, 1, 0, 0, 0, 61, -163);
     auto* menuImage = menuButton->AddComponent<eng::UIImage>();
     menuImage->SetColor(eng::Color(1, 1, 1, 0.85f));
     Rounded(menuImage);
-    // The button has a canvas and raycaster of its own: while the menu is closed the root's raycaster
-    // is off, and finding what a touch hits costs this one small button only.
-    auto* buttonCanvas = menuButton->AddComponent<eng::Canvas>();
-    buttonCanvas->SetOverrideSorting(true);
-    buttonCanvas->SetSortingOrder(20001);
-    menuButton->AddComponent<eng::GraphicRaycaster>();
     auto* mb = menuButton->AddComponent<eng::Button>();
     mb->SetTransition(eng::Selectable::Transition::None);
     mb->OnClick().AddListener(eng::Bind(menu, &ZandroDebugMenu::OnTogglePressed));

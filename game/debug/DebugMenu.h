@@ -115,6 +115,9 @@ public:
     void OnHomePagePressed();
     void OnTogglePressed();
     void SetMenuButtonVisible(bool vis);
+    /// The menu's canvas is on only while something on it shows (the panel, the console's overlay,
+    /// a notice); closed, the menu costs the UI nothing.
+    void RefreshCanvas();
     void SetActivePage();
     static void SendDebugPageAddedEvent(const std::vector<ZandroDebugPage*>& pages, ZandroDebugMenu* menu) {
         InitHomePageBtnsEvent.Send(pages, menu);
