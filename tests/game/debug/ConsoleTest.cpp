@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/runtime/Application.h"
 #include "game/debug/ConsoleDebugPage.h"
 #include "game/debug/ConsoleLog.h"
 #include "tests/game/debug/DebugTestSupport.h"
@@ -169,6 +170,27 @@ TEST(ConsolePage, StartupCollectorIsReplayedFirst) {
     EXPECT_EQ(page->AllLogs().front()->m_logString, "before the menu");
     EXPECT_EQ(eng::GameObject::FindObjectOfType<LogsCollector>(true), nullptr) << "the collector is gone";
     eng::Log::SetEchoToStderr(true);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConsoleExport, UsesTheClipboardAndMailLinkWhereThePlatformHasThem) {
+    zdtest::TestEngine e;
+    std::string copied, opened;
+    eng::Application::SetClipboardHandler([&](const std::string& t) { return copied = t, true; });
+    eng::Application::SetUrlHandler([&](const std::string& u) { return opened = u, true; });
+    const ZDDebug::Console::LogsExport x = ZDDebug::Console::ConsoleDebugPage::CreateLogsEmail("line one\nline two");
+    eng::Application::SetClipboardHandler(nullptr);
+    eng::Application::SetUrlHandler(nullptr);
+    EXPECT_TRUE(x.copiedToClipboard);
+    EXPECT_EQ(copied, "line one\nline two");
+    EXPECT_TRUE(x.file.empty()) << "no file where the clipboard took the text";
+    EXPECT_TRUE(x.mailOpened);
+    EXPECT_EQ(opened, x.mailUrl);
+    EXPECT_NE(x.mailUrl.find("copied%20to%20your%20clipboard"), std::string::npos);
+    EXPECT_EQ(ZDDebug::Console::ConsoleDebugPage::MyEscapeURL("a b+c&d"), "a%20b%2Bc%26d");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "game/debug/ConsoleDebugPage.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
@@ -37,6 +39,24 @@ TEST(DebugMenu, BuildsClosedWithTheBuiltInPagesAndAHomeButtonForEach) {
     f.menu->OnTogglePressed();
     EXPECT_FALSE(f.menu->IsOpen());
     EXPECT_EQ(f.menu->CurrentPage(), 2) << "the current page survives closing";
+}
+
+TEST(DebugMenu, AClosedMenuKeepsItsCanvasOffUnlessSomethingOnItShows) {
+    zdtest::DebugMenuFixture f;
+    f.engine->Step(2);
+    eng::Canvas* canvas = f.menu->m_canvas.Get();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_FALSE(canvas->Enabled()) << "closed: the UI never walks the pages";
+    EXPECT_NE(zdtest::DebugMenuFixture::Find("MenuButton"), nullptr) << "the corner button stays";
+    f.menu->OnTogglePressed();
+    EXPECT_TRUE(canvas->Enabled());
+    auto* console = dynamic_cast<ZDDebug::Console::ConsoleDebugPage*>(f.menu->FindPage("Console"));
+    ASSERT_NE(console, nullptr);
+    console->ToggleOnScreenView();
+    f.menu->OnTogglePressed();
+    EXPECT_TRUE(canvas->Enabled()) << "the console's overlay shows over the game";
+    console->ToggleOnScreenView();
+    EXPECT_FALSE(canvas->Enabled());
 }
 
 TEST(DebugMenu, NavigationWrapsAndHomeReturns) {
