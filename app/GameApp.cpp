@@ -22,6 +22,7 @@
 #include "engine/base/Time.h"
 #include "game/player/InputScript.h"
 #include "game/debug/AutoplayBot.h"
+#include "game/debug/DebugTooling.h"
 #include "game/debug/RunStats.h"
 
 namespace zdapp {
@@ -43,6 +44,7 @@ void DefineFlags() {
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
     CommandLine::Define("input-script", true, "replay the pointer input of FILE (see README)", "FILE");
     CommandLine::Define("autoplay", false, "a bot plays the game through the touch controls");
+    CommandLine::Define("debug-menu", false, "developer tooling: frame-rate overlay, debug menu (top-left button), log console");
     CommandLine::Define("content", true, "load resources and scenes from DIR (default: the source tree's content/)", "DIR");
     eng::RenderSystem::DefineFlags();
 }
@@ -146,6 +148,7 @@ bool GameRun::Start(int argc, char** argv) {
         return Stop(Usage(argv[0], "unknown scene '" + sceneName + "' (no content/Scenes/" + sceneName +
                                        ".json; scenes built in code:" + names + ")"));
     }
+    if (CommandLine::Has("debug-menu")) ZDDebug::DebugTooling::Install();
     if (CommandLine::Has("input-script")) InputScript::Start(std::move(script));
     if (CommandLine::Has("autoplay")) AutoplayBot::Install();
     m_last = Clock::now();

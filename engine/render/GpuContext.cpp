@@ -31,12 +31,30 @@ void GpuContext::OnContextCreated() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
     s_maxTextureSize = maxTex > 0 ? maxTex : 2048;
     s_maxAnisotropy = 1.0f;
+    auto text = [](GLenum name) {
+        const char* t = reinterpret_cast<const char*>(glGetString(name));
+        return t ? std::string(t) : std::string();
+    };
+    s_version = text(GL_VERSION);
+    s_renderer = text(GL_RENDERER);
+    s_extensions.clear();
+    GLint extensionCount = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensionCount);
+    for (GLint i = 0; i < extensionCount; ++i)
+        if (const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i))))
+            s_extensions.emplace_back(e);
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (ext && std::string_view(ext).find("GL_EXT_texture_filter_anisotropic") != std::string_view::npos) {
         GLfloat a = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &a);
         s_maxAnisotropy = a;
     }
+}
+
+bool GpuContext::HasExtension(const std::string& name) {
+    for (const std::string& e : s_extensions)
+        if (e == name) return true;
+    return false;
 }
 
 void GpuContext::OnContextDestroyed() {

@@ -2,6 +2,8 @@
 // Book-keeping of the live GL context: a generation number that invalidates GPU names when a context
 // goes away, deferred deletes from destructors, draw-call counting and a few capabilities.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace eng {
 
@@ -30,6 +32,11 @@ public:
     static int MaxSamples() { return s_maxSamples; }
     static float MaxAnisotropy() { return s_maxAnisotropy; }
     static int MaxTextureSize() { return s_maxTextureSize; }
+    /// What the driver says of itself, read when the context was made (empty before).
+    static const std::string& VersionString() { return s_version; }
+    static const std::string& RendererString() { return s_renderer; }
+    static const std::vector<std::string>& Extensions() { return s_extensions; }
+    static bool HasExtension(const std::string& name);
 
 private:
     static inline bool s_current = false;
@@ -38,6 +45,8 @@ private:
     static inline int s_maxSamples = 0;
     static inline float s_maxAnisotropy = 1.0f;
     static inline int s_maxTextureSize = 2048;
+    static inline std::string s_version, s_renderer;
+    static inline std::vector<std::string> s_extensions;
 };
 
 }  // namespace eng

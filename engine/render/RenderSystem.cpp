@@ -133,6 +133,10 @@ void RenderSystem::StartGraphics(const EngineConfig& config) {
     }
     Screen::Set(m_platform->DrawableWidth(), m_platform->DrawableHeight(), m_platform->Dpi());
     m_appliedSwapInterval = pc.swapInterval;
+    if (!m_platform->IsOffscreen()) {
+        Application::SetClipboardHandler([this](const std::string& t) { return m_platform && m_platform->SetClipboardText(t); });
+        Application::SetUrlHandler([this](const std::string& u) { return m_platform && m_platform->OpenURL(u); });
+    }
     GpuContext::OnContextCreated();
     m_pipeline = std::make_unique<RenderPipeline>();
     if (!m_pipeline->Init(m_startError)) {
@@ -364,6 +368,8 @@ void RenderSystem::Shutdown() {
     }
     m_shots.clear();
     m_captures.clear();
+    Application::SetClipboardHandler(nullptr);
+    Application::SetUrlHandler(nullptr);
     if (m_pipeline) {
         m_pipeline.reset();
         GpuContext::OnContextDestroyed();

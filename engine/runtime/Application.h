@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/base/Event.h"
@@ -39,9 +40,19 @@ public:
     static int TargetFrameRate() { return s_targetFrameRate; }
     static void SetTargetFrameRate(int fps) { s_targetFrameRate = fps; }
 
+    /// The system clipboard and the opening of links (a mail draft), where the platform has them:
+    /// a desktop window, the browser. False where there is none (headless and offscreen runs).
+    static bool SetClipboardText(const std::string& text) { return s_clipboard && s_clipboard(text); }
+    static bool OpenURL(const std::string& url) { return s_urlOpener && s_urlOpener(url); }
+    /// Set by the platform that provides them (null: none).
+    static void SetClipboardHandler(std::function<bool(const std::string&)> h) { s_clipboard = std::move(h); }
+    static void SetUrlHandler(std::function<bool(const std::string&)> h) { s_urlOpener = std::move(h); }
+
     static void ResetForEngine(const EngineConfig& config);
 
 private:
+    static inline std::function<bool(const std::string&)> s_clipboard;
+    static inline std::function<bool(const std::string&)> s_urlOpener;
     static inline bool s_paused = false;
     static inline bool s_quitRequested = false;
     static inline bool s_quitting = false;
