@@ -7,7 +7,7 @@
 #include "engine/base/Bounds.h"
 #include "engine/object/Object.h"
 #include "engine/object/Ref.h"
-#include "engine/render/MeshData.h"
+#include "engine/base/MeshData.h"
 
 namespace eng {
 
