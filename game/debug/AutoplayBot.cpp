@@ -1,6 +1,7 @@
 #include "game/debug/AutoplayBot.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/base/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/flow/GameManager.h"
@@ -103,7 +105,7 @@ bool AutoplayBot::Ignored(eng::Vector3 p) const {
 }
 
 PlayerMovementBase* AutoplayBot::Player() {
-    if (!m_player) m_player = eng::GameObject::FindObjectOfType<PlayerMovementBase>();
+    if (!m_player) m_player = PlayerMovementBase::First();
     return m_player.Get();
 }
 
@@ -128,16 +130,22 @@ bool AutoplayBot::TapButton(eng::Button* button) {
 }
 
 eng::Button* AutoplayBot::VisibleButtonNamed(const char* name) {
-    std::vector<eng::Button*> buttons;
-    eng::GameObject::FindObjectsOfType(buttons);
-    for (eng::Button* b : buttons)
-        if (b->GetGameObject()->Name() == name && Tappable(b)) return b;
+    // The enabled controls only: the bot never walks every object.
+    for (eng::Selectable* s : eng::Selectable::AllSelectables())
+        if (s->GetGameObject()->Name() == name)
+            if (auto* b = dynamic_cast<eng::Button*>(s); b && Tappable(b)) return b;
     return nullptr;
 }
 
 bool AutoplayBot::TapVisibleButtonNamed(const char* name) { return TapButton(VisibleButtonNamed(name)); }
 
 void AutoplayBot::Update() {
+    const auto t0 = std::chrono::steady_clock::now();
+    Play();
+    s_frameMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void AutoplayBot::Play() {
     const float dt = eng::Time::DeltaTime();
     m_tapTimer -= dt;
     for (IgnoredSpot& spot : m_ignored) spot.timeLeft -= dt;
@@ -246,19 +254,25 @@ void AutoplayBot::RefreshWorld() {
     // not at every decision: each search walks every object of the scene.
     m_rows.clear();
     std::vector<ShopUpgradeComponent*> rows;
-    eng::GameObject::FindObjectsOfType(rows, true);
+    ShopUpgradeComponent::Live(rows, true);
     m_rows.assign(rows.begin(), rows.end());
     m_buildings.clear();
     std::vector<Building*> buildings;
-    eng::GameObject::FindObjectsOfType(buildings);
+    Building::Live(buildings);
     m_buildings.assign(buildings.begin(), buildings.end());
     m_skip.found = m_shop.found = false;
+    std::vector<eng::GameObject*> tagged;
     std::vector<eng::Collider*> colliders;
-    eng::GameObject::FindObjectsOfType(colliders);
-    for (eng::Collider* c : colliders) {
-        if (!c->IsTrigger()) continue;
-        if (!m_skip.found && c->GetGameObject()->CompareTag(TagsAndLayers::TAG_SKIP)) FindZone(m_skip, c);
-        if (!m_shop.found && c->GetGameObject()->CompareTag(TagsAndLayers::TAG_FACTORY)) FindZone(m_shop, c);
+    for (Zone* zone : {&m_skip, &m_shop}) {
+        tagged.clear();
+        eng::GameObject::FindGameObjectsWithTag(zone == &m_skip ? TagsAndLayers::TAG_SKIP : TagsAndLayers::TAG_FACTORY,
+                                                tagged);
+        for (eng::GameObject* go : tagged) {
+            colliders.clear();
+            go->GetComponents(colliders);
+            for (eng::Collider* c : colliders)
+                if (!zone->found && c->IsTrigger()) FindZone(*zone, c);
+        }
     }
 }
 

@@ -30,6 +30,14 @@ public:
     enum class Goal { NONE, SMASH, COLLECT, VOMIT, SHOP };
     Goal CurrentGoal() const { return m_goal; }
 
+    /// The bot's own main-thread time since the last call (ms), for the run report to keep apart
+    /// from the game's.
+    static double TakeFrameMs() {
+        const double ms = s_frameMs;
+        s_frameMs = 0.0;
+        return ms;
+    }
+
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -77,6 +85,8 @@ public:
     static constexpr float APPROACH_OUT = 5.0f;
 
 private:
+    static inline double s_frameMs = 0.0;
+    void Play();
     void Think(PlayerMovementBase* player);
     void Steer(eng::Vector3 from, eng::Vector3 to);
     eng::Vector3 AroundObstacles(eng::Vector3 at, eng::Vector3 to, float dt);

@@ -44,7 +44,7 @@ void OnLevelComplete() {
     if (level < 0) level = 0;
     S().figures.levelsComplete.emplace_back(level, eng::Time::GameTimeAsDouble());
     // What the creature still carries goes with the town: swallowed, never paid.
-    if (const auto* creature = eng::GameObject::FindObjectOfType<PlayerMovementBase>())
+    if (const auto* creature = PlayerMovementBase::First())
         S().figures.rubbleLeftInTowns += creature->CollectedGarbage();
 }
 
