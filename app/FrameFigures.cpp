@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/content/SceneManager.h"
+#include "engine/ui/UIGLRenderer.h"
 
 namespace zdapp {
 namespace {
@@ -77,6 +78,7 @@ void FrameFigures::Publish() const {
                       Number(m_bot.Mean() * double(m_bot.Count()) / 1000.0) + "}";
     eng::RunReport::SetJson("bot_ms", bot);
     eng::RunReport::Set("frames_over_budget", m_overBudget);
+    eng::RunReport::Set("ui_uploads", eng::UIGLRenderer::Uploads());
     std::string visits = "[";
     for (const Visit& v : m_visits) {
         if (visits.size() > 1) visits += ", ";
