@@ -257,6 +257,7 @@ void AutoplayBot::RefreshWorld() {
     ShopUpgradeComponent::Live(rows, true);
     m_rows.assign(rows.begin(), rows.end());
     m_buildings.clear();
+    m_standing.clear();
     std::vector<Building*> buildings;
     Building::Live(buildings);
     m_buildings.assign(buildings.begin(), buildings.end());
@@ -363,25 +364,21 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     std::sort(byDistance.begin(), byDistance.end(),
               [](const auto& x, const auto& y) { return x.first < y.first; });
     const float reach = REACH_HEIGHT * player->GetTransform()->LocalScale().y;
-    static std::vector<Block*> blocks;
     for (size_t k = 0; k < byDistance.size() && k < BUILDINGS_LOOKED_AT && bestBuilding > 1e30f; ++k) {
         for (const eng::Ref<CubeSlicer>& ref : byDistance[k].second->cubeSlicers()) {
             const CubeSlicer* cube = ref.Get();
             if (!cube) continue;
-            blocks.clear();
-            cube->GetGameObject()->GetComponentsInChildren(blocks);
-            for (const Block* block : blocks) {
-                if (block->Released()) continue;
-                // A piece keeps its cube's pivot: where it is is where its collider is. One glued
-                // under a block that was knocked loose goes with it: only blocks still held by a
-                // kinematic body stand in the wall.
-                const eng::Collider* collider = block->GetGameObject()->GetComponent<eng::Collider>();
+            for (const StandingBlock& s : StandingBlocks(cube)) {
+                const Block* block = s.block.Get();
+                if (!block || block->Released()) continue;
+                // One glued under a block that was knocked loose goes with it: only blocks still
+                // held by a kinematic body stand in the wall (and those do not move).
+                const eng::Collider* collider = s.collider.Get();
                 if (!collider) continue;
                 const eng::Rigidbody* body = collider->AttachedRigidbody();
                 if (!body || !body->IsKinematic()) continue;
-                const eng::Vector3 p = collider->GetBounds().center;
-                const float d = Flat(p, at);
-                if (d < bestBuilding && p.y < reach && !Ignored(p)) bestBuilding = d, buildingAt = p;
+                const float d = Flat(s.at, at);
+                if (d < bestBuilding && s.at.y < reach && !Ignored(s.at)) bestBuilding = d, buildingAt = s.at;
             }
         }
     }
@@ -405,6 +402,28 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
         m_goal = Goal::NONE;
         m_hasTarget = false;
     }
+}
+
+const std::vector<AutoplayBot::StandingBlock>& AutoplayBot::StandingBlocks(const CubeSlicer* cube) {
+    // A cube whose cutting is over keeps its blocks where they are until they are knocked loose:
+    // they are listed once, with where each lies (a piece keeps its cube's pivot, so where it is is
+    // where its collider is), instead of at every decision. A cube still being cut is read afresh.
+    auto it = m_standing.find(cube);
+    if (it != m_standing.end() && it->second.cube.Get() == cube && it->second.complete) return it->second.blocks;
+    CubeBlocks& entry = m_standing[cube];
+    entry.cube = cube;
+    entry.complete = cube->Finished();
+    entry.blocks.clear();
+    static std::vector<Block*> blocks;
+    blocks.clear();
+    cube->GetGameObject()->GetComponentsInChildren(blocks);
+    for (Block* block : blocks) {
+        if (block->Released()) continue;
+        eng::Collider* collider = block->GetGameObject()->GetComponent<eng::Collider>();
+        if (!collider) continue;
+        entry.blocks.push_back({block, collider, collider->GetBounds().center});
+    }
+    return entry.blocks;
 }
 
 eng::Vector3 AutoplayBot::Approach(const Zone& zone, eng::Vector3 at) const {

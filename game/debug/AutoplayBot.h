@@ -6,6 +6,7 @@
 // ground, vomits at the skip once the belly pays for the next upgrade, buys the cheapest upgrade it
 // can afford, and taps on to the next level when one is complete.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Vector2.h"
@@ -21,6 +22,8 @@ class Transform;
 class PlayerMovementBase;
 class ShopUpgradeComponent;
 class Building;
+class Block;
+class CubeSlicer;
 
 class AutoplayBot : public eng::Behaviour {
 public:
@@ -109,6 +112,19 @@ private:
     bool HeadFor(Zone& zone, Goal goal, eng::Vector3 at);
     eng::Vector3 Approach(const Zone& zone, eng::Vector3 at) const;
     static bool Tappable(const eng::Button* button);
+    /// The blocks of a cube that stood when it was listed, and where each lies.
+    struct StandingBlock {
+        eng::Ref<Block> block;
+        eng::Ref<eng::Collider> collider;
+        eng::Vector3 at;
+    };
+    struct CubeBlocks {
+        eng::Ref<CubeSlicer> cube;
+        bool complete = false;  ///< the cube's cutting was over when it was listed
+        std::vector<StandingBlock> blocks;
+    };
+    const std::vector<StandingBlock>& StandingBlocks(const CubeSlicer* cube);
+    std::unordered_map<const CubeSlicer*, CubeBlocks> m_standing;
 
     eng::Ref<PlayerMovementBase> m_player;
     Goal m_goal = Goal::NONE;
