@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -139,10 +140,24 @@ eng::Button* AutoplayBot::VisibleButtonNamed(const char* name) {
 
 bool AutoplayBot::TapVisibleButtonNamed(const char* name) { return TapButton(VisibleButtonNamed(name)); }
 
+namespace {
+// The main thread's own CPU time where the system has it (a loaded machine's waits are not the
+// bot's), else the clock.
+double NowMs() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+#else
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+#endif
+}
+}  // namespace
+
 void AutoplayBot::Update() {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = NowMs();
     Play();
-    s_frameMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    s_frameMs += NowMs() - t0;
 }
 
 void AutoplayBot::Play() {

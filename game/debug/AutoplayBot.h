@@ -33,7 +33,7 @@ public:
     enum class Goal { NONE, SMASH, COLLECT, VOMIT, SHOP };
     Goal CurrentGoal() const { return m_goal; }
 
-    /// The bot's own main-thread time since the last call (ms), for the run report to keep apart
+    /// The bot's own main-thread CPU time since the last call (ms), for the run report to keep apart
     /// from the game's.
     static double TakeFrameMs() {
         const double ms = s_frameMs;
