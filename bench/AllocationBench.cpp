@@ -75,9 +75,8 @@ double Quantile(std::vector<double> v, double q) {
 
 // A town from the Boot scene as a player reaches it (the saved level set before the main scene
 // loads it), headless, left alone for 30 s of game time: the main thread's CPU time of its frames
-// while the town is cut and after, and the memory of the town at rest. Run alone
-// (--benchmark_filter=BM_Town/2) for the resident figures of one town: the process keeps what an
-// earlier town raised.
+// while the town is cut and after, and the memory of the town at rest. One per process, and first:
+// zd_bench --benchmark_filter=BM_Town/2 (the game's services are process-wide).
 void BM_Town(benchmark::State& state) {
     const int level = int(state.range(0));
     std::vector<double> cutting, after;
@@ -106,6 +105,12 @@ void BM_Town(benchmark::State& state) {
                 sawCutting = sawCutting || cut;
                 if (i >= 100) worst = std::max(worst, ms);  // after the boot and the town's load
                 (cut || !sawCutting ? cutting : after).push_back(ms);
+            }
+            if (!SliceableManager::Instance() || SliceableManager::Instance()->Replacements() == 0) {
+                // The game's services are process-wide: a second boot in one process does not
+                // reach a town.
+                state.SkipWithError("no town was cut: run one town benchmark per process");
+                break;
             }
             heapKb = double(mallinfo2().uordblks + mallinfo2().hblkhd) / 1024.0;
             rssKb = double(ResidentKb());
