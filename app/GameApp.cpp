@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/resource.h>
 #endif
 
@@ -200,7 +200,7 @@ void GameRun::PublishFigures() {
     eng::RunReport::SetJson("frame_ms", m_frameMs.ToJson());
     eng::RunReport::SetJson("resident_memory", m_memory.ToJson());
     m_figures.Publish();
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
     // The true peak (the samples above are taken every 10 s of game time).
     struct rusage usage {};
     if (getrusage(RUSAGE_SELF, &usage) == 0) eng::RunReport::Set("rss_peak_kb", static_cast<int64_t>(usage.ru_maxrss));

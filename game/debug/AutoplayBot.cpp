@@ -379,11 +379,15 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     std::sort(byDistance.begin(), byDistance.end(),
               [](const auto& x, const auto& y) { return x.first < y.first; });
     const float reach = REACH_HEIGHT * player->GetTransform()->LocalScale().y;
+    // Listing a cube's blocks costs a look at each: a decision lists at most LIST_BUDGET of them.
+    int listBudget = LIST_BUDGET;
     for (size_t k = 0; k < byDistance.size() && k < BUILDINGS_LOOKED_AT && bestBuilding > 1e30f; ++k) {
         for (const eng::Ref<CubeSlicer>& ref : byDistance[k].second->cubeSlicers()) {
             const CubeSlicer* cube = ref.Get();
             if (!cube) continue;
-            for (const StandingBlock& s : StandingBlocks(cube)) {
+            const std::vector<StandingBlock>* listed = StandingBlocks(cube, listBudget);
+            if (!listed) continue;  // listed at a later decision: this one has done its share
+            for (const StandingBlock& s : *listed) {
                 const Block* block = s.block.Get();
                 if (!block || block->Released()) continue;
                 // One glued under a block that was knocked loose goes with it: only blocks still
@@ -419,12 +423,13 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     }
 }
 
-const std::vector<AutoplayBot::StandingBlock>& AutoplayBot::StandingBlocks(const CubeSlicer* cube) {
+const std::vector<AutoplayBot::StandingBlock>* AutoplayBot::StandingBlocks(const CubeSlicer* cube, int& budget) {
     // A cube whose cutting is over keeps its blocks where they are until they are knocked loose:
     // they are listed once, with where each lies (a piece keeps its cube's pivot, so where it is is
     // where its collider is), instead of at every decision. A cube still being cut is read afresh.
     auto it = m_standing.find(cube);
-    if (it != m_standing.end() && it->second.cube.Get() == cube && it->second.complete) return it->second.blocks;
+    if (it != m_standing.end() && it->second.cube.Get() == cube && it->second.complete) return &it->second.blocks;
+    if (budget <= 0) return nullptr;
     CubeBlocks& entry = m_standing[cube];
     entry.cube = cube;
     entry.complete = cube->Finished();
@@ -438,7 +443,8 @@ const std::vector<AutoplayBot::StandingBlock>& AutoplayBot::StandingBlocks(const
         if (!collider) continue;
         entry.blocks.push_back({block, collider, collider->GetBounds().center});
     }
-    return entry.blocks;
+    budget -= static_cast<int>(blocks.size());
+    return &entry.blocks;
 }
 
 eng::Vector3 AutoplayBot::Approach(const Zone& zone, eng::Vector3 at) const {

@@ -76,6 +76,8 @@ public:
     /// Blocks whose middle is higher than this (times the creature's scale) are out of its reach.
     static constexpr float REACH_HEIGHT = 2.2f;
     static constexpr size_t BUILDINGS_LOOKED_AT = 6;
+    /// Blocks a decision may look at to list cubes it has not listed yet.
+    static constexpr int LIST_BUDGET = 3000;
     /// How far ahead the creature looks for something fixed in its way (the shop, the skip, the
     /// town's edge), and how long it follows that obstacle's side once it has seen one.
     static constexpr float LOOK_AHEAD = 4.0f;
@@ -123,7 +125,9 @@ private:
         bool complete = false;  ///< the cube's cutting was over when it was listed
         std::vector<StandingBlock> blocks;
     };
-    const std::vector<StandingBlock>& StandingBlocks(const CubeSlicer* cube);
+    /// The cube's standing blocks; null when listing them would pass `budget` (blocks a decision
+    /// may still look at, reduced by what this listing looked at).
+    const std::vector<StandingBlock>* StandingBlocks(const CubeSlicer* cube, int& budget);
     std::unordered_map<const CubeSlicer*, CubeBlocks> m_standing;
 
     eng::Ref<PlayerMovementBase> m_player;
