@@ -1,9 +1,6 @@
-// Towns as a player reaches them: heap allocations of a resting frame of play, the frames' cost
-// while a town is cut and after, and a town's memory at rest.
-//
-// Heap allocations of a resting frame of play: town 1 from the Boot scene, headless, left alone
-// once cut (nothing moves, the creature stands, the HUD is still). Every operator new of the
-// process is counted (AllocationCount.h).
+// Towns as a player reaches them: the frames' cost while a town is cut and after, the heap
+// allocations of its resting frames (every operator new counted, AllocationCount.h), and its memory
+// at rest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,35 +17,6 @@
 #include "game/core/services/GameCoreService.h"
 #include "game/destruction/SliceableManager.h"
 #include "harness/TestEngine.h"
-
-namespace {
-
-void BM_RestingTownFrameAllocations(benchmark::State& state) {
-    double perFrame = 0, frames = 0;
-    for (auto _ : state) {
-        const std::string dir = zdtest::MakeTempDir("zdalloc");
-        {
-            zdtest::TestEngine e(0.02f, true, dir);
-            if (!eng::SceneManager::LoadSceneNow("Boot")) {
-                state.SkipWithError("no Boot scene");
-                break;
-            }
-            e.Step(1500);  // the town loads, is cut and settles
-            const int n = 500;
-            const uint64_t before = zdbench::AllocationCount();
-            e.Step(n);
-            perFrame = double(zdbench::AllocationCount() - before) / n;
-            frames = n;
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    state.counters["frames"] = frames;
-    state.counters["allocations_per_frame"] = perFrame;
-}
-BENCHMARK(BM_RestingTownFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-}  // namespace
 
 namespace {
 
@@ -75,12 +43,14 @@ double Quantile(std::vector<double> v, double q) {
 
 // A town from the Boot scene as a player reaches it (the saved level set before the main scene
 // loads it), headless, left alone for 30 s of game time: the main thread's CPU time of its frames
-// while the town is cut and after, and the memory of the town at rest. One per process, and first:
+// while the town is cut and after, the allocations of its last 300 frames (at rest: -1 when the
+// cutting was not over by then), and the memory of the town at rest. One per process, and first:
 // zd_bench --benchmark_filter=BM_Town/2 (the game's services are process-wide).
 void BM_Town(benchmark::State& state) {
     const int level = int(state.range(0));
     std::vector<double> cutting, after;
-    double heapKb = 0, rssKb = 0, worst = 0;
+    constexpr int FRAMES = 1500, REST_FRAMES = 300;
+    double heapKb = 0, rssKb = 0, worst = 0, restAllocations = 0;
     for (auto _ : state) {
         const std::string dir = zdtest::MakeTempDir("zdtown");
         {
@@ -96,7 +66,9 @@ void BM_Town(benchmark::State& state) {
             }
             ZDCore::Umbrella::GameCore()->ProgressManager().OverrideLevel(level);
             bool sawCutting = false;
-            for (int i = 0; i < 1500; ++i) {
+            uint64_t allocationsBefore = 0;
+            for (int i = 0; i < FRAMES; ++i) {
+                if (i == FRAMES - REST_FRAMES) allocationsBefore = zdbench::AllocationCount();
                 const double t0 = ThreadCpuMs();
                 e.Step();
                 const double ms = ThreadCpuMs() - t0;
@@ -112,6 +84,10 @@ void BM_Town(benchmark::State& state) {
                 state.SkipWithError("no town was cut: run one town benchmark per process");
                 break;
             }
+            // The last frames are a town at rest once its cutting is over.
+            restAllocations = after.size() >= size_t(REST_FRAMES)
+                                  ? double(zdbench::AllocationCount() - allocationsBefore) / REST_FRAMES
+                                  : -1.0;
             heapKb = double(mallinfo2().uordblks + mallinfo2().hblkhd) / 1024.0;
             rssKb = double(ResidentKb());
         }
@@ -133,6 +109,7 @@ void BM_Town(benchmark::State& state) {
     state.counters["frames_over_8ms"] =
         double(std::count_if(cutting.begin(), cutting.end(), [](double x) { return x > 8.0; }) +
                std::count_if(after.begin(), after.end(), [](double x) { return x > 8.0; }));
+    state.counters["rest_allocations_per_frame"] = restAllocations;
     state.counters["rest_heap_mb"] = heapKb / 1024.0;
     state.counters["rest_rss_mb"] = rssKb / 1024.0;
 }
