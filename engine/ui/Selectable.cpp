@@ -22,6 +22,14 @@ void Selectable::Awake() {
     if (!m_targetGraphic) m_targetGraphic = GetComponent<Graphic>();
 }
 
+Selectable::~Selectable() {
+    // Gone without its OnDisable (an engine torn down at once): never left listed.
+    if (m_enabledIndex >= 0) {
+        s_enabled.erase(s_enabled.begin() + m_enabledIndex);
+        for (size_t i = size_t(m_enabledIndex); i < s_enabled.size(); ++i) s_enabled[i]->m_enabledIndex = int(i);
+    }
+}
+
 void Selectable::OnEnable() {
     if (m_enabledIndex < 0) {
         m_enabledIndex = static_cast<int>(s_enabled.size());

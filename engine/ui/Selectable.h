@@ -51,6 +51,7 @@ public:
     void Select();
     /// The enabled controls of active objects, in the order they were enabled. Transient.
     static const std::vector<Selectable*>& AllSelectables() { return s_enabled; }
+    ~Selectable() override;
 
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
