@@ -9,10 +9,15 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/resource.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
+#include "engine/object/GameObject.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CodeScenes.h"
@@ -167,10 +172,13 @@ bool GameRun::Frame() {
     auto now = Clock::now();
     double dt = m_fixedDt > 0.0 ? m_fixedDt : std::chrono::duration<double>(now - m_last).count();
     m_last = now;
+    const uint64_t searches = eng::GameObject::WideSearchCount();
     auto t0 = Clock::now();
     m_engine->Frame(static_cast<float>(dt));
     auto t1 = Clock::now();
-    m_frameMs.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    const double frameMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    m_frameMs.Add(frameMs);
+    m_figures.Add(frameMs, AutoplayBot::TakeFrameMs(), eng::GameObject::WideSearchCount() - searches);
     m_memory.Sample(eng::Time::GameTimeAsDouble(), false, [] {
         std::string place;
         for (int i = 0; i < eng::SceneManager::SceneCount(); ++i) {
@@ -194,6 +202,12 @@ void GameRun::PublishFigures() {
     eng::RunReport::Set("simulated_seconds", static_cast<double>(eng::Time::GameTimeAsDouble()));
     eng::RunReport::SetJson("frame_ms", m_frameMs.ToJson());
     eng::RunReport::SetJson("resident_memory", m_memory.ToJson());
+    m_figures.Publish();
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // The true peak (the samples above are taken every 10 s of game time).
+    struct rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) eng::RunReport::Set("rss_peak_kb", static_cast<int64_t>(usage.ru_maxrss));
+#endif
     if (m_engine) eng::RunReport::Set("objects", static_cast<int64_t>(m_engine->ObjectCount()));
 }
 

@@ -61,6 +61,25 @@ void GpuContext::OnContextDestroyed() {
     FlushReleases();
     s_current = false;
     ++s_generation;
+    s_bufferBytes = 0;
+    s_buffers = 0;
+}
+
+void GpuContext::ReleaseBuffer(uint32_t generation, uint32_t name, size_t bytes) {
+    if (name == 0 || generation != s_generation || !s_current) return;
+    CountBufferBytes(generation, -int64_t(bytes));
+    CountBuffer(generation, -1);
+    Pending().push_back({GpuObjectKind::Buffer, name});
+}
+
+void GpuContext::CountBufferBytes(uint32_t generation, int64_t delta) {
+    if (generation != s_generation || !s_current) return;
+    s_bufferBytes += delta;
+    if (s_bufferBytes > s_bufferBytesPeak) s_bufferBytesPeak = s_bufferBytes;
+}
+
+void GpuContext::CountBuffer(uint32_t generation, int delta) {
+    if (generation == s_generation && s_current) s_buffers += delta;
 }
 
 void GpuContext::Release(GpuObjectKind kind, uint32_t generation, uint32_t name) {

@@ -329,6 +329,9 @@ void RenderSystem::Render() {
     for (const ChunkGroup* g : RenderChunks::Groups()) merged += g->merged ? 1 : 0;
     RunReport::Set("resting_lists", int64_t(RenderChunks::GroupCount()));
     RunReport::Set("resting_lists_merged", merged);
+    RunReport::Set("gpu_buffer_bytes", GpuContext::BufferBytes());
+    RunReport::Set("gpu_buffer_bytes_peak", GpuContext::BufferBytesPeak());
+    RunReport::Set("gpu_buffers", GpuContext::Buffers());
     Renderer::MarkFrameRendered();
     TakeScreenshots();
     m_platform->SwapBuffers();

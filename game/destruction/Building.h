@@ -11,6 +11,7 @@
 #include "engine/object/Ref.h"
 #include "engine/object/FrameTask.h"
 #include "game/core/BaseBehaviour.h"
+#include "game/util/Registered.h"
 
 namespace eng {
 class Collider;
@@ -18,7 +19,7 @@ class Material;
 }  // namespace eng
 class CubeSlicer;
 
-class Building : public ZDCore::BaseBehaviour {
+class Building : public ZDCore::BaseBehaviour, public ZDCore::Utils::Registered<Building> {
 public:
     enum class BuildingSizes { SMALL = 0, MEDIUM = 1, LARGE = 2 };
 

@@ -8,6 +8,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
 #include "game/economy/ShopUpgradeType.h"
+#include "game/util/Registered.h"
 
 namespace eng {
 class Button;
@@ -15,7 +16,7 @@ class Slider;
 class Text;
 }  // namespace eng
 
-class ShopUpgradeComponent : public eng::Behaviour {
+class ShopUpgradeComponent : public eng::Behaviour, public ZDCore::Utils::Registered<ShopUpgradeComponent> {
 public:
     using UpgradeType = ShopUpgradeType;
     static constexpr float BASE_UPGRADE_AMOUNT = 0.1f;

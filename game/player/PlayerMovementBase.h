@@ -13,6 +13,7 @@
 #include "engine/object/FrameTask.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/ShopUpgradeType.h"
+#include "game/util/Registered.h"
 
 namespace eng {
 class ImpulseSource;
@@ -23,7 +24,7 @@ class Transform;
 }  // namespace eng
 class AnimatorHelper;
 
-class PlayerMovementBase : public eng::Behaviour {
+class PlayerMovementBase : public eng::Behaviour, public ZDCore::Utils::Registered<PlayerMovementBase> {
 public:
     enum class States { IDLE = 0, MOVEMENT = 1, HITTING = 2, VOMITING = 3, SHOPPING = 4, COUNT = 5 };
 

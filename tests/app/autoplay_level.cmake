@@ -46,6 +46,10 @@ if(level LESS 1 OR speed LESS 1)
 endif()
 message(STATUS "town 1 complete at ${seconds} s: ${swallowed} pieces, ${earned} earned, ${spent} spent")
 
+# No frame of play searched every object (shop visits, markers, the bot itself): what play needs is
+# registered once.
+expect_json(${OUT}_1.json 0 object_searches in_play)
+
 # The town was heard: every one of its sounds played, and however many blocks broke at once no voice
 # had to be cut off for another; the menu's loop took over at the level's end and the town's again.
 foreach(sound BlockBreak RubbleGulp Vomit ShopClap TallyTick UpgradeButton)
