@@ -17,6 +17,8 @@
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/SimpleBank.h"
 #include "game/presentation/PopUpInfo.h"
+#include "game/progression/Progression.h"
+#include "game/progression/popups/PopUpProgressReward.h"
 
 using ID = GameScreenManager::ScreenID;
 using ZDUserInterface::ScreenManager;
@@ -78,6 +80,9 @@ void GameManager::Start() {
     if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->TryShowIDFAUsingTimeBomb();
     ZDGameplay::ResourcesManager* resources = ZDGameplay::ResourcesManager::Instance();
     if (!resources->IsRegistered(PLAYER_CASH)) resources->RegisterResource(PLAYER_CASH);
+    // What a player keeps between towns: score, experience, skins and the wardrobe.
+    Progression::Install();
+    ZDGameplay::PopUpProgressReward::Install();
 }
 
 void GameManager::StartGame() {
@@ -105,6 +110,7 @@ void GameManager::StageComplete() {
             resources->OverrideValue(PLAYER_CASH, 0);
         }
         if (m_levelCoins > 0) ZDGameplay::SimpleBank::Instance()->AddMoney(m_levelCoins, "level_complete");
+        GameplayEvents::SendLevelEndingEvent();
         Zandro::Save();
         GameScreenManager::ReplaceScreen(ID::LEVEL_COMPLETE, false);
         GameplayEvents::SendLevelCompleteEvent();
