@@ -33,8 +33,9 @@ Look LookOf(const std::string& state) {
     if (state == ObjectCustomisationUIItem::EQUIP) return {"WEAR", "#FFFFFF"};
     if (state == ObjectCustomisationUIItem::PROGRESS_REWARD) return {"REWARD", "#DDE3EE"};
     if (state == ObjectCustomisationUIItem::CANT_AFFORD) return {"", "#EEF1F6"};
-    if (state == ObjectCustomisationUIItem::RV_LOCKED) return {"FREE", "#D9ECFF"};
-    return {"BUY", "#D8F5DC"};  // HighlightedAvailable
+    // Not owned: the price (or the video button) says what it takes.
+    if (state == ObjectCustomisationUIItem::RV_LOCKED) return {"", "#D9ECFF"};
+    return {"", "#D8F5DC"};  // HighlightedAvailable
 }
 }  // namespace
 
