@@ -70,6 +70,10 @@ void GameManager::Init() {
     ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
     if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->SetCanvas(m_canvas.Get());
     ZDCore::UI::PopUpInfo::Install();
+    // What a player keeps between towns (score, experience, skins, the wardrobe), set up before the
+    // start screen starts the first run.
+    Progression::Install();
+    ZDGameplay::PopUpProgressReward::Install();
     GameScreenManager::PushScreen(ID::START_SCREEN, false);
     eng::RunReport::AddProvider(&ReportFlow);
 }
@@ -80,9 +84,6 @@ void GameManager::Start() {
     if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->TryShowIDFAUsingTimeBomb();
     ZDGameplay::ResourcesManager* resources = ZDGameplay::ResourcesManager::Instance();
     if (!resources->IsRegistered(PLAYER_CASH)) resources->RegisterResource(PLAYER_CASH);
-    // What a player keeps between towns: score, experience, skins and the wardrobe.
-    Progression::Install();
-    ZDGameplay::PopUpProgressReward::Install();
 }
 
 void GameManager::StartGame() {
