@@ -6,6 +6,7 @@
 #include "engine/runtime/RunReport.h"
 #include "game/core/levels/LevelManager.h"
 #include "game/core/savedata/JsonValue.h"
+#include "game/economy/SimpleBank.h"
 #include "game/progression/Cosmetics.h"
 #include "game/progression/Experience.h"
 #include "game/progression/ProgressRewards.h"
@@ -78,6 +79,7 @@ bool s_installed = false;
 }  // namespace
 
 void Install() {
+    ZDGameplay::SimpleBank::Instance();  // the wardrobe's prices are in its coins
     ZDGameplay::ScoreManager::Instance();
     ZDGameplay::ExperienceManager::Instance();
     ZDGameplay::CosmeticManager::Instance();

@@ -1,6 +1,7 @@
 #include "game/progression/widgets/LevelCompleteProgress.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/runtime/RunReport.h"
 #include "game/progression/Cosmetics.h"
 #include "game/progression/ProgressRewards.h"
 #include "game/progression/TownRun.h"
@@ -26,6 +27,11 @@ void LevelCompleteProgress::Refresh() {
     if (eng::Text* t = m_sessionBestScore.Get()) t->SetText("TODAY " + std::to_string(r.sessionBest));
     if (eng::GameObject* tag = m_bestTag.Get()) tag->SetActive(r.newBest);
     if (eng::Text* t = m_xpGained.Get()) t->SetText("+" + std::to_string(r.xpGained) + " XP");
+    // What the card showed, for the run report (the end-to-end test reads it).
+    eng::RunReport::SetJson("level_complete_card",
+                            "{\"score\":" + std::to_string(r.score) + ",\"best\":" + std::to_string(r.best) +
+                                ",\"session_best\":" + std::to_string(r.sessionBest) + ",\"xp_gained\":" +
+                                std::to_string(r.xpGained) + ",\"shown\":" + (m_score ? "true" : "false") + "}");
     const CosmeticData* skin = CosmeticManager::Instance()->GetEquippedCosmetic();
     if (skin) {
         if (eng::UIImage* badge = m_skinBadge.Get()) badge->SetColor(skin->displayColor);
