@@ -35,6 +35,11 @@ void ProgressHud::OnDestroy() {
     m_subscribed = false;
 }
 
+void ProgressHud::OnDisable() {
+    StopTask(m_celebration);
+    if (eng::GameObject* banner = m_levelUpBanner.Get()) banner->SetActive(false);
+}
+
 void ProgressHud::OpenWardrobe() {
     auto* screens = ZDUserInterface::ScreenManager::Instance();
     // One wardrobe at a time.

@@ -17,6 +17,8 @@ public:
 
     void Start() override;
     void OnDestroy() override;
+    /// Hidden with its screen: a celebration cut short leaves no banner behind.
+    void OnDisable() override;
     /// The wardrobe button: opens the wardrobe over the town.
     void OpenWardrobe();
     void Reflect(eng::FieldVisitor& v) override;
