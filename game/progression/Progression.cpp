@@ -78,6 +78,15 @@ bool s_installed = false;
 
 }  // namespace
 
+void ResetForTests() {
+    ZDGameplay::ScoreManager::ResetForTests();
+    ZDGameplay::ExperienceManager::ResetForTests();
+    ZDGameplay::CosmeticManager::ResetForTests();
+    ZDGameplay::ProgressRewardManager::ResetForTests();
+    ZDGameplay::ObjectCustomisationManager::ResetForTests();
+    TownRun::ResetForTests();
+}
+
 void Install() {
     ZDGameplay::SimpleBank::Instance();  // the wardrobe's prices are in its coins
     ZDGameplay::ScoreManager::Instance();

@@ -5,5 +5,8 @@ namespace Progression {
 
 /// Makes the managers and the town-run rules once; later calls do nothing.
 void Install();
+/// Tests only: forgets the progression's managers, as a new process would (a test that makes one
+/// engine after another must, since the managers are kept across scene loads by class-wide handles).
+void ResetForTests();
 
 }  // namespace Progression

@@ -23,6 +23,7 @@ int TownRun::TimeBonus(double seconds) {
 void TownRun::Init() {
     GameplayEvents::GameStarted += eng::Bind(this, &TownRun::OnGameStarted);
     GameplayEvents::BlockCollectedEvent += eng::Bind(this, &TownRun::OnPiece);
+    GameplayEvents::LevelGeneratedEvent += eng::Bind(this, &TownRun::OnTownLoaded);
     GameplayEvents::BeginVomitingEvent += eng::Bind(this, &TownRun::OnVomit);
     Building::BuildingDestroyed += eng::Bind(this, &TownRun::OnBuilding);
     GameplayEvents::LevelEndingEvent += eng::Bind(this, &TownRun::OnLevelEnding);
@@ -34,6 +35,7 @@ void TownRun::Init() {
 void TownRun::OnDestroy() {
     GameplayEvents::GameStarted -= eng::Bind(this, &TownRun::OnGameStarted);
     GameplayEvents::BlockCollectedEvent -= eng::Bind(this, &TownRun::OnPiece);
+    GameplayEvents::LevelGeneratedEvent -= eng::Bind(this, &TownRun::OnTownLoaded);
     GameplayEvents::BeginVomitingEvent -= eng::Bind(this, &TownRun::OnVomit);
     Building::BuildingDestroyed -= eng::Bind(this, &TownRun::OnBuilding);
     GameplayEvents::LevelEndingEvent -= eng::Bind(this, &TownRun::OnLevelEnding);
@@ -41,7 +43,7 @@ void TownRun::OnDestroy() {
 }
 
 void TownRun::Update() {
-    if (m_running && !m_paused) m_seconds += eng::Time::DeltaTime();
+    if (Counting()) m_seconds += eng::Time::DeltaTime();
 }
 
 void TownRun::OnGameStarted() {
@@ -51,6 +53,7 @@ void TownRun::OnGameStarted() {
     score->SetScore(0);
     m_seconds = 0.0;
     m_running = true;
+    m_townLoaded = false;
     m_runXP = 0;
     m_levelAtStart = ExperienceManager::Instance()->Level();
 }

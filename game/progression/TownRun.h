@@ -46,6 +46,8 @@ public:
 
     double Seconds() const { return m_seconds; }
     bool Running() const { return m_running; }
+    /// The clock runs: a run in progress, its town loaded, the wardrobe closed.
+    bool Counting() const { return m_running && m_townLoaded && !m_paused; }
     const Result& LastResult() const { return m_last; }
 
 private:
@@ -56,7 +58,9 @@ private:
     void OnLevelEnding();
     void GiveXP(int xp);
     void OnWardrobe(bool shown) { m_paused = shown; }
+    void OnTownLoaded() { m_townLoaded = true; }
     bool m_paused = false;
+    bool m_townLoaded = false;  ///< the clock waits for the town behind the splash
 
     double m_seconds = 0.0;
     bool m_running = false;

@@ -20,10 +20,8 @@ namespace ZDGameplay {
 void ProgressHud::Start() {
     if (TimerWidget* timer = m_timer.Get()) {
         timer->StartTimer();
-        if (TownRun::Exist()) {
-            timer->AddTime(static_cast<float>(TownRun::Instance()->Seconds()));
-            if (!TownRun::Instance()->Running()) timer->PauseTimer();
-        }
+        if (TownRun::Exist()) timer->AddTime(static_cast<float>(TownRun::Instance()->Seconds()));
+        Update();
     }
     if (eng::GameObject* banner = m_levelUpBanner.Get()) banner->SetActive(false);
     ExperienceManager::LevelUp += eng::Bind(this, &ProgressHud::OnLevelUp);
@@ -33,6 +31,14 @@ void ProgressHud::Start() {
 void ProgressHud::OnDestroy() {
     if (m_subscribed) ExperienceManager::LevelUp -= eng::Bind(this, &ProgressHud::OnLevelUp);
     m_subscribed = false;
+}
+
+void ProgressHud::Update() {
+    TimerWidget* timer = m_timer.Get();
+    if (!timer || !TownRun::Exist()) return;
+    const bool counting = TownRun::Instance()->Counting();
+    if (counting && !timer->IsRunning()) timer->ResumeTimer();
+    else if (!counting && timer->IsRunning()) timer->PauseTimer();
 }
 
 void ProgressHud::OnDisable() {

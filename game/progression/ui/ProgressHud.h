@@ -17,6 +17,8 @@ public:
 
     void Start() override;
     void OnDestroy() override;
+    /// The clock shows the run's time: it runs exactly while the run's clock does.
+    void Update() override;
     /// Hidden with its screen: a celebration cut short leaves no banner behind.
     void OnDisable() override;
     /// The wardrobe button: opens the wardrobe over the town.

@@ -1,6 +1,6 @@
 // A run killed with SIGKILL just after a milestone keeps it on the next start: a claimed skin, a
 // wardrobe item bought with coins, and a completed town's score and experience. Each milestone runs
-// in a child process (this test binary, asked by environment to run one case), which kills itself
+// in a child process (this test binary, told by its environment to run one case), which kills itself
 // with SIGKILL the moment the milestone's call returns; the parent then starts on the same data
 // folder and reads what was kept.
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ void RunMilestone(const std::string& which, const std::string& dir) {
     } else if (which == "xp") {
         TownRun::Instance();
         LetTheStoreRest();
-        GameplayEvents::SendGameStartedEvent();
+        GameplayEvents::SendGameStartedEvent();  // the town is not loaded here: the clock stays at 0
         for (int i = 0; i < 30; ++i) GameplayEvents::SendBlockCollectedEvent();
         s.engine.Step(10);
         // The level's end as the flow runs it: the town's results, then the level's save.
@@ -107,17 +107,22 @@ void RunMilestone(const std::string& which, const std::string& dir) {
     Die();
 }
 
-TEST(KillSafetyChild, Milestone) {
-    const char* which = std::getenv(CASE_ENV);
-    const char* dir = std::getenv(DIR_ENV);
-    if (!which || !dir) GTEST_SKIP() << "run by KillSafety.MilestonesSurviveASigkill";
-    RunMilestone(which, dir);
-}
+/// In a child started with the case in its environment, the milestone runs before any test (and
+/// the child never gets past it); in every other run this does nothing.
+class MilestoneChild : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const char* which = std::getenv(CASE_ENV);
+        const char* dir = std::getenv(DIR_ENV);
+        if (which && dir) RunMilestone(which, dir);
+    }
+};
+::testing::Environment* const s_child = ::testing::AddGlobalTestEnvironment(new MilestoneChild);
 
 /// Runs this binary's child case `which` on `dir`; true when it died of SIGKILL.
 bool KilledChild(const std::string& which, const std::string& dir) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=KillSafetyChild.Milestone";
+    std::string filter = "--gtest_filter=KillSafety.MilestonesSurviveASigkill";
     std::string caseVar = std::string(CASE_ENV) + "=" + which;
     std::string dirVar = std::string(DIR_ENV) + "=" + dir;
     std::vector<char*> env;
@@ -157,7 +162,7 @@ TEST(KillSafety, MilestonesSurviveASigkill) {
                 const int expected = 30 * TownRun::XP_PER_PIECE + TownRun::XP_PER_TOWN;
                 EXPECT_EQ(ExperienceManager::Instance()->CurrentXP(), expected);
                 EXPECT_EQ(ScoreManager::Instance()->GetBestScore(TownRun::PlacementOf(0)),
-                          30 * TownRun::SCORE_PER_PIECE + TownRun::TimeBonus(0.2));
+                          30 * TownRun::SCORE_PER_PIECE + TownRun::TimeBonus(0.0));
             }
         }
         std::error_code ec;
