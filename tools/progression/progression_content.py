@@ -367,7 +367,8 @@ def wardrobe_screen():
 def progress_hud():
     objs = [o("root", "ProgressHud", None, full(),
               with_id({"type": "ProgressHud", "fields": {"m_timer": "timerWidget", "m_levelUpBanner": "levelUp",
-                                                         "m_levelUpText": "levelUpText"}}, "hud")),
+                                                         "m_levelUpText": "levelUpText",
+                                                         "m_hideInShop": ["strip", "timer", "wardrobe"]}}, "hud")),
             o("safe", "SafeArea", "root", full(), {"type": "SafeArea"}),
             o("wardrobe", "WardrobeButton", "safe", rect((0, 1), pivot=(0, 1), size=(150, 150), pos=(40, -55)),
               with_id(image(WHITE, 44, True, ("#0D152659", [0, -10], 18)), "wardrobeImage"),

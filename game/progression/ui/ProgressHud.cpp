@@ -6,6 +6,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/Transform.h"
 #include "engine/ui/UIChanges.h"
+#include "game/core/GameplayEvents.h"
 #include "game/core/Zandro.h"
 #include "game/core/screens/ScreenManager.h"
 #include "game/presentation/audio/AudioSoundList.h"
@@ -25,12 +26,23 @@ void ProgressHud::Start() {
     }
     if (eng::GameObject* banner = m_levelUpBanner.Get()) banner->SetActive(false);
     ExperienceManager::LevelUp += eng::Bind(this, &ProgressHud::OnLevelUp);
+    GameplayEvents::ShopOpenedEvent += eng::Bind(this, &ProgressHud::OnShopOpened);
+    GameplayEvents::ShopClosedEvent += eng::Bind(this, &ProgressHud::OnShopClosed);
     m_subscribed = true;
 }
 
 void ProgressHud::OnDestroy() {
-    if (m_subscribed) ExperienceManager::LevelUp -= eng::Bind(this, &ProgressHud::OnLevelUp);
+    if (m_subscribed) {
+        ExperienceManager::LevelUp -= eng::Bind(this, &ProgressHud::OnLevelUp);
+        GameplayEvents::ShopOpenedEvent -= eng::Bind(this, &ProgressHud::OnShopOpened);
+        GameplayEvents::ShopClosedEvent -= eng::Bind(this, &ProgressHud::OnShopClosed);
+    }
     m_subscribed = false;
+}
+
+void ProgressHud::ShowInShop(bool shown) {
+    for (const auto& o : m_hideInShop)
+        if (eng::GameObject* go = o.Get()) go->SetActive(shown);
 }
 
 void ProgressHud::Update() {
@@ -88,6 +100,7 @@ void ProgressHud::Reflect(eng::FieldVisitor& v) {
     v.Field("m_timer", m_timer);
     v.Field("m_levelUpBanner", m_levelUpBanner);
     v.Field("m_levelUpText", m_levelUpText);
+    v.Field("m_hideInShop", m_hideInShop);
 }
 
 }  // namespace ZDGameplay

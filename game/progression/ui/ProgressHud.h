@@ -2,6 +2,8 @@
 // The game screen's progress strip: the town's clock (a TimerWidget started from the run's own
 // time), the wardrobe button, and the level-up celebration ("LEVEL UP!" punched in with a sound and
 // a pulse when the player's level rises).
+#include <vector>
+
 #include "engine/object/Behaviour.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Ref.h"
@@ -28,9 +30,14 @@ public:
     eng::Ref<TimerWidget> m_timer;
     eng::Ref<eng::GameObject> m_levelUpBanner;
     eng::Ref<eng::Text> m_levelUpText;
+    /// Hidden while the shop is open (its card and the shopkeeper's greeting take the screen).
+    std::vector<eng::Ref<eng::GameObject>> m_hideInShop;
 
 private:
     void OnLevelUp(int level, int reward);
+    void OnShopOpened() { ShowInShop(false); }
+    void OnShopClosed() { ShowInShop(true); }
+    void ShowInShop(bool shown);
     eng::FrameTask Celebrate();
     eng::TaskHandle m_celebration;
     bool m_subscribed = false;
