@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "engine/base/Screen.h"
+#include "game/progression/popups/PopUpProgressReward.h"
+#include "game/progression/ui/ObjectCustomisationScreen.h"
 #include "engine/content/TypeRegistry.h"
+#include "game/progression/popups/PopUpProgressReward.h"
+#include "game/progression/ui/ObjectCustomisationScreen.h"
 #include "engine/input/InputInjector.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
@@ -172,6 +176,7 @@ void AutoplayBot::Play() {
         m_releaseNext = false;
         return;
     }
+    if (HandleRewardOffer(dt)) return;
     // The level's end: look at the screen a moment, as a person does, then tap on. The screen is
     // looked for as often as the bot thinks: a search of every object each frame would cost more
     // than the frame the bot is there to measure.
@@ -186,6 +191,8 @@ void AutoplayBot::Play() {
     if (Tappable(next)) {
         m_levelEndTime += dt;
         if (m_levelEndTime >= LEVEL_END_PAUSE && m_tapTimer <= 0.0f && TapButton(next)) {
+            m_wardrobeDue = true;
+            m_errandTime = 0.0f;
             m_nextButton.Reset();
             m_player.Reset();
             m_goal = Goal::NONE;
@@ -202,6 +209,7 @@ void AutoplayBot::Play() {
         return;
     }
     const States state = player->State();
+    if (m_wardrobeDue && state != States::SHOPPING && state != States::VOMITING && HandleWardrobe(dt)) return;
     if (state == States::SHOPPING) {
         m_shopTime += dt;
         HandleShop();
@@ -547,6 +555,57 @@ void AutoplayBot::HandleShop() {
     }
     if (best && TapButton(best->m_buyButton.Get())) return;
     TapVisibleButtonNamed("CloseButton");
+}
+
+bool AutoplayBot::HandleRewardOffer(float dt) {
+    if (!ZDGameplay::PopUpProgressReward::IsShowing()) {
+        m_errandTime = m_wardrobeDue ? m_errandTime : 0.0f;
+        return false;
+    }
+    LiftFinger();
+    m_errandTime += dt;
+    // The bar fills for a moment first; the button shows once it is full.
+    if (m_errandTime >= 2.0f && m_tapTimer <= 0.0f) TapVisibleButtonNamed("ClaimButton");
+    return true;
+}
+
+bool AutoplayBot::HandleWardrobe(float dt) {
+    using ZDGameplay::ObjectCustomisationScreen;
+    using ZDGameplay::ObjectCustomisationUIItem;
+    static const char* const TABS[] = {"Tab_hats", "Tab_spikes", "Tab_extras"};
+    m_errandTime += dt;
+    LiftFinger();
+    if (m_errandTime < 1.5f || m_tapTimer > 0.0f) return true;  // the town comes in first
+    ObjectCustomisationScreen* wardrobe = eng::GameObject::FindObjectOfType<ObjectCustomisationScreen>();
+    if (!wardrobe) {
+        if (m_wardrobeStep == 0 && TapVisibleButtonNamed("WardrobeButton")) return true;
+        // Closed again (or no button in this build): the errand is over.
+        m_wardrobeDue = m_wardrobeStep == 0 && m_errandTime < 10.0f;
+        if (!m_wardrobeDue) m_wardrobeStep = 0;
+        return m_wardrobeDue;
+    }
+    if (m_wardrobeStep == 0) m_wardrobeStep = 1, m_wardrobeTab = 0;
+    if (m_wardrobeStep == 1) {
+        // The cheapest item the coins pay on this tab, else one a video pays for.
+        ObjectCustomisationUIItem* pick = nullptr;
+        bool video = false;
+        for (ObjectCustomisationUIItem* item : wardrobe->Buttons()) {
+            const int price = item->Data() ? item->Data()->price : 0;
+            if (item->State() == ObjectCustomisationUIItem::HIGHLIGHTED_AVAILABLE &&
+                (!pick || video || price < pick->Data()->price))
+                pick = item, video = false;
+            else if (item->State() == ObjectCustomisationUIItem::RV_LOCKED && !pick)
+                pick = item, video = true;
+        }
+        if (pick && TapButton(video ? pick->m_videoRewardButton.Get() : pick->m_mainButton.Get())) {
+            m_wardrobeStep = 2;
+            return true;
+        }
+        if (m_wardrobeTab < 3 && TapVisibleButtonNamed(TABS[m_wardrobeTab++])) return true;
+        m_wardrobeStep = 2;
+    }
+    TapVisibleButtonNamed("WardrobeBack");
+    return true;
 }
 
 ZD_REGISTER_TYPE(AutoplayBot);

@@ -129,8 +129,17 @@ private:
     /// may still look at, reduced by what this listing looked at).
     const std::vector<StandingBlock>* StandingBlocks(const CubeSlicer* cube, int& budget);
     std::unordered_map<const CubeSlicer*, CubeBlocks> m_standing;
+    /// The reward offer after a town: a look at the bar, then "Claim". True while it is open.
+    bool HandleRewardOffer(float dt);
+    /// Once per completed town, at the start of the next: the wardrobe, the cheapest item the coins
+    /// pay (or a free video item), worn at once, and back. True while the errand goes on.
+    bool HandleWardrobe(float dt);
 
     eng::Ref<PlayerMovementBase> m_player;
+    bool m_wardrobeDue = false;
+    int m_wardrobeStep = 0;  ///< 0: open it, 1: pick an item, 2: close it
+    int m_wardrobeTab = 0;
+    float m_errandTime = 0.0f;
     Goal m_goal = Goal::NONE;
     eng::Vector3 m_target;
     bool m_hasTarget = false;

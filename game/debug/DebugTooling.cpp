@@ -10,6 +10,8 @@
 #include "game/debug/DebugPages.h"
 #include "game/debug/Performance.h"
 #include "game/debug/UnitTestRunner.h"
+#include "game/progression/Cosmetics.h"
+#include "game/progression/customisation/ObjectCustomisationManager.h"
 
 namespace ZDDebug {
 
@@ -30,6 +32,12 @@ void DebugTooling::Install() {
     DebugMenu::ZandroDebugMenu* menu = DebugMenu::DebugMenuCreatorTool::CreateDebugMenu();
     menu->GetGameObject()->AddComponent<DebugMenu::ProjectDebugPageCreator>();
     menu->GetGameObject()->AddComponent<DebugMenu::CameraDebugPageCreator>();
+
+    // The tester's "Unlock All Skins": every skin and every wardrobe item owned, what is worn kept.
+    DebugMenu::ProjectPageActions::Register(DebugMenu::ProjectDebugPage::UNLOCK_ALL_SKINS, [] {
+        ZDGameplay::CosmeticManager::Instance()->UnlockAll();
+        ZDGameplay::ObjectCustomisationManager::Instance()->UnlockAll();
+    });
 
     eng::RunReport::AddProvider([] { eng::RunReport::SetJson("debug_tooling", ReportJson()); });
     eng::Log::Info("debug tooling installed: tap the button in the top-left corner (or press `) for the menu");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Event.h"
 #include "engine/base/Vector3.h"
 #include "engine/content/LayerMask.h"
 #include "engine/object/Ref.h"
@@ -22,6 +23,8 @@ class CubeSlicer;
 class Building : public ZDCore::BaseBehaviour, public ZDCore::Utils::Registered<Building> {
 public:
     enum class BuildingSizes { SMALL = 0, MEDIUM = 1, LARGE = 2 };
+    /// A building fell (its count reached its tolerance); raised once per building.
+    static inline eng::Event<> BuildingDestroyed;
 
     BuildingSizes BuildingSize() const { return m_buildingSize; }
     eng::Vector3 ConstructionPositionOffset() const { return m_constructionPositionOffset; }

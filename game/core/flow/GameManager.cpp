@@ -17,6 +17,8 @@
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/SimpleBank.h"
 #include "game/presentation/PopUpInfo.h"
+#include "game/progression/Progression.h"
+#include "game/progression/popups/PopUpProgressReward.h"
 
 using ID = GameScreenManager::ScreenID;
 using ZDUserInterface::ScreenManager;
@@ -68,6 +70,10 @@ void GameManager::Init() {
     ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
     if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->SetCanvas(m_canvas.Get());
     ZDCore::UI::PopUpInfo::Install();
+    // What a player keeps between towns (score, experience, skins, the wardrobe), set up before the
+    // start screen starts the first run.
+    Progression::Install();
+    ZDGameplay::PopUpProgressReward::Install();
     GameScreenManager::PushScreen(ID::START_SCREEN, false);
     eng::RunReport::AddProvider(&ReportFlow);
 }
@@ -105,6 +111,7 @@ void GameManager::StageComplete() {
             resources->OverrideValue(PLAYER_CASH, 0);
         }
         if (m_levelCoins > 0) ZDGameplay::SimpleBank::Instance()->AddMoney(m_levelCoins, "level_complete");
+        GameplayEvents::SendLevelEndingEvent();
         Zandro::Save();
         GameScreenManager::ReplaceScreen(ID::LEVEL_COMPLETE, false);
         GameplayEvents::SendLevelCompleteEvent();

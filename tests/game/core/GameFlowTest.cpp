@@ -27,6 +27,7 @@
 #include "game/economy/SimpleBank.h"
 #include "game/presentation/PopUpFullScreenFade.h"
 #include "game/player/PlayerManager.h"
+#include "game/progression/Progression.h"
 #include "harness/TestEngine.h"
 
 using ZDUserInterface::Screen;
@@ -46,6 +47,7 @@ protected:
         ZDGameplay::LevelOrderManager::ResetForTests();
         ZDGameplay::SceneHandler::ResetForTests();
         ZDGameplay::ResourcesManager::ResetForTests();
+        Progression::ResetForTests();
         GameplayEvents::ResetSendCounts();
         store.Initialise(&project);
         ZDCore::Umbrella::Instance().InstallCore(std::make_unique<ZDCore::CoreService>(&store));
@@ -211,7 +213,8 @@ TEST_F(GameFlowTest, TheShopOpensOnTheScreenInPlayAndClosesWithItsButton) {
     order.clear();
     GameplayEvents::SendShopOpenedEvent();
     EXPECT_TRUE(game->ShopOpen());
-    EXPECT_EQ(GameplayEvents::ShopOpenedEvent.Count(), 2u) << "only the live game screen listens (its shop and its shopkeeper's greeting)";
+    EXPECT_EQ(GameplayEvents::ShopOpenedEvent.Count(), 3u)
+        << "only the live game screen listens (its shop, its shopkeeper's greeting and its progress strip)";
     game->m_closeShopButton->Press();
     EXPECT_FALSE(game->ShopOpen());
     EXPECT_EQ(order, std::vector<std::string>{"ShopClosed"});
