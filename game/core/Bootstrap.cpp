@@ -9,6 +9,7 @@
 #include "game/core/SharedSystems.h"
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
+#include "game/core/progress/SavedProgress.h"
 #include "game/core/savedata/SaveDataInterface.h"
 #include "game/core/services/ServiceStarter.h"
 #include "game/presentation/haptics/HapticsManager.h"
@@ -38,7 +39,9 @@ void Bootstrap::InitialiseServices() {
     u.InstallLogger(std::move(logger));
     // 2. the persistent store and its usage statistics
     auto store = std::make_unique<SaveData::SaveDataManager>();
+    store->SetDescriber(&SavedProgress::Describe);
     store->Initialise(m_saveDataInterface.Get());
+    store->LogLoaded();
     SaveData::SaveDataManager* storePtr = store.get();
     u.InstallStore(std::move(store));
     // 3. the device services and the core facade
@@ -80,12 +83,15 @@ void Bootstrap::Start() {
     if (s_instance.Get() != this) return;
     // Storage permission: asked once; the desktop grants file access without asking.
     if (eng::PreferenceStore::GetInt("permissions_asked", 0) == 0) eng::PreferenceStore::SetInt("permissions_asked", 1);
+    // The boot is counted at once: a process killed outright later still counted it. A new player
+    // is announced only once the count is on the device, so a first boot killed in between never
+    // announces the same player twice.
     if (Umbrella::Core()->BootCount() == 1) {
+        if (SaveData::SaveDataManager* s = Umbrella::Store()) s->Save();
         if (AnalyticsService* a = Umbrella::Analytics()) a->AddEvent("player_created");
+    } else {
+        Zandro::Save();
     }
-    // The boot is counted at once: a process killed outright later still counted it, and a new
-    // player is created once.
-    Zandro::Save();
     if (GameSettingsService* settings = Umbrella::GameSettings()) {
         settings->SettingsArrived += [this] { StartMainSceneLoad(); };
         settings->Request();
@@ -100,6 +106,10 @@ void Bootstrap::Start() {
 
 void Bootstrap::Update() {
     if (GameSettingsService* settings = Umbrella::GameSettings()) settings->Deliver();
+}
+
+void Bootstrap::LateUpdate() {
+    if (s_instance.Get() != this) return;
     if (CoreService* core = Umbrella::Core()) core->Tick();
 }
 

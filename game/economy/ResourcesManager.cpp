@@ -30,6 +30,7 @@ void ResourcesManager::Store(const std::string& resourceId, int64_t value) {
 
 void ResourcesManager::Add(const std::string& resourceId, int64_t value) {
     Store(resourceId, GetResource(resourceId) + value);
+    Zandro::SaveMilestone();  // a haul
 }
 
 void ResourcesManager::OverrideValue(const std::string& resourceId, int64_t newValue) {
@@ -41,7 +42,7 @@ bool ResourcesManager::Purchase(const std::string& resourceId, int64_t cost) {
     int64_t current = GetResource(resourceId);
     if (current < cost) return false;
     Store(resourceId, current - cost);
-    Zandro::Save();  // a purchase is not to be lost (throttled: a burst of buys costs one write)
+    Zandro::SaveMilestone();  // a purchase is not to be lost (a burst in one frame is one write)
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopLevels.h"
 #include "game/economy/SimpleBank.h"
 #include "game/presentation/PopUpInfo.h"
 
@@ -53,6 +54,13 @@ void ReportFlow() {
             cash = resources->GetResource(GameManager::PLAYER_CASH);
     }
     eng::RunReport::Set("cash", cash);
+    // The town's purchases as saved with it (what a restart resumes).
+    std::string shop = "{";
+    for (int t = 0; t < ShopLevels::UPGRADE_COUNT; ++t) {
+        const auto type = static_cast<ShopUpgradeType>(t);
+        shop += (t ? "," : "") + Quoted(ShopUpgradeTypeName(type)) + ":" + std::to_string(ShopLevels::Purchases(type));
+    }
+    eng::RunReport::SetJson("shop", shop + "}");
     std::string events = "{";
     bool first = true;
     for (const auto& [name, count] : GameplayEvents::SendCounts()) {
@@ -95,6 +103,7 @@ void GameManager::GameOver() {
 void GameManager::StageComplete() {
     LevelManager* levels = LevelManager::Instance();
     const bool lastStage = levels->IsLastStage();
+    const int level = LevelManager::CurrentLevel();
     if (auto* progress = Progress()) progress->CompleteStage(levels->CurrentLevelSize(), -1, -1);
     if (lastStage) {
         // The town's cash is worth nothing in the next one: what is left becomes the bank's coins.
@@ -105,7 +114,9 @@ void GameManager::StageComplete() {
             resources->OverrideValue(PLAYER_CASH, 0);
         }
         if (m_levelCoins > 0) ZDGameplay::SimpleBank::Instance()->AddMoney(m_levelCoins, "level_complete");
-        Zandro::Save();
+        ShopLevels::Forget(level);
+        // The level, the bank's coins and the emptied cash go in one write at the end of the frame.
+        Zandro::SaveMilestone();
         GameScreenManager::ReplaceScreen(ID::LEVEL_COMPLETE, false);
         GameplayEvents::SendLevelCompleteEvent();
     } else {

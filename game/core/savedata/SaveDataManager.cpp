@@ -39,6 +39,10 @@ void SaveDataManager::Initialise(IDelegate* del) {
     for (size_t i = 0; i < m_buckets.size(); ++i) m_buckets[i]->RemoveAnyOldKeys(*this);
 }
 
+void SaveDataManager::LogLoaded() const {
+    if (m_describer) eng::Log::Info("loaded: " + Describe());
+}
+
 std::string SaveDataManager::CorruptKeyFor(const std::string& storageKey) {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -183,8 +187,49 @@ void SaveDataManager::SaveToDisk() {
 
 void SaveDataManager::Save() {
     SaveToDisk();
-    PreferenceStore::Save();
+    const bool changed = PreferenceStore::HasUnsavedChanges();
+    const uint64_t ticket = PreferenceStore::SaveInBackground();
+    if (m_describer && ticket && changed) {
+        m_unconfirmed.push_back(ticket);
+        eng::Log::Info("save #" + std::to_string(ticket) + ": " + Describe());
+    }
+    PreferenceStore::Flush();
+    ReportWritten();
     m_saveRequested = false;
+    m_milestoneRequested = false;
+}
+
+uint64_t SaveDataManager::SaveInBackground(double now) {
+    SaveToDisk();
+    const bool changed = PreferenceStore::HasUnsavedChanges();
+    const uint64_t ticket = PreferenceStore::SaveInBackground();
+    if (m_describer && ticket && changed) {
+        m_unconfirmed.push_back(ticket);
+        eng::Log::Info("save #" + std::to_string(ticket) + ": " + Describe());
+    }
+    m_saveRequested = false;
+    m_milestoneRequested = false;
+    m_savedOnce = true;
+    m_lastSaveTime = now;
+    ReportWritten();
+    return ticket;
+}
+
+bool SaveDataManager::Written(uint64_t ticket) {
+    return PreferenceStore::WrittenTicket() >= ticket;
+}
+
+void SaveDataManager::ReportWritten() {
+    if (m_unconfirmed.empty()) return;
+    const uint64_t written = PreferenceStore::WrittenTicket();
+    size_t kept = 0;
+    for (uint64_t ticket : m_unconfirmed) {
+        if (ticket <= written)
+            eng::Log::Info("saved #" + std::to_string(ticket));
+        else
+            m_unconfirmed[kept++] = ticket;
+    }
+    m_unconfirmed.resize(kept);
 }
 
 void SaveDataManager::RequestSave(double now) {
@@ -193,11 +238,14 @@ void SaveDataManager::RequestSave(double now) {
 }
 
 void SaveDataManager::Tick(double now) {
+    ReportWritten();
+    if (m_milestoneRequested) {
+        SaveInBackground(now);
+        return;
+    }
     if (!m_saveRequested) return;
     if (m_savedOnce && now - m_lastSaveTime < MIN_SAVE_INTERVAL && now >= m_lastSaveTime) return;
-    Save();
-    m_savedOnce = true;
-    m_lastSaveTime = now;
+    SaveInBackground(now);
 }
 
 }  // namespace ZDCore::SaveData
