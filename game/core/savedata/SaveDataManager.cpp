@@ -55,6 +55,23 @@ std::string SaveDataManager::CorruptKeyFor(const std::string& storageKey) {
     return key;
 }
 
+std::string SaveDataManager::KeepRowAside(const std::string& key, const std::string& why) {
+    const std::string aside = CorruptKeyFor(key);
+    // Two different defaults tell each kind of row from the others.
+    const std::string text = PreferenceStore::GetString(key, "a");
+    if (text != "a" || PreferenceStore::GetString(key, "b") == "a") {
+        PreferenceStore::SetString(aside, text);
+    } else {
+        const float f = PreferenceStore::GetFloat(key, 0.5f);
+        if (f != 0.5f || PreferenceStore::GetFloat(key, 1.5f) == 0.5f)
+            PreferenceStore::SetFloat(aside, f);
+        else
+            PreferenceStore::SetInt(aside, PreferenceStore::GetInt(key, 0));
+    }
+    eng::Log::Error("saved value " + key + ": " + why + "; kept as '" + aside + "', starting from the default");
+    return aside;
+}
+
 void SaveDataManager::LoadBucket(BucketBase& bucket) {
     const std::string key = bucket.GetBucketKey();
     if (!PreferenceStore::HasKey(key)) {

@@ -75,6 +75,9 @@ public:
     /// The preference-store key an unreadable bucket's text is kept under:
     /// "<storage key>.corrupt-YYYYMMDDTHHMMSS" (UTC), with "-2", "-3"... when taken.
     static std::string CorruptKeyFor(const std::string& storageKey);
+    /// Copies the preference-store row under `key` (of whatever kind) to CorruptKeyFor(key) and
+    /// logs an error saying `why`; the caller then starts from its default. Returns the new key.
+    static std::string KeepRowAside(const std::string& key, const std::string& why);
     /// Writes every changed bucket to the preference store (not flushed).
     void SaveToDisk();
     /// A background write in flight is finished too.
