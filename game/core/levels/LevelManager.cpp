@@ -1,5 +1,6 @@
 #include "game/core/levels/LevelManager.h"
 
+#include "engine/base/Log.h"
 #include "engine/content/TypeRegistry.h"
 #include "game/core/Umbrella.h"
 #include "game/core/levels/LevelOrderManager.h"
@@ -18,7 +19,27 @@ int LevelManager::CurrentStage() {
     return core ? core->ProgressManager().GetCurrentStage() : 0;
 }
 
+void LevelManager::PlayableProgress() {
+    ZDCore::GameCoreService* core = ZDCore::Umbrella::GameCore();
+    if (!core) return;
+    auto& progress = core->ProgressManager();
+    const int savedLevel = progress.GetCurrentLevel();
+    const int savedStage = progress.GetCurrentStage();
+    // A saved level below 0 has no entry (past the list's end, levels loop); a stage must be one
+    // of its level's. Anything else would load no town on every boot.
+    const int level = savedLevel < 0 ? 0 : savedLevel;
+    const int stages = LevelOrderManager::Instance()->GetLevelSize(level);
+    const int stage = stages > 0 && (savedStage < 0 || savedStage >= stages) ? 0 : savedStage;
+    if (level == savedLevel && stage == savedStage) return;
+    eng::Log::Warning("the saved progress (level " + std::to_string(savedLevel) + ", stage " +
+                      std::to_string(savedStage) + ") is not in the level list: playing level " +
+                      std::to_string(level) + ", stage " + std::to_string(stage));
+    if (level != savedLevel) progress.OverrideLevel(level);
+    if (stage != savedStage) progress.OverrideStage(stage);
+}
+
 void LevelManager::LoadCurrentStage(Callback callback) {
+    PlayableProgress();
     const int level = CurrentLevel();
     const int stage = CurrentStage();
     LevelOrderManager* order = LevelOrderManager::Instance();
