@@ -130,11 +130,17 @@ eng::FrameTask Bootstrap::WaitToActivate() {
         co_await eng::NextFrame();
     }
     if (!m_mainSceneLoad->Succeeded() && m_mainSceneLoad->IsDone()) {
-        eng::Log::Error("the main scene '" + m_mainSceneName + "' cannot be loaded");
+        // Nothing to play: the run ends with the error rather than showing an empty app.
+        eng::Application::Fail("the main scene '" + m_mainSceneName + "' cannot be loaded");
         co_return;
     }
     m_mainSceneLoad->SetAllowSceneActivation(true);
     while (!m_mainSceneLoad->IsDone()) co_await eng::NextFrame();
+    if (!m_mainSceneLoad->Succeeded()) {
+        // A file that could not be read fails when it is built, once activation is allowed.
+        eng::Application::Fail("the main scene '" + m_mainSceneName + "' cannot be loaded");
+        co_return;
+    }
     m_mainSceneActivated = true;
     SendSplashCompleted();
 }

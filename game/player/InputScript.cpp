@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -107,6 +108,11 @@ bool InputScript::Parse(const std::string& text, std::vector<Command>& out, std:
 }
 
 bool InputScript::Load(const std::string& path, std::vector<Command>& out, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "'" + path + "' is not a file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read '" + path + "'";

@@ -1,7 +1,9 @@
 #include "game/core/levels/LevelManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/content/SceneManager.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/runtime/Application.h"
 #include "game/core/Umbrella.h"
 #include "game/core/levels/LevelOrderManager.h"
 #include "game/core/levels/SceneHandler.h"
@@ -43,9 +45,21 @@ void LevelManager::LoadCurrentStage(Callback callback) {
     const int level = CurrentLevel();
     const int stage = CurrentStage();
     LevelOrderManager* order = LevelOrderManager::Instance();
+    std::vector<std::string> scenes = order->GetScenes(level, stage);
+    // A level list that cannot be played ends the run with a clear error, not an empty town.
+    if (scenes.empty()) {
+        eng::Application::Fail("level " + std::to_string(level) + ", stage " + std::to_string(stage) +
+                               " has no scenes: the level list cannot be played");
+        return;
+    }
+    for (const std::string& scene : scenes)
+        if (!eng::SceneManager::CanLoad(scene)) {
+            eng::Application::Fail("level " + std::to_string(level) + ", stage " + std::to_string(stage) +
+                                   ": no scene '" + scene + "' to load");
+            return;
+        }
     m_loadedScenarioKey = LevelOrderManager::GetSenarioKey(level, stage);
-    SceneHandler::Instance()->LoadScenario(m_loadedScenarioKey, order->GetScenes(level, stage),
-                                           std::move(callback), false, false);
+    SceneHandler::Instance()->LoadScenario(m_loadedScenarioKey, std::move(scenes), std::move(callback), false, false);
 }
 
 void LevelManager::UnloadLastStage(Callback callback) {
