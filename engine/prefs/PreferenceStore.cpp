@@ -81,7 +81,9 @@ Finished WriteBatch(PreferenceFile& file, Batch batch) {
 }
 
 // The writer: one thread that takes the queued batches, writes them and hands back the outcome.
-// Only it touches the file while a batch is queued or being written.
+// Only it touches the file while a batch is queued or being written. Started by the first
+// background save, it lives as long as the process (stores are opened and closed many times in
+// tests and tools; a thread each time would cost more than the writes).
 struct Writer {
     std::mutex mutex;
     std::condition_variable wake;
@@ -351,8 +353,7 @@ bool PreferenceStore::Open(const std::string& folder) {
 void PreferenceStore::Close() {
     StoreState& s = State();
     if (!s.file.IsOpen()) return;
-    Save();
-    StopWriter(s);
+    Save();  // waits for the writer, which then idles until a store is open again
     s.file.Close();
     // Only what could not be saved stays in memory, to be applied to the next store opened.
     for (auto it = s.values.begin(); it != s.values.end();) {
