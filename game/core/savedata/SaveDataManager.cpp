@@ -202,7 +202,7 @@ void SaveDataManager::SaveToDisk() {
     }
 }
 
-void SaveDataManager::Save() {
+uint64_t SaveDataManager::StartWrite() {
     SaveToDisk();
     const bool changed = PreferenceStore::HasUnsavedChanges();
     const uint64_t ticket = PreferenceStore::SaveInBackground();
@@ -210,22 +210,19 @@ void SaveDataManager::Save() {
         m_unconfirmed.push_back(ticket);
         eng::Log::Info("save #" + std::to_string(ticket) + ": " + Describe());
     }
-    PreferenceStore::Flush();
-    ReportWritten();
     m_saveRequested = false;
     m_milestoneRequested = false;
+    return ticket;
+}
+
+void SaveDataManager::Save() {
+    StartWrite();
+    PreferenceStore::Flush();
+    ReportWritten();
 }
 
 uint64_t SaveDataManager::SaveInBackground(double now) {
-    SaveToDisk();
-    const bool changed = PreferenceStore::HasUnsavedChanges();
-    const uint64_t ticket = PreferenceStore::SaveInBackground();
-    if (m_describer && ticket && changed) {
-        m_unconfirmed.push_back(ticket);
-        eng::Log::Info("save #" + std::to_string(ticket) + ": " + Describe());
-    }
-    m_saveRequested = false;
-    m_milestoneRequested = false;
+    const uint64_t ticket = StartWrite();
     m_savedOnce = true;
     m_lastSaveTime = now;
     ReportWritten();

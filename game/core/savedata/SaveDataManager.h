@@ -111,6 +111,8 @@ private:
     std::map<std::string, BucketBase*> m_storageKeyBucketDict;
     std::vector<std::unique_ptr<BucketBase>> m_buckets;
     bool m_initialised = false;
+    /// Packs the changed buckets and hands their write to the store's writer; logs it.
+    uint64_t StartWrite();
     void ReportWritten();
     bool m_saveRequested = false;
     bool m_milestoneRequested = false;
