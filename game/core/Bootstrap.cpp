@@ -76,6 +76,14 @@ void Bootstrap::InitialiseServices() {
             for (const auto& [name, n] : a->CountByName()) counts.Set(name, static_cast<int32_t>(n));
         eng::RunReport::SetJson("analytics", counts.Serialize());
         if (CoreService* core = Umbrella::Core()) eng::RunReport::Set("boot_count", core->BootCount());
+        if (SaveData::SaveDataManager* store = Umbrella::Store()) {
+            const auto& w = store->Writes();
+            SaveData::JsonValue saves = SaveData::JsonValue::MakeDictionary();
+            saves.Set("writes", static_cast<int32_t>(w.writes));
+            saves.Set("main_thread_us_mean", static_cast<float>(w.writes ? w.mainThreadUs / w.writes : 0.0));
+            saves.Set("main_thread_us_max", static_cast<float>(w.worstMainThreadUs));
+            eng::RunReport::SetJson("saves", saves.Serialize());
+        }
     });
 }
 

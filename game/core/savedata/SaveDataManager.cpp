@@ -1,5 +1,7 @@
 #include "game/core/savedata/SaveDataManager.h"
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 
 #include "engine/base/Log.h"
@@ -203,9 +205,16 @@ void SaveDataManager::SaveToDisk() {
 }
 
 uint64_t SaveDataManager::StartWrite() {
+    const auto start = std::chrono::steady_clock::now();
     SaveToDisk();
     const bool changed = PreferenceStore::HasUnsavedChanges();
     const uint64_t ticket = PreferenceStore::SaveInBackground();
+    if (changed) {
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        ++m_writeStats.writes;
+        m_writeStats.mainThreadUs += us;
+        m_writeStats.worstMainThreadUs = std::max(m_writeStats.worstMainThreadUs, us);
+    }
     if (m_describer && ticket && changed) {
         m_unconfirmed.push_back(ticket);
         eng::Log::Info("save #" + std::to_string(ticket) + ": " + Describe());

@@ -71,6 +71,14 @@ public:
     std::string Describe() const { return m_describer ? m_describer(*this) : std::string(); }
     /// Logs "loaded: ..." (the describer's text of what Initialise read).
     void LogLoaded() const;
+    /// The writes started and what they cost the main thread (packing and handing over; without
+    /// the saves that then wait for the device, pause and quit).
+    struct WriteStats {
+        int writes = 0;
+        double mainThreadUs = 0.0;
+        double worstMainThreadUs = 0.0;
+    };
+    const WriteStats& Writes() const { return m_writeStats; }
     static constexpr double MIN_SAVE_INTERVAL = 2.0;
     /// The preference-store key an unreadable bucket's text is kept under:
     /// "<storage key>.corrupt-YYYYMMDDTHHMMSS" (UTC), with "-2", "-3"... when taken.
@@ -120,6 +128,7 @@ private:
     double m_lastSaveTime = 0.0;
     std::function<std::string(const SaveDataManager&)> m_describer;
     std::vector<uint64_t> m_unconfirmed;  // tickets logged as started, not yet as on the device
+    WriteStats m_writeStats;
 };
 
 // ---- templates
