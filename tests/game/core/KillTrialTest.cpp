@@ -87,7 +87,8 @@ TEST(KillTrial, ARestartAfterAKillResumesWhatWasReportedSaved) {
     const std::vector<std::string> args = {"--headless", "--autoplay", "--fixed-dt", "0.02", "--frames", "1000000",
                                            "--data-dir", data};
     std::mt19937 random(24);
-    std::uniform_int_distribution<int> killAfterMs(1500, 5000);
+    std::uniform_int_distribution<int> earlyMs(300, 3000);  // during the boot and the town's load
+    std::uniform_int_distribution<int> playMs(0, 2500);     // once a haul or a purchase was saved
 
     constexpr int KILLS = 7;
     SaveLog previous;
@@ -100,12 +101,30 @@ TEST(KillTrial, ARestartAfterAKillResumesWhatWasReportedSaved) {
         ASSERT_GT(pid, 0);
         int status = 0;
         if (trial < KILLS) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
+            // Every other kill waits for the game to save something of its play (machines differ in
+            // how long a town takes to load), then comes at a random moment.
+            if (trial % 2 == 0) {
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+                while (std::chrono::steady_clock::now() < deadline) {
+                    std::ifstream in(logPath);
+                    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                    if (text.find("save #2:") != std::string::npos) break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(playMs(random)));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(earlyMs(random)));
+            }
             kill(pid, SIGKILL);
         }
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         const SaveLog log = ReadSaveLog(logPath);
         SCOPED_TRACE("run " + std::to_string(trial) + " (" + logPath + ")");
+        // Killed before its boot read the saves: it wrote nothing either.
+        if (log.loaded.empty() && trial < KILLS) {
+            EXPECT_TRUE(log.started.empty());
+            continue;
+        }
         ASSERT_FALSE(log.loaded.empty()) << "the run logged no loaded progress";
         if (trial > 0) {
             // What the last run reported saved, or any save it started later (written, but killed
@@ -130,7 +149,7 @@ TEST(KillTrial, ARestartAfterAKillResumesWhatWasReportedSaved) {
         }
         previous = log;
     }
-    EXPECT_GE(restartsAfterASave, KILLS - 1);
+    EXPECT_GE(restartsAfterASave, KILLS / 2);
     // The kills cost no more than the moment: across them, the town was played on.
     const std::string last = previous.loaded;
     const bool progressed = Field(last, "level") != "0" || Field(last, "cash") != "0" ||
