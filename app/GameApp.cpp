@@ -216,7 +216,8 @@ int GameRun::Finish() {
     m_memory.Sample(eng::Time::GameTimeAsDouble(), true);  // the state at the end, always
     PublishFigures();
     if (eng::Application::QuitSignalled()) eng::Log::Info("quit on a signal after " + std::to_string(m_done) + " frames");
-    int rc = 0;
+    // A run that could not go on (its first scene, its level list) fails.
+    int rc = eng::Application::Failed() ? 1 : 0;
     // A screenshot asked for and not written (the file could not be written, the frame was never
     // reached, nothing was rendered) fails the run.
     if (m_render && (m_render->FailedScreenshots() > 0 || m_render->PendingScreenshots() > 0)) {

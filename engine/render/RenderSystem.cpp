@@ -47,9 +47,9 @@ void RenderSystem::DefineFlags() {
 }
 
 bool RenderSystem::ParseWindowSize(const std::string& text, int& width, int& height) {
-    int w = 0, h = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2) return false;
+    std::vector<int> size;
+    if (!CommandLine::ToDimensions(text, 2, size)) return false;
+    const int w = size[0], h = size[1];
     if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
     width = w;
     height = h;

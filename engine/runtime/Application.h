@@ -25,6 +25,11 @@ public:
     /// Asks the main loop to end after this frame; OnApplicationQuit follows at shutdown.
     static void Quit();
     static bool QuitRequested() { return s_quitRequested || QuitSignalled(); }
+    /// The run cannot go on (its first scene, its level list cannot be loaded): logs `why` as an
+    /// error and quits after this frame; the process then exits non-zero.
+    static void Fail(const std::string& why);
+    /// True once Fail was called in this engine's run.
+    static bool Failed() { return s_failed; }
     /// Makes SIGTERM and SIGINT (how phones and shells end an app) a Quit: the main loop ends after
     /// its frame and the usual quit path saves. A second such signal ends the process at once.
     static void HandleQuitSignals();
@@ -55,6 +60,7 @@ private:
     static inline std::function<bool(const std::string&)> s_urlOpener;
     static inline bool s_paused = false;
     static inline bool s_quitRequested = false;
+    static inline bool s_failed = false;
     static inline bool s_quitting = false;
     static inline bool s_headless = true;
     static inline int s_targetFrameRate = -1;

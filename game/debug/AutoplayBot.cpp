@@ -41,6 +41,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/content/LayerMask.h"
 #include "game/util/TagsAndLayers.h"
+#include "game/util/MathHelper.h"
 
 namespace {
 constexpr int FINGER = 0;
@@ -242,7 +243,8 @@ void AutoplayBot::Play() {
     // rubble, one wedged in a corner), and the creature backs off before it goes on: the wall
     // destroyer breaks blocks on fresh contacts, not by pushing. On the way to the skip or the shop
     // it steps round what is in the way instead.
-    const int64_t progress = player->CollectedGarbage() + m_releases + Cash();
+    const int64_t progress =
+        MathHelper::SaturatingAdd(MathHelper::SaturatingAdd(player->CollectedGarbage(), m_releases), Cash());
     const float distance = Flat(m_target, at);
     if (progress != m_lastProgress || distance < m_bestDistance - 0.5f || Flat(m_target, m_lastTarget) > 1.0f) {
         m_lastProgress = progress;
@@ -410,7 +412,7 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
         }
     }
     const bool rubbleNear = bestRubble < RUBBLE_REACH || (bestRubble < 1e30f && bestBuilding > 1e30f);
-    const int64_t needed = cheapest - cash;
+    const int64_t needed = MathHelper::SaturatingSubtract(cheapest, cash);
     const bool haulPays = carried >= MIN_HAUL && carried >= needed;
     const bool nothingLeft = !rubbleNear && bestBuilding > 1e30f;
     if (carried > 0 && (haulPays || carried >= MAX_HAUL || (nothingLeft && carried >= needed) ||

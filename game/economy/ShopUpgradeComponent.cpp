@@ -13,6 +13,7 @@
 #include "game/economy/ConfigParams.h"
 #include "game/core/Zandro.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopLevels.h"
 #include "game/presentation/audio/GameSounds.h"
 #include "game/presentation/haptics/HapticsManager.h"
 
@@ -25,7 +26,9 @@ void ShopUpgradeComponent::GetParamsValues() {
     static const ConfigParams defaults;  // a new asset's values, when the content has none
     if (!config) config = &defaults;
     m_costs = config->CostsOf(m_upgradeType);
-    m_upgradeProgress = config->ProgressOf(m_upgradeType);
+    // The town's purchases so far, saved with it: a restarted town's row stands where it stood.
+    m_purchases = ShopLevels::Purchases(m_upgradeType);
+    m_upgradeProgress = ShopLevels::ProgressAfter(config->ProgressOf(m_upgradeType), m_purchases);
     m_upgradeFlavourText = config->FlavourTextOf(m_upgradeType);
     m_currentLevel = static_cast<int>(m_upgradeProgress * MULTIPLIER_OFFSET);
 }
@@ -38,7 +41,7 @@ bool ShopUpgradeComponent::NextPrice(int64_t& cost, float& progress) const {
     if (!config) return false;
     const auto& costs = config->CostsOf(m_upgradeType);
     if (costs.empty()) return false;
-    progress = config->ProgressOf(m_upgradeType);
+    progress = ShopLevels::CurrentProgress(m_upgradeType);
     const int level = std::max(0, static_cast<int>(progress * MULTIPLIER_OFFSET));
     cost = costs[std::min(static_cast<size_t>(level), costs.size() - 1)];
     return true;
@@ -70,6 +73,8 @@ void ShopUpgradeComponent::OnEnable() {
         s->SetValue(m_upgradeProgress);
     }
     m_currentLevel = static_cast<int>(SliderValue() * MULTIPLIER_OFFSET);
+    if (SliderValue() >= MAX_UPGRADE_AMOUNT)
+        if (eng::Button* b = m_buyButton.Get()) b->SetInteractable(false);
     CheckCanAfford();
 }
 
@@ -99,6 +104,8 @@ void ShopUpgradeComponent::OnBuyClicked() {
     ZDAudio::GameSounds::Play(ZDAudio::GameSounds::Sound::UPGRADE);
     Zandro::TriggerHaptics(static_cast<int>(ZDHaptics::Haptics::HapticsManager::HapticType::SUCCESS));
     m_upgradeProgress += BASE_UPGRADE_AMOUNT;
+    // Recorded before the events: the last purchase completes the town and moves the level on.
+    ShopLevels::Record(ShopLevels::CurrentLevel(), m_upgradeType, ++m_purchases);
     if (eng::Slider* s = m_progressSlider.Get()) s->SetValue(m_upgradeProgress);
     m_currentLevel = static_cast<int>(SliderValue() * MULTIPLIER_OFFSET);
     CheckCanAfford();

@@ -24,7 +24,8 @@ public:
     static constexpr int MULTIPLIER_OFFSET = 10;
     static constexpr const char* CASH = "PLAYER_CASH";
 
-    /// Copies this row's cost list, starting progress and flavour text from the configuration.
+    /// Copies this row's cost list, starting progress and flavour text from the configuration, and
+    /// adds the purchases saved for the town.
     void GetParamsValues();
     /// Shows the cost at the current level, black when PLAYER_CASH can pay it, red otherwise.
     void CheckCanAfford();
@@ -38,6 +39,7 @@ public:
     /// (it has not read the configuration yet, so the configuration answers). False: no price.
     bool NextPrice(int64_t& cost, float& progress) const;
     int Level() const { return m_currentLevel; }
+    int Purchases() const { return m_purchases; }
 
     void Awake() override;
     void Start() override;
@@ -58,4 +60,5 @@ public:
 private:
     float SliderValue() const;
     bool m_listening = false;
+    int m_purchases = 0;
 };

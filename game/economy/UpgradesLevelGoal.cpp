@@ -3,9 +3,12 @@
 #include "engine/content/TypeRegistry.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/flow/GameManager.h"
+#include "game/economy/ShopLevels.h"
 
 void UpgradesLevelGoal::Awake() {
     if (m_subscribed) return;
+    // Rows maxed before a restart count: they announce it no more.
+    m_maxedOut = ShopLevels::MaxedCount();
     GameplayEvents::UpgradeMaxedOutEvent += eng::Bind(this, &UpgradesLevelGoal::OnUpgradeMaxedOut);
     m_subscribed = true;
 }

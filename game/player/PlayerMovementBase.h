@@ -110,6 +110,8 @@ protected:
     void ColourFlash();
 
 private:
+    /// Applies the town's saved purchases (a restart) without the purchase animations.
+    void RestoreUpgrades();
     eng::FrameTask FadeColour(eng::Color target, float duration, float delay);
     void RegisterStates();
     float m_bellyWeight = 0.0f;  ///< kept when there is no renderer with the belly shape

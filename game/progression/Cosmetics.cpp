@@ -60,7 +60,7 @@ void UnlockManager::Save() {
     Zandro::SetString(CURRENT_COSMETIC, m_currentCosmeticItem, m_subKey);
     Zandro::SetList<std::string>(SKIPPED_ITEMS, m_skippedItems, m_subKey);
     Zandro::SetList<std::string>(SEEN_COSMETICS, m_seenCosmetics, m_subKey);
-    Zandro::Save();
+    Zandro::SaveMilestone();
 }
 
 void UnlockManager::UnlockItemWithClientID(const std::string& id, bool equip) {

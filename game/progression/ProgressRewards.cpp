@@ -48,7 +48,7 @@ int ProgressRewardManager::PrizeBoxKeys() const {
 bool ProgressRewardManager::AwardPrizeBoxKey() {
     const int keys = std::min(PrizeBoxKeys() + 1, KEYS_PER_BOX);
     Zandro::SetInt(PRIZE_BOX_KEYS, keys);
-    Zandro::Save();
+    Zandro::SaveMilestone();
     return keys >= KEYS_PER_BOX;
 }
 
@@ -56,7 +56,7 @@ void ProgressRewardManager::OpenPrizeBox() {
     if (PrizeBoxKeys() < KEYS_PER_BOX) return;
     Zandro::SetInt(PRIZE_BOX_KEYS, 0);
     SimpleBank::Instance()->AddMoney(PRIZE_BOX_COINS, "prize_box");
-    Zandro::Save();
+    Zandro::SaveMilestone();
 }
 
 }  // namespace ZDGameplay

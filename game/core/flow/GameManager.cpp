@@ -15,6 +15,7 @@
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopLevels.h"
 #include "game/economy/SimpleBank.h"
 #include "game/presentation/PopUpInfo.h"
 #include "game/progression/Progression.h"
@@ -55,6 +56,13 @@ void ReportFlow() {
             cash = resources->GetResource(GameManager::PLAYER_CASH);
     }
     eng::RunReport::Set("cash", cash);
+    // The town's purchases as saved with it (what a restart resumes).
+    std::string shop = "{";
+    for (int t = 0; t < ShopLevels::UPGRADE_COUNT; ++t) {
+        const auto type = static_cast<ShopUpgradeType>(t);
+        shop += (t ? "," : "") + Quoted(ShopUpgradeTypeName(type)) + ":" + std::to_string(ShopLevels::Purchases(type));
+    }
+    eng::RunReport::SetJson("shop", shop + "}");
     std::string events = "{";
     bool first = true;
     for (const auto& [name, count] : GameplayEvents::SendCounts()) {
@@ -101,6 +109,7 @@ void GameManager::GameOver() {
 void GameManager::StageComplete() {
     LevelManager* levels = LevelManager::Instance();
     const bool lastStage = levels->IsLastStage();
+    const int level = LevelManager::CurrentLevel();
     if (auto* progress = Progress()) progress->CompleteStage(levels->CurrentLevelSize(), -1, -1);
     if (lastStage) {
         // The town's cash is worth nothing in the next one: what is left becomes the bank's coins.
@@ -112,7 +121,10 @@ void GameManager::StageComplete() {
         }
         if (m_levelCoins > 0) ZDGameplay::SimpleBank::Instance()->AddMoney(m_levelCoins, "level_complete");
         GameplayEvents::SendLevelEndingEvent();
-        Zandro::Save();
+        ShopLevels::Forget(level);
+        // The level, the bank's coins, the emptied cash and the run's score and experience go in
+        // one write at the end of the frame.
+        Zandro::SaveMilestone();
         GameScreenManager::ReplaceScreen(ID::LEVEL_COMPLETE, false);
         GameplayEvents::SendLevelCompleteEvent();
     } else {

@@ -73,7 +73,7 @@ void ProgressRewardItem::StartFill(float increase) {
     const float to = std::min(ProgressRewardManager::TARGET_PERCENT, from + std::max(0.0f, increase));
     if (!m_cosmeticID.empty()) {
         ProgressRewardManager::Instance()->SetNewProgressForClientID(m_cosmeticID, to);
-        Zandro::Save();
+        Zandro::SaveMilestone();
     }
     StartTask(Fill(from, to));
 }

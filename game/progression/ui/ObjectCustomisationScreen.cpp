@@ -130,7 +130,7 @@ void ObjectCustomisationUIItem::OnButtonPressed() {
     if (manager->HasUnlocked(m_upgradeCategory.Get(), m_clientId)) {
         ShowVFX();
         manager->TryEquip(item);
-        Zandro::Save();
+        Zandro::SaveMilestone();
     } else if (item->isRewardVideo) {
         eng::Ref<ObjectCustomisationUIItem> self(this);
         Zandro::ShowRewardAd(ObjectCustomisationAdLocations::UNLOCK_ITEM, [self] {
@@ -156,7 +156,7 @@ void ObjectCustomisationUIItem::AdSuccess() {
     if (!item) return;
     ShowVFX();
     Manager::Instance()->ItemPurchased(item);
-    Zandro::Save();
+    Zandro::SaveMilestone();
     UpdateButton();
 }
 

@@ -336,3 +336,35 @@ TEST_F(GameFlowTest, ALevelCompleteWithNoCashLeftOffersNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Saved progress the level list has no place for plays a town all the same, with a warning that
+// says which: a level below 0 plays level 0, a stage past its level's list that level's first.
+TEST_F(GameFlowTest, SavedProgressOutsideTheLevelListFallsBackToAPlayableTown) {
+    struct Case {
+        int level, stage;
+        int playedLevel, playedStage;
+        const char* town;
+    };
+    const Case cases[] = {{-3, 0, 0, 0, "Town1"}, {1, 5, 1, 0, "Town2"}, {0, -1, 0, 0, "Town1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.stage));
+        Progress().OverrideLevel(c.level);
+        Progress().OverrideStage(c.stage);
+        eng::LogCapture log;
+        ASSERT_TRUE(eng::SceneManager::LoadSceneNow("MainScene"));
+        ASSERT_TRUE(StepUntil([&] { return StageLoaded(c.town); }));
+        EXPECT_TRUE(log.Contains("is not in the level list: playing level " + std::to_string(c.playedLevel)));
+        EXPECT_EQ(log.Count(eng::LogType::Error), 0);
+        EXPECT_EQ(Progress().GetCurrentLevel(), c.playedLevel);
+        EXPECT_EQ(Progress().GetCurrentStage(), c.playedStage);
+        GameManager::ResetForTests();
+        ScreenManager::ResetForTests();
+        LevelManager::ResetForTests();
+        ZDGameplay::LevelOrderManager::ResetForTests();
+        ZDGameplay::SceneHandler::ResetForTests();
+    }
+}
+
+}  // namespace

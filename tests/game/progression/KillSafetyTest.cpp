@@ -66,16 +66,13 @@ struct Services {
     ZDCore::SaveData::SaveDataManager store;
 };
 
-[[noreturn]] void Die() {
+// The child's side: one milestone, the end of its frame (where the game writes milestones), the
+// write on the device (what the game reports saved), then SIGKILL.
+void EndTheFrameAndDie() {
+    ZDCore::Umbrella::Core()->Tick();
+    eng::PreferenceStore::Flush();
     ::raise(SIGKILL);
     std::abort();
-}
-
-// The child's side: one milestone, then SIGKILL. The store writes at once when its last write is
-// MIN_SAVE_INTERVAL of real time old (else within that interval): the set-up's own writes are given
-// that time first, as a player's taps come seconds after the screen that offers them.
-void LetTheStoreRest() {
-    std::this_thread::sleep_for(std::chrono::duration<double>(ZDCore::SaveData::SaveDataManager::MIN_SAVE_INTERVAL + 0.1));
 }
 
 void RunMilestone(const std::string& which, const std::string& dir) {
@@ -86,25 +83,22 @@ void RunMilestone(const std::string& which, const std::string& dir) {
         PopUpProgressReward::Install();
         ProgressRewardManager::Instance()->TryDoUnlockFlow(0, [](ProgressRewardManager::Result) {});
         s.engine.StepSeconds(2.0f);  // the bar fills
-        LetTheStoreRest();
         eng::GameObject::FindObjectOfType<PopUpProgressReward>()->OnClaimPressed();
     } else if (which == "wardrobe") {
         SimpleBank::Instance()->AddMoney(40, "test");
-        LetTheStoreRest();
         auto* button = eng::GameObject::Create("item")->AddComponent<ObjectCustomisationUIItem>();
         button->Config(ObjectCustomisationManager::Instance()->FindItem("cap"));
         button->OnButtonPressed();
     } else if (which == "xp") {
         TownRun::Instance();
-        LetTheStoreRest();
         GameplayEvents::SendGameStartedEvent();  // the town is not loaded here: the clock stays at 0
         for (int i = 0; i < 30; ++i) GameplayEvents::SendBlockCollectedEvent();
         s.engine.Step(10);
         // The level's end as the flow runs it: the town's results, then the level's save.
         GameplayEvents::SendLevelEndingEvent();
-        Zandro::Save();
+        Zandro::SaveMilestone();
     }
-    Die();
+    EndTheFrameAndDie();
 }
 
 /// In a child started with the case in its environment, the milestone runs before any test (and
