@@ -21,6 +21,7 @@
 #include "engine/slicing/SlicingSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "game/presentation/FakeSplashScreen.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ EM_JS(int, zd_web_storage_persistent, (), { return Module.zdPersistent ? 1 : 0; 
 EM_JS(void, zd_web_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
+EM_JS(void, zd_web_town_visible, (), {
+    if (Module.onTownVisible) Module.onTownVisible();
+});
 EM_JS(void, zd_web_ended, (int code), {
     if (Module.onGameEnded) Module.onGameEnded(code);
 });
@@ -74,6 +78,11 @@ bool g_lastDrawn = false;
 int g_backActions = 0;  // seen by the tests through zd_web_input
 
 void CountBackAction() { ++g_backActions; }
+
+// The page times "town on screen" at the end of the first frame with nothing over the town.
+bool g_townRevealed = false;
+bool g_townReported = false;
+void TownRevealed() { g_townRevealed = true; }
 
 // The active object named by a path of names ("RowSpeed/BuyButton": an object, then a descendant).
 eng::GameObject* FindByPath(const char* path) {
@@ -121,6 +130,10 @@ void Step(void*) {
     g_lastDrawn = eng::web::FramesDrawn() > drawn;
     if (!g_lastDrawn) g_gameWorkMs.Add(emscripten_get_now() - now);
     if (++g_frames == 1) zd_web_first_frame();
+    if (g_townRevealed && !g_townReported && g_lastDrawn) {
+        g_townReported = true;
+        zd_web_town_visible();
+    }
     if (more) return;
     emscripten_cancel_main_loop();
     PublishBrowserFigures();
@@ -227,6 +240,7 @@ int main(int argc, char** argv) {
         return g_run->ExitCode();
     }
     eng::Application::BackAction() += &CountBackAction;
+    ZDCore::UI::FakeSplashScreen::Revealed += &TownRevealed;
     // A fixed step makes game time independent of the clock, so nothing is gained by waiting for the
     // display: such runs (tests, the autoplay bot) go frame after frame as fast as the page can, each
     // a task of its own so that the page and its tests still get their turn between frames, and draw

@@ -30,6 +30,7 @@ void ResourcesManager::Store(const std::string& resourceId, int64_t value) {
 
 void ResourcesManager::Add(const std::string& resourceId, int64_t value) {
     Store(resourceId, GetResource(resourceId) + value);
+    Zandro::Save();  // cash banked at the skip or won is not to be lost either
 }
 
 void ResourcesManager::OverrideValue(const std::string& resourceId, int64_t newValue) {
