@@ -81,7 +81,7 @@ rm -rf "$PREFIX" && mkdir -p "$PREFIX/include/stb"
 # host header.
 cp -r /usr/include/nlohmann "$PREFIX/include/"
 cp /usr/include/tiny_gltf.h "$PREFIX/include/"
-cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h "$PREFIX/include/stb/"
+cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h /usr/include/stb/stb_vorbis.h "$PREFIX/include/stb/"
 
 # SQLite's amalgamation is generated from its source tree by host tools.
 SQLITE_BUILD="${SRC[sqlite3]}/zd-amalgamation"
