@@ -14,6 +14,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
 #include "engine/render/Camera.h"
+#include "engine/render/QualityChooser.h"
 #include "engine/render/RenderSystem.h"
 #include "game/core/progress/ProgressManager.h"
 #include "engine/runtime/Application.h"
@@ -41,6 +42,7 @@ void DefineFlags() {
     CommandLine::Define("data-dir", true, "folder of the preference store and saved files", "DIR");
     CommandLine::Define("report", true, "write a JSON run report to PATH at exit", "PATH");
     CommandLine::Define("scene", true, "start from the scene NAME (default Boot)", "NAME");
+    CommandLine::Define("quality", true, "graphics quality: high, low, or auto (the browser picks from the first seconds' frames)", "Q");
     CommandLine::Define("level", true, "start in town N (1 is the first); the save's progress moves there", "N");
     CommandLine::Define("slicing-workers", true, "threads that cut meshes (0: on the main thread)", "N");
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
@@ -127,6 +129,12 @@ bool GameRun::Start(int argc, char** argv) {
         config.seed = static_cast<uint32_t>(seed);
     }
     if (auto v = CommandLine::Get("data-dir")) config.dataDir = *v;
+    if (auto v = CommandLine::Get("quality")) {
+        if (*v != "high" && *v != "low" && *v != "auto")
+            return Stop(Usage(argv[0], "--quality needs high, low or auto"));
+        if (*v == "low") eng::QualityChooser::Apply(eng::QualityLevel::Low);
+        eng::RunReport::Set("quality", *v == "auto" ? std::string("high") : *v);
+    }
     if (auto v = CommandLine::Get("level")) {
         long long level = 0;
         if (!CommandLine::ToInt(*v, level) || level < 1 || level > 1000000)

@@ -15,6 +15,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/QualityChooser.h"
 #include "engine/render/platform/WebPlatform.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/RunReport.h"
@@ -84,6 +85,23 @@ bool g_townRevealed = false;
 bool g_townReported = false;
 void TownRevealed() { g_townRevealed = true; }
 
+// A device slow all the time drops to the low quality, chosen from the frames of the first seconds
+// with the town on screen (unless the address fixed it with ?quality=, or frames run flat out).
+bool g_chooseQuality = false;
+eng::QualityChooser g_quality;
+void ChooseQuality(double frameMs) {
+    if (!g_chooseQuality || !g_townReported || !g_quality.AddFrame(frameMs)) return;
+    g_chooseQuality = false;
+    const bool low = g_quality.Level() == eng::QualityLevel::Low;
+    eng::RunReport::Set("quality", std::string(low ? "low" : "high"));
+    eng::RunReport::Set("quality_median_frame_ms", g_quality.MedianMs());
+    if (!low) return;
+    eng::QualityChooser::Apply(eng::QualityLevel::Low);
+    eng::Log::Info("quality: frames took " + std::to_string(int(g_quality.MedianMs())) +
+                   " ms in the first seconds; drawing at the low quality (half resolution, no shadows, "
+                   "no anti-aliasing, fewer particles)");
+}
+
 // The active object named by a path of names ("RowSpeed/BuyButton": an object, then a descendant).
 eng::GameObject* FindByPath(const char* path) {
     if (!path) return nullptr;
@@ -117,6 +135,7 @@ void Step(void*) {
     const double now = emscripten_get_now();
     if (g_lastStepMs >= 0.0) {
         g_browserFrameMs.Add(now - g_lastStepMs);
+        ChooseQuality(now - g_lastStepMs);
         if (g_lastDrawn) {
             g_drawnFrameMs.Add(now - g_lastStepMs);
             if (g_flatOut)
@@ -241,6 +260,12 @@ int main(int argc, char** argv) {
     }
     eng::Application::BackAction() += &CountBackAction;
     ZDCore::UI::FakeSplashScreen::Revealed += &TownRevealed;
+    {
+        const char* q = nullptr;
+        for (size_t i = 1; i + 1 < ptrs.size(); ++i)
+            if (std::string(ptrs[i]) == "--quality") q = ptrs[i + 1];
+        g_chooseQuality = !HasFlag(int(ptrs.size()), ptrs.data(), "--fixed-dt") && (!q || std::string(q) == "auto");
+    }
     // A fixed step makes game time independent of the clock, so nothing is gained by waiting for the
     // display: such runs (tests, the autoplay bot) go frame after frame as fast as the page can, each
     // a task of its own so that the page and its tests still get their turn between frames, and draw

@@ -261,7 +261,7 @@ test("the back key closes an open pop-up, and with nothing open lets the browser
   }));
 
 test("held sideways the game fills the screen, with the HUD at the sides", () => withPhone(async (context) => {
-  const { page, log } = await openGame(context, server.url);
+  const { page, log } = await openGame(context, server.url + "?quality=high");
   await waitForReport(page, inPlay, BOOT_MS, "the game screen");
   await waitFor(page, () => !!Module.zdTownVisibleMs, null, BOOT_MS, "the town on screen");
   const seen = await input(page);
@@ -279,3 +279,25 @@ test("held sideways the game fills the screen, with the HUD at the sides", () =>
   await page.screenshot({ path: path.join(OUT, "landscape.png") });
   assert.deepEqual(log.errors, []);
 }, { viewport: { width: 844, height: 390 } }));
+
+test("a device slow all the time drops to the low quality after its first seconds, and plays on",
+  () => withPhone(async (context) => {
+    // Every animation frame takes 90 ms of the page's time before the game's: a slow phone.
+    await context.addInitScript(() => {
+      const raf = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (fn) => raf((t) => {
+        const until = performance.now() + 90;
+        while (performance.now() < until) { /* busy */ }
+        fn(t);
+      });
+    });
+    const { page, log } = await openGame(context, server.url);
+    await waitForReport(page, inPlay, BOOT_MS, "the game screen");
+    const r = await waitForReport(page, (x) => x.quality === "low", 60000, "the low quality");
+    assert.ok(r.quality_median_frame_ms > 50, `median frame ${r.quality_median_frame_ms} ms`);
+    await page.waitForTimeout(500);
+    const { screen } = await input(page);
+    assert.deepEqual(screen, [Math.round(390 * 1.5), Math.round(844 * 1.5)], "half the device's pixels");
+    assert.ok(log.console.some((l) => /quality: frames took \d+ ms/.test(l)), "the log says why");
+    assert.deepEqual(log.errors, []);
+  }));

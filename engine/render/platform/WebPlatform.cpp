@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/input/KeyCode.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/platform/Platform.h"
 #include "engine/runtime/Application.h"
 
@@ -247,6 +248,7 @@ private:
         emscripten_get_element_css_size(CANVAS, &cssW, &cssH);
         double ratio = emscripten_get_device_pixel_ratio();
         if (!(ratio > 0)) ratio = 1.0;
+        ratio *= QualitySettings::RenderScale();  // a slow device draws fewer pixels
         int w = std::max(1, int(std::lround(cssW * ratio)));
         int h = std::max(1, int(std::lround(cssH * ratio)));
         m_cssW = cssW > 0 ? cssW : 1.0;
