@@ -1,6 +1,7 @@
 // The browser build as a phone player meets it: downloads that fail or crawl, a browser without
-// WebGL 2, saves that must survive a reload at once, two thumbs on the screen, the back key, and the
-// phone held sideways. The phone is 390 x 844 at DPR 3 unless a test says otherwise.
+// WebGL 2, saves that must survive a reload at once, the back key, two thumbs on the screen, the
+// phone held sideways and a phone slow all the time. The phone is 390 x 844 at DPR 3 unless a test
+// says otherwise.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { statSync } from "node:fs";
@@ -160,24 +161,36 @@ test("a throttled download at 10 Mbit/s: compressed files, every byte on the bar
     });
   }));
 
-test("a change is in the browser's storage at once: a reload right after the music is switched off keeps it",
+// One boot for two things a player does with the settings: a change that must survive a reload at
+// once, and the back key, which closes the pop-up and with nothing open leaves the page.
+test("a reload right after the music is switched off keeps it; back closes the settings, then leaves",
   () => withPhone(async (context) => {
-    const { page, log } = await openGame(context, server.url);
+    const page = context.pages()[0] || (await context.newPage());
+    await page.goto("about:blank#before");
+    const { log } = await openGame(context, server.url);
     await waitForReport(page, inPlay, BOOT_MS, "the game screen");
     await waitFor(page, () => !!Module.zdTownVisibleMs, null, BOOT_MS, "the town on screen");
     assert.equal((await report(page)).music_enabled, true);
     await waitFor(page, () => !Module.zdSyncing && !Module.zdSyncAgain, null, 20000, "the boot's save copied");
     const syncs = await page.evaluate(() => Module.zdSyncs);
     assert.ok(await tapUi(page, "SettingsButton"), "the settings button is on screen");
-    let toggled = false;
-    for (const end = Date.now() + 20000; !toggled && Date.now() < end;) {
+    await waitForReport(page, (r) => r.popups_open === 1, 20000, "the settings open");
+    let shown = false;
+    for (const end = Date.now() + 20000; !shown && Date.now() < end;) {
       await page.waitForTimeout(300);
-      toggled = (await uiRect(page, "MusicRow/Toggle")) !== null;
+      shown = (await uiRect(page, "MusicRow/Toggle")) !== null;
     }
-    assert.ok(toggled, "the settings opened");
+    assert.ok(shown, "the settings show their music toggle");
     await page.waitForTimeout(600);  // the pop-up's intro
     assert.ok(await tapUi(page, "MusicRow/Toggle"));
     await waitForReport(page, (r) => r.music_enabled === false, 20000, "the music off");
+
+    // The browser's back with the pop-up open closes it, and the page stays.
+    await page.goBack({ waitUntil: "commit" }).catch(() => {});
+    await waitForReport(page, (r) => r.popups_open === 0, 20000, "the settings closed by back");
+    assert.equal((await input(page)).back_actions, 1);
+    assert.ok(page.url().startsWith(server.url), "the page stayed");
+
     // No hidden tab, no closing: the save is copied to IndexedDB on its own, and the reload follows.
     await waitFor(page, (n) => Module.zdSyncs > n && !Module.zdSyncing && !Module.zdSyncAgain, syncs, 10000,
                   "the change copied to the browser's storage");
@@ -185,6 +198,11 @@ test("a change is in the browser's storage at once: a reload right after the mus
     const again = await waitForReport(page, inPlay, BOOT_MS, "the game after the reload");
     assert.equal(again.music_enabled, false, "the music stays off");
     assert.equal(again.boot_count, 2);
+
+    // With nothing open, back is the browser's: it leaves the game.
+    await page.waitForTimeout(500);
+    await page.goBack();
+    assert.equal(page.url(), "about:blank#before", "back with nothing open leaves the game");
     assert.deepEqual(log.errors, []);
   }));
 
@@ -238,27 +256,6 @@ test("two thumbs: the finger that pressed first steers; another neither steers n
     await touchEvent(page, "touchend", [otherMoved], []);
     assert.deepEqual(log.errors, []);
   }, { deviceScaleFactor: 1 }));  // many frames a second for the walk
-
-test("the back key closes an open pop-up, and with nothing open lets the browser go back",
-  () => withPhone(async (context) => {
-    const page = context.pages()[0] || (await context.newPage());
-    await page.goto("about:blank#before");
-    const { log } = await openGame(context, server.url);
-    await waitForReport(page, inPlay, BOOT_MS, "the game screen");
-    await waitFor(page, () => !!Module.zdTownVisibleMs, null, BOOT_MS, "the town on screen");
-    const backs = async () => (await input(page)).back_actions;
-    assert.ok(await tapUi(page, "SettingsButton"));
-    await waitForReport(page, (r) => r.popups_open === 1, 20000, "the settings open");
-    await page.waitForTimeout(300);  // the page learns that back is taken
-    await page.goBack({ waitUntil: "commit" }).catch(() => {});
-    await waitForReport(page, (r) => r.popups_open === 0, 20000, "the settings closed by back");
-    assert.equal(await backs(), 1);
-    assert.ok(page.url().startsWith(server.url), "the page stayed");
-    await page.waitForTimeout(500);  // the page gives its history entry back
-    await page.goBack();
-    assert.equal(page.url(), "about:blank#before", "back with nothing open leaves the game");
-    assert.deepEqual(log.errors, []);
-  }));
 
 test("held sideways the game fills the screen, with the HUD at the sides", () => withPhone(async (context) => {
   const { page, log } = await openGame(context, server.url + "?quality=high");
