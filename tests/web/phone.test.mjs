@@ -135,7 +135,7 @@ test("a throttled download at 10 Mbit/s: compressed files, every byte on the bar
     await waitFor(page, () => !!Module.zdFirstFrameMs, null, BOOT_MS, "the first frame");
     await waitFor(page, () => !!Module.zdTownVisibleMs, null, BOOT_MS, "the town on screen");
     const timing = await page.evaluate(() => ({
-      first: Module.zdFirstFrameMs, town: Module.zdTownVisibleMs,
+      first: Module.zdFirstFrameMs, town: Module.zdTownVisibleMs, downloadMs: Module.zdDownloadMs,
       downloaded: Module.zdDownloadedBytes, total: Module.zdDownloadTotal,
       nav: performance.getEntriesByType("navigation")[0].transferSize,
       files: performance.getEntriesByType("resource").map((e) => [e.name, e.transferSize, e.decodedBodySize]),
@@ -155,6 +155,7 @@ test("a throttled download at 10 Mbit/s: compressed files, every byte on the bar
       network: "10 Mbit/s, 40 ms latency",
       bytes_transferred: transferred,
       bytes_uncompressed: onDisk,
+      downloaded_ms: Math.round(timing.downloadMs),  // every file in, from the navigation
       first_frame_ms: Math.round(timing.first),
       town_visible_ms: Math.round(timing.town),
       game_frame_ms: ms(r.frame_ms),  // the engine's frame, from the run report
