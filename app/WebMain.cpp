@@ -22,6 +22,7 @@
 #include "engine/slicing/SlicingSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/SafeArea.h"
 #include "game/presentation/FakeSplashScreen.h"
 
 namespace {
@@ -244,6 +245,9 @@ int main(int argc, char** argv) {
         eng::Log::Warning("saved values live in memory only: this browser gives the page no persistent storage "
                           "(private mode?), so they are gone when the tab closes");
     eng::PreferenceStore::SetWrittenListener([] { zd_web_sync_storage(); });
+    // The page keeps the canvas inside the browser's safe area (notch, home bar): nothing on it is
+    // covered, so the game's own estimate for tall screens does not apply.
+    eng::SafeArea::SetPlatformInsets(0.0f, 0.0f, 0.0f, 0.0f);
 
     // The page's own flags first (content and data folders); those from the address follow.
     static std::vector<std::string> args = {argc > 0 ? argv[0] : "zdgame", "--content", CONTENT_DIR, "--data-dir",

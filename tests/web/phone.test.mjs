@@ -274,6 +274,9 @@ test("held sideways the game fills the screen, with the HUD at the sides", () =>
   assert.ok(settings, "the settings button is on screen");
   const w = seen.screen[0];
   assert.ok(settings[2] < w / 3 || settings[0] > (2 * w) / 3, `settings at ${settings} of ${w}`);
+  const cash = await uiRect(page, "TopBar/Cash");
+  assert.ok(cash, "the cash counter is on screen");
+  assert.ok(cash[2] < w / 3, `the cash counter keeps to the left: ${cash} of ${w}`);
   await page.screenshot({ path: path.join(OUT, "landscape.png") });
   assert.deepEqual(log.errors, []);
 }, { viewport: { width: 844, height: 390 } }));
