@@ -18,7 +18,10 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
 #include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/QualityChooser.h"
 #include "engine/render/RenderSystem.h"
+#include "game/core/progress/ProgressManager.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CodeScenes.h"
 #include "engine/runtime/CommandLine.h"
@@ -45,6 +48,8 @@ void DefineFlags() {
     CommandLine::Define("data-dir", true, "folder of the preference store and saved files", "DIR");
     CommandLine::Define("report", true, "write a JSON run report to PATH at exit", "PATH");
     CommandLine::Define("scene", true, "start from the scene NAME (default Boot)", "NAME");
+    CommandLine::Define("quality", true, "graphics quality: high, low, or auto (the browser picks from the first seconds' frames)", "Q");
+    CommandLine::Define("level", true, "start in town N (1 is the first); the save's progress moves there", "N");
     CommandLine::Define("slicing-workers", true, "threads that cut meshes (0: on the main thread)", "N");
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
     CommandLine::Define("input-script", true, "replay the pointer input of FILE (see README)", "FILE");
@@ -131,6 +136,20 @@ bool GameRun::Start(int argc, char** argv) {
         config.seed = static_cast<uint32_t>(seed);
     }
     if (auto v = CommandLine::Get("data-dir")) config.dataDir = *v;
+    if (auto v = CommandLine::Get("quality")) {
+        if (*v != "high" && *v != "low" && *v != "auto")
+            return Stop(Usage(argv[0], "--quality needs high, low or auto"));
+        if (*v == "low") eng::QualityChooser::Apply(eng::QualityLevel::Low);
+        eng::RunReport::Set("quality", *v == "auto" ? std::string("high") : *v);
+    }
+    if (auto v = CommandLine::Get("level")) {
+        long long level = 0;
+        if (!CommandLine::ToInt(*v, level) || level < 1 || level > 1000000)
+            return Stop(Usage(argv[0], "--level needs a town number in [1, 1000000]"));
+        if (CommandLine::Has("scene"))
+            return Stop(Usage(argv[0], "--level and --scene exclude each other (--level starts the game in a town)"));
+        ZDGameCore::Progress::ProgressManager::StartAtLevel(static_cast<int>(level - 1));
+    }
     // Headless runs without a given frame time step at 60 frames per second of game time.
     // Offscreen runs too: their frames are as fast as the software GL allows, and screenshots at a
     // given frame should show the same moment on every machine.
@@ -147,6 +166,11 @@ bool GameRun::Start(int argc, char** argv) {
         if (!eng::SceneManager::LoadSceneNow(sceneName)) return Stop(1);
         // The physics benchmark scene has colliders only; runs that draw get something to look at.
         if (sceneName == "PhysicsDemo" && !config.headless) AddPhysicsDemoView();
+        // A scene without a camera is a part that another scene loads (a town goes into MainScene):
+        // drawn on its own it is a black screen, so a run that draws refuses it.
+        if (!config.headless && CommandLine::Has("scene") && eng::Camera::AllCameras().empty())
+            return Stop(Usage(argv[0], "scene '" + sceneName + "' has no camera and cannot be played on its own "
+                                       "(a town is loaded into MainScene by the game: --level N starts in town N)"));
     } else if (CommandLine::Has("scene")) {
         std::string names;
         for (const auto& n : eng::CodeScenes::Names()) names += " " + n;

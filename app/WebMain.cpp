@@ -15,12 +15,15 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/QualityChooser.h"
 #include "engine/render/platform/WebPlatform.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/RunReport.h"
 #include "engine/slicing/SlicingSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/SafeArea.h"
+#include "game/presentation/FakeSplashScreen.h"
 
 namespace {
 
@@ -58,6 +61,9 @@ EM_JS(int, zd_web_storage_persistent, (), { return Module.zdPersistent ? 1 : 0; 
 EM_JS(void, zd_web_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
+EM_JS(void, zd_web_town_visible, (), {
+    if (Module.onTownVisible) Module.onTownVisible();
+});
 EM_JS(void, zd_web_ended, (int code), {
     if (Module.onGameEnded) Module.onGameEnded(code);
 });
@@ -74,6 +80,28 @@ bool g_lastDrawn = false;
 int g_backActions = 0;  // seen by the tests through zd_web_input
 
 void CountBackAction() { ++g_backActions; }
+
+// The page times "town on screen" at the end of the first frame with nothing over the town.
+bool g_townRevealed = false;
+bool g_townReported = false;
+void TownRevealed() { g_townRevealed = true; }
+
+// A device slow all the time drops to the low quality, chosen from the frames of the first seconds
+// with the town on screen (unless the address fixed it with ?quality=, or frames run flat out).
+bool g_chooseQuality = false;
+eng::QualityChooser g_quality;
+void ChooseQuality(double frameMs) {
+    if (!g_chooseQuality || !g_townReported || !g_quality.AddFrame(frameMs)) return;
+    g_chooseQuality = false;
+    const bool low = g_quality.Level() == eng::QualityLevel::Low;
+    eng::RunReport::Set("quality", std::string(low ? "low" : "high"));
+    eng::RunReport::Set("quality_median_frame_ms", g_quality.MedianMs());
+    if (!low) return;
+    eng::QualityChooser::Apply(eng::QualityLevel::Low);
+    eng::Log::Info("quality: frames took " + std::to_string(int(g_quality.MedianMs())) +
+                   " ms in the first seconds; drawing at the low quality (half resolution, no shadows, "
+                   "no anti-aliasing, fewer particles)");
+}
 
 // The active object named by a path of names ("RowSpeed/BuyButton": an object, then a descendant).
 eng::GameObject* FindByPath(const char* path) {
@@ -108,6 +136,7 @@ void Step(void*) {
     const double now = emscripten_get_now();
     if (g_lastStepMs >= 0.0) {
         g_browserFrameMs.Add(now - g_lastStepMs);
+        ChooseQuality(now - g_lastStepMs);
         if (g_lastDrawn) {
             g_drawnFrameMs.Add(now - g_lastStepMs);
             if (g_flatOut)
@@ -121,6 +150,10 @@ void Step(void*) {
     g_lastDrawn = eng::web::FramesDrawn() > drawn;
     if (!g_lastDrawn) g_gameWorkMs.Add(emscripten_get_now() - now);
     if (++g_frames == 1) zd_web_first_frame();
+    if (g_townRevealed && !g_townReported && g_lastDrawn) {
+        g_townReported = true;
+        zd_web_town_visible();
+    }
     if (more) return;
     emscripten_cancel_main_loop();
     PublishBrowserFigures();
@@ -212,6 +245,9 @@ int main(int argc, char** argv) {
         eng::Log::Warning("saved values live in memory only: this browser gives the page no persistent storage "
                           "(private mode?), so they are gone when the tab closes");
     eng::PreferenceStore::SetWrittenListener([] { zd_web_sync_storage(); });
+    // The page keeps the canvas inside the browser's safe area (notch, home bar): nothing on it is
+    // covered, so the game's own estimate for tall screens does not apply.
+    eng::SafeArea::SetPlatformInsets(0.0f, 0.0f, 0.0f, 0.0f);
 
     // The page's own flags first (content and data folders); those from the address follow.
     static std::vector<std::string> args = {argc > 0 ? argv[0] : "zdgame", "--content", CONTENT_DIR, "--data-dir",
@@ -227,6 +263,13 @@ int main(int argc, char** argv) {
         return g_run->ExitCode();
     }
     eng::Application::BackAction() += &CountBackAction;
+    ZDCore::UI::FakeSplashScreen::Revealed += &TownRevealed;
+    {
+        const char* q = nullptr;
+        for (size_t i = 1; i + 1 < ptrs.size(); ++i)
+            if (std::string(ptrs[i]) == "--quality") q = ptrs[i + 1];
+        g_chooseQuality = !HasFlag(int(ptrs.size()), ptrs.data(), "--fixed-dt") && (!q || std::string(q) == "auto");
+    }
     // A fixed step makes game time independent of the clock, so nothing is gained by waiting for the
     // display: such runs (tests, the autoplay bot) go frame after frame as fast as the page can, each
     // a task of its own so that the page and its tests still get their turn between frames, and draw

@@ -39,12 +39,12 @@ std::unique_ptr<AudioClip> Fail(std::string* error, const std::string& name, con
     return nullptr;
 }
 
-// content/<path>.wav loads as an AudioClip through Resources
+// content/<path>.ogg (the game's sounds) and content/<path>.wav load as an AudioClip through Resources
 const bool s_wavLoader = [] {
-    Resources::RegisterLoader(typeid(AudioClip), {".wav"},
+    Resources::RegisterLoader(typeid(AudioClip), {".ogg", ".wav"},
                               [](const std::string& file, const std::string& path, ContentReport& report) {
                                   std::string error;
-                                  std::unique_ptr<AudioClip> clip = AudioClip::LoadWavFile(file, &error);
+                                  std::unique_ptr<AudioClip> clip = AudioClip::LoadFile(file, &error);
                                   if (!clip) {
                                       report.Add(file, "", error);
                                       return std::unique_ptr<Object>();
@@ -158,7 +158,7 @@ std::unique_ptr<AudioClip> AudioClip::FromWav(std::string name, const uint8_t* d
     return clip;
 }
 
-std::unique_ptr<AudioClip> AudioClip::LoadWavFile(const std::string& path, std::string* error) {
+std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = "cannot open '" + path + "'";
@@ -169,7 +169,8 @@ std::unique_ptr<AudioClip> AudioClip::LoadWavFile(const std::string& path, std::
     if (size_t slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
     if (size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name = name.substr(0, dot);
     std::string why;
-    auto clip = FromWav(name, bytes.data(), bytes.size(), &why);
+    const bool ogg = path.size() >= 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
+    auto clip = ogg ? FromOggVorbis(name, bytes.data(), bytes.size(), &why) : FromWav(name, bytes.data(), bytes.size(), &why);
     if (!clip && error) *error = path + ": " + why;
     return clip;
 }

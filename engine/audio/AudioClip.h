@@ -1,5 +1,6 @@
 #pragma once
-// A sound asset: 16-bit PCM samples, mono or stereo, at the clip's own rate.
+// A sound asset: 16-bit PCM samples, mono or stereo, at the clip's own rate, from a WAVE file or an
+// Ogg Vorbis one decoded at load.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,8 +19,12 @@ public:
     /// message in `error` when the data is not such a file.
     static std::unique_ptr<AudioClip> FromWav(std::string name, const uint8_t* data, size_t size,
                                               std::string* error = nullptr);
-    /// Reads and decodes a WAVE file from disk.
-    static std::unique_ptr<AudioClip> LoadWavFile(const std::string& path, std::string* error = nullptr);
+    /// Decodes an Ogg Vorbis file held in memory (mono or stereo) to 16-bit samples. Null with a
+    /// message in `error` when the data is not such a file; a stream cut short keeps what decodes.
+    static std::unique_ptr<AudioClip> FromOggVorbis(std::string name, const uint8_t* data, size_t size,
+                                                    std::string* error = nullptr);
+    /// Reads and decodes a sound file from disk: Ogg Vorbis (.ogg) or WAVE (anything else).
+    static std::unique_ptr<AudioClip> LoadFile(const std::string& path, std::string* error = nullptr);
 
     /// Seconds of sound at pitch 1.
     double Length() const { return m_frequency > 0 ? static_cast<double>(m_frames) / m_frequency : 0.0; }

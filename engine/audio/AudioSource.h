@@ -55,7 +55,7 @@ public:
     AudioClip* Clip() const;
     /// Copies (Instantiate) keep the clip through its resource path; a clip made in code has none.
     void SetClip(AudioClip* clip);
-    /// Resource path of the clip ("Audio/Click" for content/Audio/Click.wav).
+    /// Resource path of the clip ("Audio/Click" for content/Audio/Click.ogg).
     const std::string& ClipPath() const { return m_clipPath.Path(); }
     void SetClipPath(std::string path);
     float Volume() const { return m_volume; }

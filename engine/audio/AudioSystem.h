@@ -38,7 +38,7 @@ public:
     AudioBackend& Backend() const { return *m_backend; }
     /// Output samples at 44.1 kHz since the engine started, as of this frame.
     int64_t Clock() const { return m_clock; }
-    /// The clip at a resource path ("Audio/Click" reads Audio/Click.wav in the content folder),
+    /// The clip at a resource path ("Audio/Click" reads Audio/Click.ogg or .wav in the content folder),
     /// through Resources (which owns and caches it). Null, reported once, when there is none.
     AudioClip* LoadClip(const std::string& resourcePath);
     /// Makes a mixer's groups findable by name for sources that name their group in content.

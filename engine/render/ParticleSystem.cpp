@@ -7,6 +7,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/QualitySettings.h"
 
 namespace eng {
 namespace {
@@ -118,7 +119,11 @@ void ParticleSystem::Clear() { m_particles.clear(); }
 
 bool ParticleSystem::IsEmitting() const { return m_state == State::Playing && !m_cycleOver && m_delayLeft <= 0.0f; }
 
-int ParticleSystem::ParticleLimit() const { return std::clamp(m_main.maxParticles, 0, MAX_PARTICLES); }
+int ParticleSystem::ParticleLimit() const {
+    const int limit = std::clamp(m_main.maxParticles, 0, MAX_PARTICLES);
+    const float fraction = QualitySettings::ParticleFraction();
+    return fraction >= 1.0f || limit == 0 ? limit : std::max(1, static_cast<int>(std::ceil(limit * fraction)));
+}
 
 void ParticleSystem::Emit(int count) {
     const int limit = ParticleLimit();

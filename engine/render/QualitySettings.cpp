@@ -41,6 +41,8 @@ void QualitySettings::Reset() {
     s_vSyncCount = 1;
     Application::SetTargetFrameRate(-1);
     s_pixelLightCount = 1;
+    s_particleFraction = 1.0f;
+    s_renderScale = 1.0f;
 }
 
 }  // namespace eng

@@ -51,6 +51,14 @@ public:
     static int PixelLightCount() { return s_pixelLightCount; }
     static void SetPixelLightCount(int n) { s_pixelLightCount = n < 0 ? 0 : n; }
 
+    /// The share of each particle system's maxParticles it may hold (0.05 to 1; lower on slow devices).
+    static float ParticleFraction() { return s_particleFraction; }
+    static void SetParticleFraction(float f) { s_particleFraction = f < 0.05f ? 0.05f : (f > 1.0f ? 1.0f : f); }
+    /// Drawing-buffer pixels per device pixel, 0.25 to 1: where the platform sizes its own buffer (the
+    /// browser's canvas), a slow device draws fewer pixels and the page scales them up.
+    static float RenderScale() { return s_renderScale; }
+    static void SetRenderScale(float s) { s_renderScale = s < 0.25f ? 0.25f : (s > 1.0f ? 1.0f : s); }
+
     /// Back to the defaults (tests).
     static void Reset();
 
@@ -67,6 +75,8 @@ private:
     static inline AnisotropicFiltering s_anisotropic = AnisotropicFiltering::Enable;
     static inline int s_vSyncCount = 1;
     static inline int s_pixelLightCount = 1;
+    static inline float s_particleFraction = 1.0f;
+    static inline float s_renderScale = 1.0f;
 };
 
 }  // namespace eng

@@ -84,6 +84,7 @@ void Application::ResetForEngine(const EngineConfig& config) {
     s_quitting = false;
     s_headless = config.headless;
     s_backAction.Clear();
+    s_backTaken = false;
     if (!config.dataDir.empty()) SetPersistentDataPath(config.dataDir);
 }
 

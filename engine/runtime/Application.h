@@ -40,6 +40,10 @@ public:
     /// The device's back action (Escape on desktop, the system back button where there is one).
     static Event<>& BackAction() { return s_backAction; }
     static void SendBackAction() { s_backAction.Send(); }
+    /// Whether the game has a use for the back action now (a pop-up open). Where it has none, a
+    /// platform with a back of its own lets the system have it (the browser goes back a page).
+    static bool BackTaken() { return s_backTaken; }
+    static void SetBackTaken(bool taken) { s_backTaken = taken; }
     static bool IsHeadless() { return s_headless; }
     /// Target frame rate for the main loop; -1 lets vSync decide.
     static int TargetFrameRate() { return s_targetFrameRate; }
@@ -65,6 +69,7 @@ private:
     static inline bool s_headless = true;
     static inline int s_targetFrameRate = -1;
     static inline Event<> s_backAction;
+    static inline bool s_backTaken = false;
 };
 
 }  // namespace eng

@@ -29,13 +29,14 @@ FT_Library Library() {
 }
 
 // The fonts ship with the content (Fonts/, with their licences): nothing is read from the system,
-// which a browser or a phone does not have. The built-in font is Liberation Sans (metric-compatible
-// with Arial); DejaVu Sans fills in the symbols it lacks.
+// which a browser or a phone does not have. The built-in font is Town Sans: Liberation Sans
+// (metric-compatible with Arial) cut down to Latin text by tools/fonts/subset.py and renamed as its
+// licence asks; DejaVu Sans, cut down to Latin and symbols, fills in the symbols it lacks.
 std::string FontPath(const std::string& file) { return Resources::ContentRoot() + "/Fonts/" + file; }
 constexpr const char* FALLBACK_FONTS[] = {"DejaVuSans.ttf"};
 
 bool IsBuiltinName(const std::string& name) {
-    return name == Font::BUILTIN_NAME || name == "Arial" || name == "LiberationSans" ||
+    return name == Font::BUILTIN_NAME || name == "Arial" || name == "LiberationSans" || name == "TownSans" ||
            name == "LegacyRuntime.ttf";
 }
 
@@ -81,7 +82,7 @@ std::shared_ptr<Font> Font::Load(const std::string& name) {
     std::shared_ptr<Font> font(new Font());
     font->m_name = name;
     if (IsBuiltinName(name)) {
-        std::string base = FontPath("LiberationSans-");
+        std::string base = FontPath("TownSans-");
         font->m_faces[0] = Face::Open(base + "Regular.ttf");
         font->m_faces[1] = Face::Open(base + "Bold.ttf");
         font->m_faces[2] = Face::Open(base + "Italic.ttf");
@@ -93,7 +94,7 @@ std::shared_ptr<Font> Font::Load(const std::string& name) {
     }
     if (!font->m_faces[0]) {
         failed.insert(failedKey);
-        ReportError("font '" + name + "' cannot be read (the built-in font is content/Fonts/LiberationSans-*.ttf)");
+        ReportError("font '" + name + "' cannot be read (the built-in font is content/Fonts/TownSans-*.ttf)");
         return nullptr;
     }
     for (const char* file : FALLBACK_FONTS)

@@ -14,7 +14,7 @@ namespace eng {
 
 class Font {
 public:
-    /// The built-in UI font: "Arial.ttf", which maps to Liberation Sans (metric-compatible).
+    /// The built-in UI font: "Arial.ttf", which maps to Town Sans (Liberation Sans, metric-compatible, cut down to Latin).
     static constexpr const char* BUILTIN_NAME = "Arial.ttf";
 
     /// Loads (once, then cached) by name: the built-in name, a file under content/Fonts, or a path.

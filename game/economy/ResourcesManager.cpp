@@ -50,7 +50,7 @@ void ResourcesManager::Store(const std::string& resourceId, int64_t value) {
 void ResourcesManager::Add(const std::string& resourceId, int64_t value) {
     // Held at the range's end: a wrapped sum would be saved as a debt.
     Store(resourceId, MathHelper::SaturatingAdd(GetResource(resourceId), value));
-    Zandro::SaveMilestone();  // a haul
+    Zandro::SaveMilestone();  // a haul, or cash won: not to be lost
 }
 
 void ResourcesManager::OverrideValue(const std::string& resourceId, int64_t newValue) {

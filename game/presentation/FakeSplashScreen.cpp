@@ -25,6 +25,7 @@ void FakeSplashScreen::Awake() {
 }
 
 void FakeSplashScreen::OnLevelGenerated() {
+    m_revealing = true;
     eng::CanvasGroup* group = m_canvasGroup.Get();
     if (m_fadeOutMs <= 0 || !group || !IsActiveAndEnabled()) {
         eng::Object::Destroy(GetGameObject());
@@ -48,6 +49,8 @@ eng::FrameTask FakeSplashScreen::FadeOut() {
 }
 
 void FakeSplashScreen::OnDestroy() {
+    if (m_revealing) Revealed.Send();
+    m_revealing = false;
     if (!m_subscribed) return;
     GameplayEvents::LevelGeneratedEvent -= eng::Bind(this, &FakeSplashScreen::OnLevelGenerated);
     m_subscribed = false;

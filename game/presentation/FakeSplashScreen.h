@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Event.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/FrameTask.h"
 #include "engine/object/Ref.h"
@@ -25,6 +26,9 @@ struct ToolTips {
 
 class FakeSplashScreen : public eng::Behaviour {
 public:
+    /// Sent when the splash has gone after the level was generated: the first frame from then on shows
+    /// the town with nothing over it.
+    static inline eng::Event<> Revealed;
     /// Fully opaque, and waiting for the level.
     void Awake() override;
     void OnDestroy() override;
@@ -40,6 +44,7 @@ private:
     eng::FrameTask FadeOut();
     eng::Ref<eng::CanvasGroup> m_canvasGroup;
     bool m_subscribed = false;
+    bool m_revealing = false;  ///< the level is there: going away uncovers it
 };
 
 }  // namespace ZDCore::UI

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/RunReport.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/Umbrella.h"
@@ -42,6 +43,7 @@ void PopUpBase::Initialise(Callback closedCallback) {
     m_closedcallback = std::move(closedCallback);
     ++s_popupsActive;
     eng::RunReport::Set("popups_open", s_popupsActive);
+    eng::Application::SetBackTaken(s_popupsActive > 0);
     m_uiAnimator = GetComponent<UIAnimator>();
     CoreEventHub::SystemBackPressed() += eng::Bind(this, &PopUpBase::HandleBackPressed);
     m_initialised = true;
@@ -120,6 +122,7 @@ void PopUpBase::Release() {
     m_initialised = false;
     --s_popupsActive;
     eng::RunReport::Set("popups_open", s_popupsActive);
+    eng::Application::SetBackTaken(s_popupsActive > 0);
     CoreEventHub::SystemBackPressed() -= eng::Bind(this, &PopUpBase::HandleBackPressed);
 }
 

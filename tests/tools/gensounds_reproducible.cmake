@@ -1,5 +1,5 @@
 # Regenerates the synthesised sounds into a fresh folder and checks that every file is committed
-# under content/Audio with exactly the same bytes.
+# under tools/sounds/wav (the masters of content/Audio's Ogg files) with exactly the same bytes.
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${GEN} ${OUT} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -22,6 +22,6 @@ foreach(name IN LISTS generated)
   endif()
 endforeach()
 if(problems)
-  message(FATAL_ERROR "content/Audio is out of date (run: zd_gensounds content/Audio):${problems}")
+  message(FATAL_ERROR "tools/sounds/wav is out of date (run: zd_gensounds tools/sounds/wav, then tools/sounds/encode.sh):${problems}")
 endif()
 message(STATUS "${count} sounds regenerate bit for bit")

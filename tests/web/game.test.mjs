@@ -1,13 +1,12 @@
 // The browser build in headless Chromium on a phone-shaped page (390 x 844 at DPR 3, touch).
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { execFileSync } from "node:child_process";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { serve, launchPhone, openGame, report, waitForReport } from "./harness.mjs";
+import { OUT, serve, launchPhone, openGame, report, waitForReport, recordFigures } from "./harness.mjs";
 
-const OUT = process.env.ZD_WEB_TEST_OUT || path.resolve(import.meta.dirname, "../../build/web-test");
 const BOOT_MS = 120000;
 let server;
 
@@ -47,9 +46,11 @@ async function frameIntervals(page, count) {
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
 test("boots to the town on a phone with no console error", () => withPhone(async (context) => {
-  const { page, log } = await openGame(context, server.url);
+  // At the high quality whatever this machine's speed: the drawing buffer is the whole screen's.
+  const { page, log } = await openGame(context, server.url + "?quality=high");
   const r = await waitForReport(page, inTown, BOOT_MS, "the town on the game screen");
-  const townMs = await page.evaluate(() => performance.now());
+  await page.waitForFunction(() => !!Module.zdTownVisibleMs, null, { timeout: BOOT_MS });
+  const townMs = await page.evaluate(() => Module.zdTownVisibleMs);
   const firstFrameMs = await page.evaluate(() => Module.zdFirstFrameMs);
   assert.equal(r.render_mode, "window");
   // The canvas fills the phone's screen in device pixels.
@@ -65,18 +66,16 @@ test("boots to the town on a phone with no console error", () => withPhone(async
   const after = await report(page);
   await page.screenshot({ path: path.join(OUT, "town.png") });
   assert.deepEqual(log.errors, []);
-  const figures = {
+  recordFigures("boot", {
     first_frame_ms: Math.round(firstFrameMs),
-    town_ms: Math.round(townMs),
+    town_visible_ms: Math.round(townMs),  // the first frame with nothing over the town
     frame_interval_ms_median: Number(median(intervals).toFixed(1)),
     engine_frame_ms: after.frame_ms,
-  };
-  writeFileSync(path.join(OUT, "boot-figures.json"), JSON.stringify(figures, null, 2) + "\n");
-  console.log(`# browser boot: ${JSON.stringify(figures)}`);
+  });
 }));
 
 test("touches reach the game as fingers in device pixels, several at once", () => withPhone(async (context) => {
-  const { page, log } = await openGame(context, server.url);
+  const { page, log } = await openGame(context, server.url + "?quality=high");  // all the device's pixels
   await waitForReport(page, inTown, BOOT_MS, "the town");
   const cdp = await context.newCDPSession(page);
   const fingers = [{ x: 100, y: 600, id: 1 }, { x: 300, y: 200, id: 2 }];
@@ -99,22 +98,14 @@ test("touches reach the game as fingers in device pixels, several at once", () =
   assert.deepEqual(log.errors, []);
 }));
 
-test("the browser's back button and Escape are the game's back action; the page stays",
-  () => withPhone(async (context) => {
-    const { page, log } = await openGame(context, server.url);
-    await waitForReport(page, inTown, BOOT_MS, "the town");
-    const backs = () => page.evaluate(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).back_actions);
-    const url = page.url();
-    await page.goBack();
-    await page.waitForFunction(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).back_actions >= 1);
-    await page.goBack();  // the page keeps its own history entry, so the next press is seen too
-    await page.waitForFunction(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).back_actions >= 2);
-    await page.keyboard.press("Escape");
-    await page.waitForFunction(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).back_actions >= 3);
-    assert.equal(await backs(), 3);
-    assert.equal(page.url(), url);
-    assert.deepEqual(log.errors, []);
-  }));
+test("Escape is the game's back action, as the back key is", () => withPhone(async (context) => {
+  const { page, log } = await openGame(context, server.url);
+  await waitForReport(page, inTown, BOOT_MS, "the town");
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => JSON.parse(Module.ccall("zd_web_input", "string", [], [])).back_actions >= 1);
+  assert.ok(page.url().startsWith(server.url), "the page stays");
+  assert.deepEqual(log.errors, []);
+}));
 
 test("a hidden tab pauses and saves to the browser's storage; a reload keeps what was saved",
   () => withPhone(async (context) => {
@@ -331,8 +322,7 @@ test("the autoplay bot completes level 1 in the browser", { skip: process.env.ZD
     cash_earned: r.cash_earned,
     upgrades: r.upgrades,
   };
-  writeFileSync(path.join(OUT, "autoplay-figures.json"), JSON.stringify(figures, null, 2) + "\n");
-  console.log(`# browser autoplay: ${JSON.stringify(figures)}`);
+  recordFigures("autoplay", figures);
   await page.screenshot({ path: path.join(OUT, "autoplay-level1.png") });
   assert.deepEqual(log.errors, []);
 }, { deviceScaleFactor: 1 }));

@@ -1,41 +1,33 @@
-// Shared pieces of the browser tests: a static server for build/web, Debian's Chromium started
+// Shared pieces of the browser tests: the static server of build/web, Debian's Chromium started
 // headless through playwright-core, and a phone-shaped page that collects the console.
-import { createServer } from "node:http";
-import { readFile, stat } from "node:fs/promises";
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { execFileSync, spawn } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { chromium } from "playwright-core";
 
 export const WEB_DIR = process.env.ZD_WEB_DIR || path.resolve(import.meta.dirname, "../../build/web");
 
-const TYPES = {
-  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png",
-};
-
-/** Serves WEB_DIR on 127.0.0.1 at a free port; resolves to { url, close }. */
+/**
+ * The server of build/web: the one `zd web --serve` runs (tools/web/serve.py, precompressed files
+ * with their headers). One is shared by every test file when ZD_WEB_URL names it (zd test starts
+ * it); otherwise each file starts its own on 127.0.0.1 at a free port. Resolves to { url, close }.
+ */
 export async function serve() {
-  const root = path.resolve(WEB_DIR);
-  const server = createServer(async (req, res) => {
-    const name = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    const file = path.resolve(root, "." + (name.endsWith("/") ? name + "index.html" : name));
-    if (file !== root && !file.startsWith(root + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    try {
-      if (!(await stat(file)).isFile()) throw new Error("not a file");
-      res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-                           "Cache-Control": "no-store" });
-      res.end(await readFile(file));
-    } catch {
-      res.writeHead(404).end();
-    }
+  if (process.env.ZD_WEB_URL) return { url: process.env.ZD_WEB_URL, close: async () => {} };
+  const script = path.resolve(import.meta.dirname, "../../tools/web/serve.py");
+  const child = spawn("python3", [script, "--quiet", "--host", "127.0.0.1", "--port", "0", WEB_DIR],
+                      { stdio: ["ignore", "pipe", "inherit"] });
+  const url = await new Promise((ok, fail) => {
+    let out = "";
+    child.stdout.on("data", (d) => {
+      out += d;
+      const m = /serving (http:\/\/\S+)/.exec(out);
+      if (m) ok(m[1]);
+    });
+    child.on("exit", (code) => fail(new Error(`the web server ended (${code}): ${out}`)));
   });
-  await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((ok) => server.close(ok)) };
+  return { url, close: async () => { child.kill(); } };
 }
 
 function chromiumPath() {
@@ -109,4 +101,17 @@ export async function waitForReport(page, predicate, ms, what) {
     await page.waitForTimeout(250);
   }
   throw new Error(`timed out waiting for ${what}; last report: ${JSON.stringify(last)}`);
+}
+
+/** Where the tests leave screenshots and figures. */
+export const OUT = process.env.ZD_WEB_TEST_OUT || path.resolve(import.meta.dirname, "../../build/web-test");
+
+/**
+ * Prints a test's figures and writes them to OUT/figures-NAME.json; zd test merges every such file
+ * into OUT/figures.json.
+ */
+export function recordFigures(name, figures) {
+  mkdirSync(OUT, { recursive: true });
+  writeFileSync(path.join(OUT, `figures-${name}.json`), JSON.stringify(figures, null, 2) + "\n");
+  console.log(`# browser figures, ${name}: ${JSON.stringify(figures)}`);
 }

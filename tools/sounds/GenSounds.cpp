@@ -2,7 +2,7 @@
 // mono 44.1 kHz WAVE files named after the sounds (ButtonPositive.wav, MusicMain.wav, ...).
 //
 // The output must be the same bytes on every platform, compiler and optimisation level, because the
-// committed files in content/Audio are checked against a fresh run. So the synthesis is integer
+// committed masters in tools/sounds/wav are checked against a fresh run. So the synthesis is integer
 // arithmetic only: phases are 32-bit turns, samples Q15, gains and envelopes Q16/Q30, the sine is an
 // integer polynomial, the noise a 32-bit xorshift seeded per sound. Right shifts of negative values
 // are arithmetic (guaranteed since C++20); no modulo or division is taken of a negative value where

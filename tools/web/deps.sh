@@ -38,7 +38,9 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 # apt-get source needs deb-src entries for the configured mirror; add them beside the deb ones.
 ensure_deb_src() {
   if apt-cache showsrc bullet 2>/dev/null | grep -q '^Package: bullet'; then return 0; fi
-  log "adding deb-src entries for the configured mirrors"
+  log "apt-get source needs deb-src entries and this system has none: adding, as the deb-src twins of"
+  log "the configured mirrors, /etc/apt/sources.list.d/zd-deb-src.sources (and zd-deb-src.list beside it"
+  log "where /etc/apt/sources.list is used), then apt-get update. Delete those files to undo."
   local f
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -e "$f" ] || continue
@@ -79,7 +81,7 @@ rm -rf "$PREFIX" && mkdir -p "$PREFIX/include/stb"
 # host header.
 cp -r /usr/include/nlohmann "$PREFIX/include/"
 cp /usr/include/tiny_gltf.h "$PREFIX/include/"
-cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h "$PREFIX/include/stb/"
+cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h /usr/include/stb/stb_vorbis.h "$PREFIX/include/stb/"
 
 # SQLite's amalgamation is generated from its source tree by host tools.
 SQLITE_BUILD="${SRC[sqlite3]}/zd-amalgamation"

@@ -10,25 +10,44 @@
 #include <string>
 
 #include "engine/input/KeyCode.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/platform/Platform.h"
+#include "engine/runtime/Application.h"
 
 namespace eng {
 namespace {
 
 constexpr const char* CANVAS = "#canvas";
 
-// The browser's back button: the page keeps one history entry of its own and counts the times the
-// browser went back from it, pushing it again so the next press is seen too.
+// The browser's back button: while the game takes the back action (a pop-up open) the page keeps a
+// history entry of its own and counts the times the browser went back from it; while it does not,
+// the entry is taken away again, so back leaves the page as on any other.
 EM_JS(void, zd_web_install_back, (), {
     if (Module.zdBackInstalled) return;
     Module.zdBackInstalled = true;
     Module.zdBackPresses = 0;
+    Module.zdBackEntry = false;
+    Module.zdBackUndoing = 0;
+    window.addEventListener("popstate", function() {
+        if (Module.zdBackUndoing > 0) {
+            Module.zdBackUndoing--;
+            return;
+        }
+        if (!Module.zdBackEntry) return;
+        Module.zdBackEntry = false;
+        Module.zdBackPresses++;
+    });
+});
+EM_JS(void, zd_web_want_back, (int wanted), {
     try {
-        history.pushState({zd : 1}, "");
-        window.addEventListener("popstate", function() {
-            Module.zdBackPresses++;
+        if (wanted && !Module.zdBackEntry) {
             history.pushState({zd : 1}, "");
-        });
+            Module.zdBackEntry = true;
+        } else if (!wanted && Module.zdBackEntry) {
+            Module.zdBackEntry = false;
+            Module.zdBackUndoing++;
+            history.back();
+        }
     } catch (e) {
     }
 });
@@ -156,6 +175,7 @@ public:
         // The browser's back button is the device's back key: pressed in one frame, let go in the
         // next, one press at a time.
         m_pendingBack += zd_web_take_back_presses();
+        zd_web_want_back(Application::BackTaken() && m_pendingBack == 0 && !m_backHeld ? 1 : 0);
         if (m_backHeld) {
             EmitKey(InputEventKind::KeyUp, int(KeyCode::Back));
             m_backHeld = false;
@@ -248,6 +268,7 @@ private:
         emscripten_get_element_css_size(CANVAS, &cssW, &cssH);
         double ratio = emscripten_get_device_pixel_ratio();
         if (!(ratio > 0)) ratio = 1.0;
+        ratio *= QualitySettings::RenderScale();  // a slow device draws fewer pixels
         int w = std::max(1, int(std::lround(cssW * ratio)));
         int h = std::max(1, int(std::lround(cssH * ratio)));
         m_cssW = cssW > 0 ? cssW : 1.0;

@@ -8,7 +8,13 @@ namespace ZDGameCore::Progress {
 
 ProgressManager::ProgressManager()
     : m_currentLevel(Zandro::GetInt("progress_manager_level_index", 0)),
-      m_currentStage(Zandro::GetInt("progress_manager_stage_index", 0)) {}
+      m_currentStage(Zandro::GetInt("progress_manager_stage_index", 0)) {
+    if (s_startLevel < 0) return;
+    const int level = s_startLevel;
+    s_startLevel = -1;
+    OverrideStage(0);
+    OverrideLevel(level);
+}
 
 void ProgressManager::OverrideStage(int stage) {
     m_currentStage = stage;

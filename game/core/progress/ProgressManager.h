@@ -8,8 +8,11 @@ class ProgressManager {
 public:
     enum class ProgressState { START = 0, COMPLETE = 1, FAIL = 2 };
 
-    /// Reads the saved counters.
+    /// Reads the saved counters; after StartAtLevel, moves them to that level's first stage.
     ProgressManager();
+    /// The level (0-based) the next ProgressManager starts in, saved as the progress from then on
+    /// (zdgame --level N); negative: the saved one.
+    static void StartAtLevel(int level) { s_startLevel = level; }
     int CurrentLevel() const { return m_currentLevel; }
     int CurrentStage() const { return m_currentStage; }
 
@@ -27,6 +30,7 @@ private:
     void SendProgress(int level, int stage, ProgressState state);
     int m_currentLevel = 0;
     int m_currentStage = 0;
+    static inline int s_startLevel = -1;
 };
 
 }  // namespace ZDGameCore::Progress

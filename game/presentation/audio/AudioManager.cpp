@@ -68,6 +68,7 @@ void AudioManager::MuteForAds() {
 void AudioManager::SaveSettings() {
     Zandro::SetBool("MUSIC_ENABLED", m_musicEnabled);
     Zandro::SetBool("SFX_ENABLED", m_sfxEnabled);
+    Zandro::Save();  // a setting the player changed is not to be lost (throttled like any save)
 }
 
 static void SendToggle(const char* name, bool value) {

@@ -32,6 +32,7 @@ bool HapticsManager::Enabled() const { return Zandro::GetBool("haptic_enabled", 
 
 void HapticsManager::SetEnabled(bool enabled) {
     Zandro::SetBool("haptic_enabled", enabled);
+    Zandro::Save();  // a setting the player changed is not to be lost
     if (auto* a = ZDCore::Umbrella::Analytics()) {
         auto p = ZDCore::AnalyticsService::Params::MakeDictionary();
         p.Set("action", "toggled");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -115,6 +116,41 @@ TEST(AudioClip, RejectsWhatItCannotPlay) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->Samples(), 2);
     EXPECT_TRUE(log.Contains("cut short"));
+}
+
+// The game's sounds are Ogg Vorbis: a whole file decodes to its full length, damaged or foreign data
+// is refused with a reason, and a file cut short keeps what decodes and says so.
+TEST(AudioClip, DecodesOggVorbisAndRefusesWhatIsNot) {
+    std::ifstream in(Resources::ContentRoot() + "/Audio/MusicMenu.ogg", std::ios::binary);
+    std::vector<uint8_t> ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(ogg.size(), 10000u);
+    std::string error;
+    auto whole = AudioClip::FromOggVorbis("MusicMenu", ogg.data(), ogg.size(), &error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->Channels(), 1);
+    EXPECT_EQ(whole->Frequency(), 44100);
+    EXPECT_NEAR(whole->Length(), 10.0, 0.01);
+
+    std::vector<uint8_t> garbage = {'O', 'g', 'g', 'S', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    std::vector<uint8_t> headersOnly(ogg.begin(), ogg.begin() + 200);
+    const struct {
+        std::vector<uint8_t> bytes;
+        const char* why;
+    } cases[] = {{{}, "not an Ogg file"},
+                 {Wav(1, 1, 44100, 16, {0, 0}), "not an Ogg file"},
+                 {garbage, "not an Ogg Vorbis stream"},
+                 {headersOnly, "Ogg"}};
+    for (const auto& c : cases) {
+        error.clear();
+        EXPECT_FALSE(AudioClip::FromOggVorbis("bad", c.bytes.data(), c.bytes.size(), &error));
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+
+    std::vector<uint8_t> half(ogg.begin(), ogg.begin() + static_cast<ptrdiff_t>(ogg.size() / 2));
+    auto cut = AudioClip::FromOggVorbis("cut", half.data(), half.size(), &error);
+    ASSERT_TRUE(cut) << error;
+    EXPECT_GT(cut->Samples(), whole->Samples() / 4);
+    EXPECT_LT(cut->Samples(), whole->Samples());
 }
 
 TEST(AudioClip, ContentLoadsClipsMixersAndSources) {

@@ -120,6 +120,43 @@ TEST_F(TouchControlsTest, WithMultiTouchOffASecondFingerNeitherStartsNorEndsTheP
     EXPECT_EQ(calls.log, (std::vector<std::string>{"start", "stop"}));
 }
 
+// Two thumbs on the screen: the finger that pressed first steers; the others never steer or stop it.
+TEST_F(TouchControlsTest, TheFirstFingerSteersAndOtherFingersNeitherSteerNorStopIt) {
+    area->m_supportMultiTouch = false;
+    // A quick tap with a second finger while the first steers: the creature keeps walking, where the
+    // first finger points.
+    InputInjector::Press(0, At(0.3f));
+    scene.Step();
+    InputInjector::Move(0, At(0.5f));
+    scene.Step();
+    InputInjector::Press(1, At(0.9f, 0.1f));
+    scene.Step();
+    InputInjector::Release(1, At(0.9f, 0.1f));
+    scene.Step(2);
+    EXPECT_EQ(calls.Count("stop"), 0);
+    EXPECT_TRUE(stick->IsPressed());
+    ASSERT_FALSE(calls.offsets.empty());
+    EXPECT_NEAR(calls.offsets.back().x, 0.2f, 1e-5f) << "still the first finger's offset";
+    EXPECT_NEAR(calls.offsets.back().y, 0.0f, 1e-5f);
+
+    // A second finger resting while the first lifts: the creature stops, and the resting finger's
+    // moves steer nothing until it is lifted and pressed again.
+    InputInjector::Press(2, At(0.8f, 0.2f));
+    scene.Step();
+    InputInjector::Release(0, At(0.5f));
+    scene.Step();
+    EXPECT_EQ(calls.Count("stop"), 1);
+    EXPECT_FALSE(stick->IsPressed());
+    const size_t offsets = calls.offsets.size();
+    InputInjector::Move(2, At(0.2f, 0.2f));
+    scene.Step(2);
+    EXPECT_EQ(calls.offsets.size(), offsets);
+    InputInjector::Release(2, At(0.2f, 0.2f));
+    scene.Step();
+    EXPECT_EQ(calls.Count("start"), 1);
+    EXPECT_EQ(calls.Count("stop"), 1);
+}
+
 TEST_F(TouchControlsTest, DisablingTheStickOrTheAreaMidPressEndsThePressOnce) {
     InputInjector::Press(0, At(0.5f));
     scene.Step();

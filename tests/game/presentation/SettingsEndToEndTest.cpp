@@ -13,6 +13,7 @@
 #include "engine/content/SceneManager.h"
 #include "engine/input/InputInjector.h"
 #include "engine/object/GameObject.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Application.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/Umbrella.h"
@@ -127,6 +128,9 @@ TEST_F(SettingsEndToEndTest, MusicSwitchedOffInTheSettingsStaysOffAfterARestart)
         zdtest::TestEngine e(1.0f / 60.0f, true, dir);
         ASSERT_TRUE(eng::SceneManager::LoadSceneNow("Boot"));
         GameObject* toggle = nullptr;
+        int writes = 0;  // saves that reached the file (what the browser copies to its storage)
+        eng::PreferenceStore::SetWrittenListener([&writes] { ++writes; });
+        int writesBeforeToggle = 0;
         Run(e, {
                    {"open the settings from the game screen", InPlay,
                     [] { Tap(FindActive("SettingsButton", Top()->GetGameObject())); }},
@@ -136,6 +140,7 @@ TEST_F(SettingsEndToEndTest, MusicSwitchedOffInTheSettingsStaysOffAfterARestart)
                         EXPECT_TRUE(ZDCore::Umbrella::Audio()->MusicEnabled());
                         GameObject* row = FindActive("MusicRow", Settings()->GetGameObject());
                         toggle = FindActive("Toggle", row);
+                        writesBeforeToggle = writes;
                         Tap(toggle);
                     }},
                    {"switch the music off", [] { return !ZDCore::Umbrella::Audio()->MusicEnabled(); },
@@ -144,8 +149,10 @@ TEST_F(SettingsEndToEndTest, MusicSwitchedOffInTheSettingsStaysOffAfterARestart)
                             << "the effects keep their own toggle";
                         GameObject* off = FindActive("Off", Settings()->GetGameObject());
                         EXPECT_NE(off, nullptr) << "the toggle shows off";
-                        eng::Application::SendBackAction();  // the device's back button
                     }},
+                   {"see the change saved while the game runs, not only when it ends",
+                    [&] { return writes > writesBeforeToggle && !eng::PreferenceStore::HasUnsavedChanges(); },
+                    [] { eng::Application::SendBackAction(); }},  // the device's back button
                    {"close it with the back action", [] { return Settings() == nullptr; },
                     [] {
                         EXPECT_EQ(ZDCore::UI::PopUpBase::NumPopupsActive(), 0);
@@ -154,7 +161,8 @@ TEST_F(SettingsEndToEndTest, MusicSwitchedOffInTheSettingsStaysOffAfterARestart)
                     }},
                });
         e.Step(5);
-    }  // the engine quits: the settings are saved
+        eng::PreferenceStore::SetWrittenListener(nullptr);
+    }  // the engine quits
     FreshProcess();
     zdtest::TestEngine again(1.0f / 60.0f, true, dir);
     ASSERT_TRUE(eng::SceneManager::LoadSceneNow("Boot"));
