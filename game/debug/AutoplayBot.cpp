@@ -1,5 +1,7 @@
 #include "game/debug/AutoplayBot.h"
 
+#include "game/core/screens/ScreenManager.h"
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -578,7 +580,11 @@ bool AutoplayBot::HandleWardrobe(float dt) {
     m_errandTime += dt;
     LiftFinger();
     if (m_errandTime < 1.5f || m_tapTimer > 0.0f) return true;  // the town comes in first
-    ObjectCustomisationScreen* wardrobe = eng::GameObject::FindObjectOfType<ObjectCustomisationScreen>();
+    // The wardrobe is a screen on the stack: a look at the few screens, not at every object.
+    ObjectCustomisationScreen* wardrobe = nullptr;
+    if (ZDUserInterface::ScreenManager::Exist())
+        for (ZDUserInterface::Screen* screen : ZDUserInterface::ScreenManager::Instance()->GetScreenStack())
+            if (auto* w = dynamic_cast<ObjectCustomisationScreen*>(screen)) wardrobe = w;
     if (!wardrobe) {
         if (m_wardrobeStep == 0 && TapVisibleButtonNamed("WardrobeButton")) return true;
         // Closed again (or no button in this build): the errand is over.

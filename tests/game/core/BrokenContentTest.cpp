@@ -98,7 +98,7 @@ TEST_F(BrokenContentTest, AMainSceneThatCannotLoadEndsTheRunWithAnError) {
 
 TEST_F(BrokenContentTest, AFontThatCannotBeReadIsReportedOnce) {
     for (const char* face : {"Regular", "Bold", "Italic", "BoldItalic"})
-        Write(std::string("Fonts/LiberationSans-") + face + ".ttf", "not a font");
+        Write(std::string("Fonts/TownSans-") + face + ".ttf", "not a font");
     // A minute of play: the HUD's texts change all the time.
     const GameRun play = Game("--headless --autoplay --fixed-dt 0.02 --frames 3000 --content " + content());
     EXPECT_EQ(play.exitCode, 0) << play.log;
