@@ -164,6 +164,12 @@ void GhostManager::Record(eng::Vector3 position, eng::Quaternion targetRotation)
     }
 }
 
+void GhostManager::WriteFinalFrame(eng::Vector3 position, eng::Quaternion rotation) {
+    if (!m_record || (m_pendingEvents.empty() && m_pendingMetadata.empty())) return;
+    WriteFrame(position, rotation, EncodeEvents());
+    m_nextFrameTime += m_frameDuration;
+}
+
 void GhostManager::RecordEvent(int recordedEvent) {
     if (m_record) m_pendingEvents.push_back(recordedEvent);
 }
@@ -200,12 +206,24 @@ std::string GhostManager::FinishRecording(const std::string& id) {
     return name;
 }
 
+std::string GhostManager::FinishRecordingAs(const std::string& fileName) {
+    if (!m_record) return {};
+    m_finishingTime = static_cast<float>(LevelTime() - m_recordingStartTime);
+    std::string name = SaveAs(fileName);
+    m_record = false;
+    return name;
+}
+
 std::string GhostManager::SaveGhostData(const std::string& id) {
+    return SaveAs(NextFileName(id));
+}
+
+std::string GhostManager::SaveAs(const std::string& fileName) {
     auto data = std::make_shared<GhostData>();
     data->m_recordingTime = m_finishingTime;
     data->m_frameRate = m_frameRate;
     data->m_frames = m_ghostDataList;
-    data->m_fileName = NextFileName(id);
+    data->m_fileName = fileName;
     const std::string folder = StorageFolder();
     const std::string path = StoredPath(data->m_fileName);
     eng::Log::Info("ghost file: " + path, LOG_CONTEXT);

@@ -95,11 +95,16 @@ public:
     void AddMetadata(int key, eng::Vector3 value);
     void AddMetadata(int key, float value);
     void AddMetadata(int key, int value);
+    /// Writes a frame now with the events and metadata still waiting (none is due yet), so that what
+    /// was recorded since the last sample is not lost when the recording finishes next.
+    void WriteFinalFrame(eng::Vector3 position, eng::Quaternion rotation);
     void PauseRecording() { m_paused = true; }
     void ResumeRecording() { m_paused = false; }
     /// Ends the recording and saves it as the next ghost file of level `id`; returns the file's
     /// name, or "" when nothing was being recorded. The file is written off the frame.
     std::string FinishRecording(const std::string& id);
+    /// As FinishRecording, written as `fileName` (replacing a file of that name).
+    std::string FinishRecordingAs(const std::string& fileName);
     bool IsRecording() const { return m_record; }
     bool IsPaused() const { return m_paused; }
     /// The frames of the recording in progress (or of the last finished one).
@@ -145,6 +150,7 @@ private:
     std::shared_ptr<GhostData> RetrieveGhostData(const std::string& name) const;
     void SortFiles(CompareType compareType);
     std::string SaveGhostData(const std::string& id);
+    std::string SaveAs(const std::string& fileName);
     void WriteFrame(eng::Vector3 position, eng::Quaternion rotation, int32_t mask);
     int32_t EncodeEvents();
     static double LevelTime();

@@ -1,11 +1,13 @@
 #include "game/core/savedata/SaveDataInterface.h"
 
 #include "game/core/savedata/Buckets.h"
+#include "game/rivals/RivalsSettings.h"
 
 void ProjectSaveDataInterface::CreateProjectBuckets(
     std::vector<std::unique_ptr<ZDCore::SaveData::BucketBase>>& bucketsToAdd) {
     bucketsToAdd.push_back(std::make_unique<ZDCore::SaveData::BucketGameplaySubmodule>());
     bucketsToAdd.push_back(std::make_unique<ZDCore::SaveData::BucketGameplay>());
+    bucketsToAdd.push_back(std::make_unique<ZDCore::SaveData::BucketRivals>());
 }
 
 #include "engine/content/TypeRegistry.h"

@@ -1,0 +1,301 @@
+#include "game/rivals/TownRivals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/content/Instantiate.h"
+#include "engine/content/Resources.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/runtime/RunReport.h"
+#include "game/core/GameplayEvents.h"
+#include "game/core/screens/GameScreen.h"
+#include "game/core/screens/ScreenManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/PlayerMovementBase.h"
+#include "game/rivals/GhostFileWriter.h"
+#include "game/rivals/GhostPlayer.h"
+#include "game/rivals/RandomAINameManager.h"
+#include "game/rivals/Ranking.h"
+#include "game/rivals/RivalsBoard.h"
+#include "game/rivals/RivalsSettings.h"
+#include "game/rivals/TownGhosts.h"
+
+using ZDGameplay::GhostManager;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* LOG_CONTEXT = "TownRivals";
+
+// The series Track_l<id>_g0, _g1, ... in `folder`, up to the first gap; unreadable files are
+// logged and left out. Runs on the writer's thread: plain files only.
+std::vector<std::shared_ptr<GhostManager::GhostData>> ReadSeries(const std::string& folder, const std::string& id) {
+    std::vector<std::shared_ptr<GhostManager::GhostData>> runs;
+    for (int k = 0;; ++k) {
+        const std::string name = "Track_l" + id + "_g" + std::to_string(k);
+        const std::string path = folder + name + ".bytes";
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) break;
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        auto run = std::make_shared<GhostManager::GhostData>();
+        std::string error;
+        if (!in || !GhostManager::FromJson(text.str(), *run, &error)) {
+            eng::Log::Error(path + ": " + (error.empty() ? "cannot be read" : error) +
+                                "\n Cannot open file. The town plays without it.",
+                            LOG_CONTEXT);
+            continue;
+        }
+        run->m_fileName = name;
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+}  // namespace
+
+void TownRivals::Start() {
+    s_current = this;
+    GhostManager* ghosts = GhostManager::Instance();
+    ghosts->SetFrameRate(RUN_FRAME_RATE);
+    ghosts->m_useRubberBandingOnPlay = true;  // each rival's pace is its clock rate; the ghost keeps 1
+    // The runs are read off the frame; the ghost and the rivals arrive when they are.
+    auto library = std::make_shared<Library>();
+    m_library = library;
+    const std::string stored = GhostManager::StorageFolder();
+    const std::string shipped = eng::Resources::ContentRoot() + "/GhostData/";
+    const std::string own = OwnId(), town = m_townId;
+    ZDGameplay::GhostFileWriter::Submit("library " + own, [library, stored, shipped, own, town] {
+        library->own = ReadSeries(stored, own);
+        library->shipped = ReadSeries(shipped, town);
+        library->done = true;
+    });
+    Begin();
+}
+
+void TownRivals::Begin() {
+    PlayerManager* players = PlayerManager::Exist() ? PlayerManager::Instance() : nullptr;
+    eng::Transform* creature = players ? players->GetPlayerTransform() : nullptr;
+    if (!creature) return;  // tried again each frame until the creature is there
+    m_creature = creature;
+    if (auto* movement = creature->GetComponent<PlayerMovementBase>()) m_model = movement->GetModelTransform();
+    eng::Transform* model = m_model ? m_model.Get() : creature;
+    GhostManager::Instance()->StartRecording(creature->Position(), model->Rotation());
+    m_lastScale = creature->LocalScale();
+    GameplayEvents::BlockCollectedEvent += eng::Bind(this, &TownRivals::OnBlockCollected);
+    GameplayEvents::BeginVomitingEvent += eng::Bind(this, &TownRivals::OnBeginVomiting);
+    GameplayEvents::UpgradePurchasedEvent += eng::Bind(this, &TownRivals::OnUpgradePurchased);
+    GameplayEvents::StageComplete += eng::Bind(this, &TownRivals::OnTownComplete);
+    GameplayEvents::LevelComplete += eng::Bind(this, &TownRivals::OnTownComplete);
+    m_subscribed = true;
+    m_started = true;
+
+    auto* local = eng::GameObject::Create("Local player");
+    local->GetTransform()->SetParent(GetTransform(), false);
+    m_local = local->AddComponent<ZDGameplay::RankedPlayer>();
+    m_local->Init(LOCAL_NAME, true);
+    ZDGameplay::Ranking::ScoreChanged();
+    eng::RunReport::AddProvider([ref = eng::Ref<TownRivals>(this)] {
+        if (TownRivals* t = ref.Get()) t->Report();
+    });
+}
+
+void TownRivals::Arrange() {
+    m_loaded = true;
+    Library& lib = *m_library;
+    auto best = [](const std::vector<std::shared_ptr<GhostManager::GhostData>>& runs) {
+        std::shared_ptr<GhostManager::GhostData> pick;
+        for (const auto& r : runs)
+            if (!pick || TownRun::Better(TownRun::Summarise(*r), TownRun::Summarise(*pick))) pick = r;
+        return pick;
+    };
+    std::shared_ptr<GhostManager::GhostData> ghostRun = best(lib.own);
+    m_ghostSource = ghostRun ? "own" : "shipped";
+    if (!ghostRun) ghostRun = best(lib.shipped);
+    if (ghostRun && RivalsSettings::GhostEnabled() && m_creature) {
+        const GhostManager::Frame& start = ghostRun->m_frames.front();
+        const float scale = m_creature->LocalScale().x;
+        if (GhostCreature* ghost = GhostCreature::Create(GetTransform(), start.position, scale)) {
+            m_ghost = ghost;
+            ghost->Ranked()->Init(GHOST_NAME, false);
+            ghost->Player()->StartPlayback(ghostRun);
+            m_ghostFile = ghostRun->m_fileName;
+        }
+    }
+    if (!m_ghost) m_ghostSource.clear();
+    // The rivals follow the shipped runs, each at a pace of its own, so they spread over the board.
+    static const float PACES[RIVALS] = {1.12f, 0.94f, 0.78f};
+    if (!lib.shipped.empty()) {
+        RandomAINameManager::ShuffleList(0);
+        for (int k = 0; k < RIVALS; ++k) {
+            auto run = lib.shipped[static_cast<size_t>(k) % lib.shipped.size()];
+            m_rivals.push_back(RivalPace::Create(GetTransform(), RandomAINameManager::GetRandomNameRestricted(), run,
+                                                 PACES[k]));
+        }
+    }
+    ZDGameplay::Ranking::ScoreChanged();
+}
+
+void TownRivals::LateUpdate() {
+    if (!m_started) {
+        Begin();
+        return;
+    }
+    if (!m_loaded && m_library && m_library->done) Arrange();
+    KeepBoard();
+    if (m_finished) return;
+    eng::Transform* creature = m_creature.Get();
+    if (!creature) return;
+    GhostManager* ghosts = GhostManager::Instance();
+    // Its size and belly go into the run as they change, so the ghost grows as it did.
+    const eng::Vector3 scale = creature->LocalScale();
+    if (std::fabs(scale.x - m_lastScale.x) > 0.01f * std::max(m_lastScale.x, 0.1f)) {
+        ghosts->AddMetadata(TownRun::META_SCALE, scale);
+        m_lastScale = scale;
+    }
+    if (auto* movement = creature->GetComponent<PlayerMovementBase>()) {
+        const float belly = movement->BellyWeight();
+        if (std::fabs(belly - m_lastBelly) >= 8.0f || (belly == 0.0f && m_lastBelly != 0.0f)) {
+            ghosts->AddMetadata(TownRun::META_BELLY, belly);
+            m_lastBelly = belly;
+        }
+    }
+    eng::Transform* model = m_model ? m_model.Get() : creature;
+    ghosts->Record(creature->Position(), model->Rotation());
+    m_recordedFrames = static_cast<int>(ghosts->RecordedFrames().size());
+}
+
+void TownRivals::KeepBoard() {
+    // The board lives on the game screen: made when the screen is on top, gone with it.
+    if (!RivalsSettings::BoardEnabled()) {
+        if (RivalsBoard* b = m_board.Get()) eng::Object::Destroy(b->GetGameObject());
+        m_board = nullptr;
+        return;
+    }
+    if (m_board) return;
+    if (!ZDUserInterface::ScreenManager::Exist()) return;
+    auto* screen = dynamic_cast<GameScreen*>(ZDUserInterface::ScreenManager::Instance()->GetCurrentScreen());
+    if (!screen) return;
+    eng::GameObject* model = eng::Resources::LoadTemplate(BOARD_TEMPLATE);
+    if (!model) return;
+    eng::Transform* parent = screen->GetTransform();
+    if (eng::Transform* safe = parent->Find("Markers/SafeArea")) parent = safe;
+    eng::GameObject* board = eng::Instantiate(model, parent);
+    m_board = board->GetComponent<RivalsBoard>();
+    if (m_board) m_board->SetLocal(m_local.Get());
+}
+
+void TownRivals::OnBlockCollected() {
+    ++m_pieces;
+    if (ZDGameplay::RankedPlayer* local = m_local.Get()) local->SetPoints(m_pieces);
+    if (m_finished) return;
+    GhostManager* ghosts = GhostManager::Instance();
+    ghosts->RecordEvent(TownRun::EVENT_SWALLOW);
+    ghosts->AddMetadata(TownRun::META_PIECES, m_pieces);
+}
+
+void TownRivals::OnBeginVomiting() {
+    if (!m_finished) GhostManager::Instance()->RecordEvent(TownRun::EVENT_VOMIT);
+}
+
+void TownRivals::OnUpgradePurchased(ShopUpgradeType type) {
+    if (m_finished) return;
+    GhostManager* ghosts = GhostManager::Instance();
+    ghosts->RecordEvent(TownRun::EVENT_BUY);
+    ghosts->AddMetadata(TownRun::META_UPGRADE, static_cast<int>(type));
+}
+
+void TownRivals::OnTownComplete() {
+    Finish(true);
+}
+
+void TownRivals::Finish(bool complete) {
+    if (m_finished || !m_started) return;
+    m_finished = true;
+    GhostManager* ghosts = GhostManager::Exist() ? GhostManager::Instance() : nullptr;
+    if (!ghosts || !ghosts->IsRecording()) return;
+    if (complete) ghosts->RecordEvent(TownRun::EVENT_COMPLETE);
+    // The last frame carries what happened since the last sample (the finish among it).
+    if (eng::Transform* creature = m_creature.Get()) {
+        eng::Transform* model = m_model ? m_model.Get() : creature;
+        ghosts->WriteFinalFrame(creature->Position(), model->Rotation());
+    }
+    const auto& frames = ghosts->RecordedFrames();
+    const float seconds = frames.empty() ? 0.0f : static_cast<float>(frames.size()) / RUN_FRAME_RATE;
+    if (!complete && seconds < MIN_RUN_SECONDS) {
+        ghosts->PauseRecording();
+        return;  // a town left at once keeps no run
+    }
+    // Keep at most MAX_OWN_RUNS: while there is room the run takes the next number; after that it
+    // replaces the worst kept run, if it beats it.
+    const auto& own = m_library && m_library->done ? m_library->own : std::vector<std::shared_ptr<GhostManager::GhostData>>{};
+    if (static_cast<int>(own.size()) < MAX_OWN_RUNS) {
+        m_savedAs = ghosts->FinishRecording(OwnId());
+    } else {
+        GhostManager::GhostData current;
+        current.m_frames = frames;
+        current.m_recordingTime = seconds;
+        const TownRun::Summary mine = TownRun::Summarise(current);
+        std::shared_ptr<GhostManager::GhostData> worst;
+        for (const auto& r : own)
+            if (!worst || TownRun::Better(TownRun::Summarise(*worst), TownRun::Summarise(*r))) worst = r;
+        if (worst && TownRun::Better(mine, TownRun::Summarise(*worst))) m_savedAs = ghosts->FinishRecordingAs(worst->m_fileName);
+        else ghosts->PauseRecording();
+    }
+}
+
+void TownRivals::OnApplicationQuit() {
+    Finish(false);
+    GhostManager::FlushWrites();
+}
+
+void TownRivals::OnDestroy() {
+    if (s_current == this) s_current = nullptr;
+    Finish(false);
+    if (m_subscribed) {
+        GameplayEvents::BlockCollectedEvent -= eng::Bind(this, &TownRivals::OnBlockCollected);
+        GameplayEvents::BeginVomitingEvent -= eng::Bind(this, &TownRivals::OnBeginVomiting);
+        GameplayEvents::UpgradePurchasedEvent -= eng::Bind(this, &TownRivals::OnUpgradePurchased);
+        GameplayEvents::StageComplete -= eng::Bind(this, &TownRivals::OnTownComplete);
+        GameplayEvents::LevelComplete -= eng::Bind(this, &TownRivals::OnTownComplete);
+    }
+    if (RivalsBoard* b = m_board.Get()) eng::Object::Destroy(b->GetGameObject());
+}
+
+void TownRivals::Report() const {
+    std::ostringstream j;
+    j << "{\"town\":\"" << m_townId << "\",\"recorded_frames\":" << m_recordedFrames << ",\"saved_as\":\"" << m_savedAs
+      << "\",\"own_runs\":" << (m_library && m_library->done ? m_library->own.size() : 0)
+      << ",\"shipped_runs\":" << (m_library && m_library->done ? m_library->shipped.size() : 0)
+      << ",\"board_shown\":" << (m_board ? "true" : "false");
+    if (const GhostCreature* g = m_ghost.Get()) {
+        j << ",\"ghost\":{\"source\":\"" << m_ghostSource << "\",\"file\":\"" << m_ghostFile
+          << "\",\"finished\":" << (g->Finished() ? "true" : "false") << ",\"pieces\":" << g->Pieces()
+          << ",\"samples\":[";
+        for (size_t i = 0; i < g->Samples().size(); ++i) {
+            const auto& s = g->Samples()[i];
+            j << (i ? "," : "") << "[" << s[0] << "," << s[1] << "," << s[2] << "]";
+        }
+        j << "]}";
+    }
+    j << ",\"board\":[";
+    const auto& ranked = ZDGameplay::Ranking::RankedPlayers();
+    for (size_t i = 0; i < ranked.size(); ++i)
+        j << (i ? "," : "") << "{\"name\":\"" << ranked[i]->Name() << "\",\"points\":" << ranked[i]->Points()
+          << ",\"local\":" << (ranked[i]->IsLocalPlayer() ? "true" : "false") << "}";
+    j << "]}";
+    eng::RunReport::SetJson("rivals", j.str());
+}
+
+void TownRivals::Reflect(eng::FieldVisitor& v) {
+    v.Field("m_townId", m_townId);
+}
+
+ZD_REGISTER_TYPE(TownRivals);
