@@ -118,7 +118,8 @@ void GhostCreature::SetRecordData(eng::Vector3 position, eng::Quaternion rotatio
     if (ZDGameplay::GhostPlayer* p = m_player.Get()) {
         const float time = p->PlaybackTime();
         if (time >= p->LerpTime() && time >= m_nextSample) {
-            m_samples.push_back({time, position.x, position.z});
+            const eng::Vector3 at = t->Position();  // where the ghost stands, as drawn
+            m_samples.push_back({time, at.x, at.z});
             m_nextSample = time + SAMPLE_INTERVAL;
         }
     }
@@ -146,6 +147,16 @@ void GhostCreature::TriggerEvent(int recordedEvent, const std::vector<GhostManag
         m_walking = false;
         anim->Play("Upgrade", nullptr, 0.0f, false, 0.2f);
     }
+}
+
+void GhostCreature::SetVisible(bool visible) {
+    if (eng::Transform* model = m_model.Get())
+        if (model->GetGameObject()->ActiveSelf() != visible) model->GetGameObject()->SetActive(visible);
+}
+
+bool GhostCreature::Visible() const {
+    const eng::Transform* model = m_model.Get();
+    return model && model->GetGameObject()->ActiveSelf();
 }
 
 void GhostCreature::Finish() {

@@ -65,6 +65,9 @@ public:
     ZDGameplay::GhostPlayer* Player() const { return m_player.Get(); }
     ZDGameplay::RankedPlayer* Ranked() const { return m_ranked.Get(); }
     bool Finished() const { return m_finished; }
+    /// Shows or hides the ghost; it runs on either way, so it is where it should be when shown.
+    void SetVisible(bool visible);
+    bool Visible() const;
     int Pieces() const { return m_pieces; }
     /// Samples of (playback time, x, z) taken every SAMPLE_INTERVAL seconds after the blend-in.
     const std::vector<std::array<float, 3>>& Samples() const { return m_samples; }

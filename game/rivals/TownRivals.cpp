@@ -33,6 +33,18 @@ namespace {
 
 constexpr const char* LOG_CONTEXT = "TownRivals";
 
+// A run keeps centimetres and a thousandth of a rotation: plenty for a ghost, and short numbers in
+// the file (the size of a run is mostly its numbers' digits).
+float Quantise(float v, float perUnit) {
+    return std::round(v * perUnit) / perUnit;  // the float nearest the rounded decimal
+}
+eng::Vector3 Quantise(eng::Vector3 p) {
+    return {Quantise(p.x, 100.0f), Quantise(p.y, 100.0f), Quantise(p.z, 100.0f)};
+}
+eng::Quaternion Quantise(eng::Quaternion q) {
+    return {Quantise(q.x, 1000.0f), Quantise(q.y, 1000.0f), Quantise(q.z, 1000.0f), Quantise(q.w, 1000.0f)};
+}
+
 // The series Track_l<id>_g0, _g1, ... in `folder`, up to the first gap; unreadable files are
 // logged and left out. Runs on the writer's thread: plain files only.
 std::vector<std::shared_ptr<GhostManager::GhostData>> ReadSeries(const std::string& folder, const std::string& id) {
@@ -61,6 +73,16 @@ std::vector<std::shared_ptr<GhostManager::GhostData>> ReadSeries(const std::stri
 
 }  // namespace
 
+GhostCreature* TownRivals::Ghost() const {
+    return m_ghost.Get();
+}
+ZDGameplay::RankedPlayer* TownRivals::Local() const {
+    return m_local.Get();
+}
+RivalsBoard* TownRivals::Board() const {
+    return m_board.Get();
+}
+
 void TownRivals::Start() {
     s_current = this;
     GhostManager* ghosts = GhostManager::Instance();
@@ -87,7 +109,7 @@ void TownRivals::Begin() {
     m_creature = creature;
     if (auto* movement = creature->GetComponent<PlayerMovementBase>()) m_model = movement->GetModelTransform();
     eng::Transform* model = m_model ? m_model.Get() : creature;
-    GhostManager::Instance()->StartRecording(creature->Position(), model->Rotation());
+    GhostManager::Instance()->StartRecording(Quantise(creature->Position()), Quantise(model->Rotation()));
     m_lastScale = creature->LocalScale();
     GameplayEvents::BlockCollectedEvent += eng::Bind(this, &TownRivals::OnBlockCollected);
     GameplayEvents::BeginVomitingEvent += eng::Bind(this, &TownRivals::OnBeginVomiting);
@@ -119,7 +141,7 @@ void TownRivals::Arrange() {
     std::shared_ptr<GhostManager::GhostData> ghostRun = best(lib.own);
     m_ghostSource = ghostRun ? "own" : "shipped";
     if (!ghostRun) ghostRun = best(lib.shipped);
-    if (ghostRun && RivalsSettings::GhostEnabled() && m_creature) {
+    if (ghostRun && m_creature) {  // made whatever the setting, shown only while it is on
         const GhostManager::Frame& start = ghostRun->m_frames.front();
         const float scale = m_creature->LocalScale().x;
         if (GhostCreature* ghost = GhostCreature::Create(GetTransform(), start.position, scale)) {
@@ -150,6 +172,7 @@ void TownRivals::LateUpdate() {
     }
     if (!m_loaded && m_library && m_library->done) Arrange();
     KeepBoard();
+    if (GhostCreature* ghost = m_ghost.Get()) ghost->SetVisible(RivalsSettings::GhostEnabled());
     if (m_finished) return;
     eng::Transform* creature = m_creature.Get();
     if (!creature) return;
@@ -168,7 +191,7 @@ void TownRivals::LateUpdate() {
         }
     }
     eng::Transform* model = m_model ? m_model.Get() : creature;
-    ghosts->Record(creature->Position(), model->Rotation());
+    ghosts->Record(Quantise(creature->Position()), Quantise(model->Rotation()));
     m_recordedFrames = static_cast<int>(ghosts->RecordedFrames().size());
 }
 
@@ -225,7 +248,7 @@ void TownRivals::Finish(bool complete) {
     // The last frame carries what happened since the last sample (the finish among it).
     if (eng::Transform* creature = m_creature.Get()) {
         eng::Transform* model = m_model ? m_model.Get() : creature;
-        ghosts->WriteFinalFrame(creature->Position(), model->Rotation());
+        ghosts->WriteFinalFrame(Quantise(creature->Position()), Quantise(model->Rotation()));
     }
     const auto& frames = ghosts->RecordedFrames();
     const float seconds = frames.empty() ? 0.0f : static_cast<float>(frames.size()) / RUN_FRAME_RATE;
@@ -274,10 +297,13 @@ void TownRivals::Report() const {
     j << "{\"town\":\"" << m_townId << "\",\"recorded_frames\":" << m_recordedFrames << ",\"saved_as\":\"" << m_savedAs
       << "\",\"own_runs\":" << (m_library && m_library->done ? m_library->own.size() : 0)
       << ",\"shipped_runs\":" << (m_library && m_library->done ? m_library->shipped.size() : 0)
-      << ",\"board_shown\":" << (m_board ? "true" : "false");
+      << ",\"board_shown\":" << (m_board ? "true" : "false")
+      << ",\"ghost_enabled\":" << (RivalsSettings::GhostEnabled() ? "true" : "false")
+      << ",\"board_enabled\":" << (RivalsSettings::BoardEnabled() ? "true" : "false");
     if (const GhostCreature* g = m_ghost.Get()) {
         j << ",\"ghost\":{\"source\":\"" << m_ghostSource << "\",\"file\":\"" << m_ghostFile
-          << "\",\"finished\":" << (g->Finished() ? "true" : "false") << ",\"pieces\":" << g->Pieces()
+          << "\",\"visible\":" << (g->Visible() ? "true" : "false")
+          << ",\"finished\":" << (g->Finished() ? "true" : "false") << ",\"pieces\":" << g->Pieces()
           << ",\"samples\":[";
         for (size_t i = 0; i < g->Samples().size(); ++i) {
             const auto& s = g->Samples()[i];

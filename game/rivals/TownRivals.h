@@ -49,9 +49,9 @@ public:
     void OnUpgradePurchased(ShopUpgradeType type);
     void OnTownComplete();
 
-    GhostCreature* Ghost() const { return m_ghost.Get(); }
-    ZDGameplay::RankedPlayer* Local() const { return m_local.Get(); }
-    RivalsBoard* Board() const { return m_board.Get(); }
+    GhostCreature* Ghost() const;
+    ZDGameplay::RankedPlayer* Local() const;
+    RivalsBoard* Board() const;
     bool Loaded() const { return m_loaded; }
     /// The current run's id while recording, "" otherwise.
     static TownRivals* Current() { return s_current; }
