@@ -15,6 +15,7 @@ MATERIALS = {
 }
 
 BIRDS_PER_FLOCK = 10
+BIRD_SIZE = 1.7    # a pigeon, a little larger than life so that it reads from the creature's camera
 LANE = 1.0         # a driving car keeps this far from the street's centre line, clear of parked cars
 CORNER = 5.0       # radius of a loop's corner at a crossing
 EASE_IN_OUT = {"m_keys": [{"time": 0, "value": 0, "inTangent": 0, "outTangent": 0},
@@ -29,7 +30,7 @@ def bird(town, fid, k, x, z, rng):
     bid = "%s_b%d" % (fid, k)
     mat = rng.choice(("TownBirdGrey", "TownBirdGrey", "TownBirdWhite"))
     yaw = rng.uniform(0, 360)
-    town.objs.append(obj(bid, "Bird", "root", pos=(x, 0.0, z), rot=(0, yaw, 0), components=[
+    town.objs.append(obj(bid, "Bird", "root", pos=(x, 0.0, z), rot=(0, yaw, 0), scale=(BIRD_SIZE,) * 3, components=[
         {"type": "FlockAgent"},
         {"type": "Bird", "fields": {"m_flock": fid, "m_wingL": bid + "wl", "m_wingR": bid + "wr"}}]))
     town.objs.append(part(bid + "body", "Body", bid, (0, 0.2, 0), (0.26, 0.22, 0.42), mat, shadows=False))
@@ -143,7 +144,7 @@ def add_town_life(town, town_id):
         {"type": "TownRivals", "fields": {"m_townId": town_id}}]))
     # birds: on the plaza by the start, on the grass of the park, and at a crossing
     sx, _, sz = town.start
-    flock(town, "Pigeons", sx - 6.0, sz + 7.0, rng)
+    flock(town, "Pigeons", sx - 9.0, sz + 11.0, rng)  # in view of the start, just out of the creature's reach
     x0, x1, z0, z1 = town.pond
     flock(town, "ParkBirds", x1 + 6.0, (z0 + z1) / 2, rng)
     i = rng.randrange(1, town.nx)
