@@ -72,7 +72,7 @@ public:
     /// Samples of (playback time, x, z) taken every SAMPLE_INTERVAL seconds after the blend-in.
     const std::vector<std::array<float, 3>>& Samples() const { return m_samples; }
     static constexpr float SAMPLE_INTERVAL = 2.0f;
-    static constexpr float ALPHA = 0.42f;
+    static constexpr float ALPHA = 0.5f;
 
 private:
     void TakeMetadata(const std::vector<ZDGameplay::GhostManager::Metadata>& metadata);
