@@ -86,6 +86,7 @@ RivalsBoard* TownRivals::Board() const {
 void TownRivals::Start() {
     s_current = this;
     GhostManager* ghosts = GhostManager::Instance();
+    if (!ghosts) return;  // the application is quitting
     ghosts->SetFrameRate(RUN_FRAME_RATE);
     ghosts->m_useRubberBandingOnPlay = true;  // each rival's pace is its clock rate; the ghost keeps 1
     // The runs are read off the frame; the ghost and the rivals arrive when they are.
@@ -109,7 +110,9 @@ void TownRivals::Begin() {
     m_creature = creature;
     if (auto* movement = creature->GetComponent<PlayerMovementBase>()) m_model = movement->GetModelTransform();
     eng::Transform* model = m_model ? m_model.Get() : creature;
-    GhostManager::Instance()->StartRecording(Quantise(creature->Position()), Quantise(model->Rotation()));
+    GhostManager* ghosts = GhostManager::Instance();
+    if (!ghosts) return;
+    ghosts->StartRecording(Quantise(creature->Position()), Quantise(model->Rotation()));
     m_lastScale = creature->LocalScale();
     GameplayEvents::BlockCollectedEvent += eng::Bind(this, &TownRivals::OnBlockCollected);
     GameplayEvents::BeginVomitingEvent += eng::Bind(this, &TownRivals::OnBeginVomiting);
@@ -177,6 +180,7 @@ void TownRivals::LateUpdate() {
     eng::Transform* creature = m_creature.Get();
     if (!creature) return;
     GhostManager* ghosts = GhostManager::Instance();
+    if (!ghosts) return;
     // Its size and belly go into the run as they change, so the ghost grows as it did.
     const eng::Vector3 scale = creature->LocalScale();
     if (std::fabs(scale.x - m_lastScale.x) > 0.01f * std::max(m_lastScale.x, 0.1f)) {
@@ -203,14 +207,15 @@ void TownRivals::KeepBoard() {
         return;
     }
     if (m_board) return;
-    if (!ZDUserInterface::ScreenManager::Exist()) return;
-    auto* screen = dynamic_cast<GameScreen*>(ZDUserInterface::ScreenManager::Instance()->GetCurrentScreen());
+    ZDUserInterface::ScreenManager* screens =
+        ZDUserInterface::ScreenManager::Exist() ? ZDUserInterface::ScreenManager::Instance() : nullptr;
+    if (!screens) return;
+    auto* screen = dynamic_cast<GameScreen*>(screens->GetCurrentScreen());
     if (!screen) return;
     eng::GameObject* model = eng::Resources::LoadTemplate(BOARD_TEMPLATE);
     if (!model) return;
-    eng::Transform* parent = screen->GetTransform();
-    if (eng::Transform* safe = parent->Find("Markers/SafeArea")) parent = safe;
-    eng::GameObject* board = eng::Instantiate(model, parent);
+    // The screen's last child: over the markers, and after the HUD's own texts.
+    eng::GameObject* board = eng::Instantiate(model, screen->GetTransform());
     m_board = board->GetComponent<RivalsBoard>();
     if (m_board) m_board->SetLocal(m_local.Get());
 }
@@ -218,19 +223,20 @@ void TownRivals::KeepBoard() {
 void TownRivals::OnBlockCollected() {
     ++m_pieces;
     if (ZDGameplay::RankedPlayer* local = m_local.Get()) local->SetPoints(m_pieces);
-    if (m_finished) return;
     GhostManager* ghosts = GhostManager::Instance();
+    if (m_finished || !ghosts) return;
     ghosts->RecordEvent(TownRun::EVENT_SWALLOW);
     ghosts->AddMetadata(TownRun::META_PIECES, m_pieces);
 }
 
 void TownRivals::OnBeginVomiting() {
-    if (!m_finished) GhostManager::Instance()->RecordEvent(TownRun::EVENT_VOMIT);
+    GhostManager* ghosts = GhostManager::Instance();
+    if (!m_finished && ghosts) ghosts->RecordEvent(TownRun::EVENT_VOMIT);
 }
 
 void TownRivals::OnUpgradePurchased(ShopUpgradeType type) {
-    if (m_finished) return;
     GhostManager* ghosts = GhostManager::Instance();
+    if (m_finished || !ghosts) return;
     ghosts->RecordEvent(TownRun::EVENT_BUY);
     ghosts->AddMetadata(TownRun::META_UPGRADE, static_cast<int>(type));
 }
