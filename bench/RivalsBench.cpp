@@ -96,7 +96,7 @@ BENCHMARK(BM_GhostFileSizePerMinute)->Unit(benchmark::kMicrosecond);
 // Empty headless frames at 60 a second; with `record`, a run sampled on each (at 60 samples a
 // second, every call writes a frame: the dearest case), with a swallow event and its metadata on
 // every tenth frame.
-void BM_EmptyFrame(benchmark::State& state) {
+void BM_RecordingFrame(benchmark::State& state) {
     const bool record = state.range(0) != 0;
     zdtest::TestEngine engine(1.0f / 60, false);
     ResetSingletons();
@@ -116,7 +116,7 @@ void BM_EmptyFrame(benchmark::State& state) {
     }
     ResetSingletons();
 }
-BENCHMARK(BM_EmptyFrame)->ArgName("recording")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordingFrame)->ArgName("recording")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- a town frame ------------------------------------------------------------------------------
 
