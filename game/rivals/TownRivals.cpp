@@ -206,7 +206,13 @@ void TownRivals::KeepBoard() {
         m_board = nullptr;
         return;
     }
-    if (m_board) return;
+    if (RivalsBoard* b = m_board.Get()) {
+        // Out of the way while the shop is open (its greeting bubble stands where the board is).
+        const eng::GameObject* shop = m_shopPanel.Get();
+        const bool show = !(shop && shop->ActiveSelf());
+        if (b->GetGameObject()->ActiveSelf() != show) b->GetGameObject()->SetActive(show);
+        return;
+    }
     ZDUserInterface::ScreenManager* screens =
         ZDUserInterface::ScreenManager::Exist() ? ZDUserInterface::ScreenManager::Instance() : nullptr;
     if (!screens) return;
@@ -216,6 +222,8 @@ void TownRivals::KeepBoard() {
     if (!model) return;
     // The screen's last child: over the markers, and after the HUD's own texts.
     eng::GameObject* board = eng::Instantiate(model, screen->GetTransform());
+    eng::Transform* shop = screen->GetTransform()->Find("ShopPanel");
+    m_shopPanel = shop ? shop->GetGameObject() : nullptr;
     m_board = board->GetComponent<RivalsBoard>();
     if (m_board) m_board->SetLocal(m_local.Get());
 }

@@ -77,6 +77,7 @@ private:
     eng::Ref<GhostCreature> m_ghost;
     eng::Ref<ZDGameplay::RankedPlayer> m_local;
     eng::Ref<RivalsBoard> m_board;
+    eng::Ref<eng::GameObject> m_shopPanel;
     std::vector<eng::Ref<RivalPace>> m_rivals;
     std::shared_ptr<Library> m_library;
     bool m_started = false, m_loaded = false, m_finished = false;
