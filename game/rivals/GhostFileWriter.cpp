@@ -1,11 +1,28 @@
 #include "game/rivals/GhostFileWriter.h"
 
+#include <utility>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+
+namespace ZDGameplay {
+
+// No threads: every job runs when it is handed over.
+void GhostFileWriter::Submit(const std::string&, std::function<void()> job) {
+    if (job) job();
+}
+bool GhostFileWriter::IsPending(const std::string&) { return false; }
+void GhostFileWriter::Flush() {}
+int GhostFileWriter::PendingCount() { return 0; }
+
+}  // namespace ZDGameplay
+
+#else
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <set>
 #include <thread>
-#include <utility>
 
 namespace ZDGameplay {
 namespace {
@@ -61,10 +78,6 @@ Worker& TheWorker() {
 }  // namespace
 
 void GhostFileWriter::Submit(const std::string& name, std::function<void()> job) {
-    if constexpr (!THREADS_AVAILABLE) {
-        if (job) job();
-        return;
-    }
     Worker& w = TheWorker();
     {
         std::lock_guard<std::mutex> lock(w.mutex);
@@ -76,24 +89,23 @@ void GhostFileWriter::Submit(const std::string& name, std::function<void()> job)
 }
 
 bool GhostFileWriter::IsPending(const std::string& name) {
-    if constexpr (!THREADS_AVAILABLE) return false;
     Worker& w = TheWorker();
     std::lock_guard<std::mutex> lock(w.mutex);
     return w.pending.count(name) > 0;
 }
 
 void GhostFileWriter::Flush() {
-    if constexpr (!THREADS_AVAILABLE) return;
     Worker& w = TheWorker();
     std::unique_lock<std::mutex> lock(w.mutex);
     w.idle.wait(lock, [&w] { return w.jobs.empty() && !w.running; });
 }
 
 int GhostFileWriter::PendingCount() {
-    if constexpr (!THREADS_AVAILABLE) return 0;
     Worker& w = TheWorker();
     std::lock_guard<std::mutex> lock(w.mutex);
     return static_cast<int>(w.jobs.size()) + (w.running ? 1 : 0);
 }
 
 }  // namespace ZDGameplay
+
+#endif
