@@ -9,6 +9,7 @@
 #include "game/rivals/RandomAINameManager.h"
 #include "game/rivals/Ranking.h"
 #include "game/rivals/RankingWidgets.h"
+#include "game/rivals/RivalsBoard.h"
 #include "harness/TestEngine.h"
 
 using namespace ZDGameplay;
@@ -125,6 +126,38 @@ TEST_F(RankingTest, TheLiveBoardShowsAnExtraRowForALocalPlayerBelowIt) {
     engine.Step();
     EXPECT_EQ(board->m_elements[1]->Shown(), me);
     EXPECT_FALSE(board->m_extraElement->GetGameObject()->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RankingTest, TheBoardPopsWhenThePlayerOvertakesSomeoneWithPoints) {
+    RankedPlayer* me = Add("YOU", 0, true);
+    Add("Luna", 5);
+    Add("Kai", 0);
+    engine.Step();
+    eng::GameObject* boardObject = eng::GameObject::Create("Board");
+    boardObject->SetActive(false);
+    auto* board = boardObject->AddComponent<RivalsBoard>();
+    eng::GameObject* pop = eng::GameObject::Create("Pop");
+    pop->GetTransform()->SetParent(boardObject->GetTransform());
+    board->m_pop = pop;
+    board->m_popText = pop->AddComponent<eng::Text>();
+    boardObject->SetActive(true);
+    board->SetLocal(me);
+    EXPECT_EQ(board->PopShowing(), "");
+    me->SetPoints(3);  // past Kai, who has nothing: no pop
+    engine.Step();
+    EXPECT_EQ(board->PopShowing(), "");
+    me->SetPoints(6);
+    engine.Step();
+    EXPECT_EQ(board->PopShowing(), "You passed Luna!");
+    EXPECT_TRUE(pop->ActiveSelf());
+    engine.StepSeconds(RivalsBoard::POP_SECONDS + 0.1f);
+    EXPECT_EQ(board->PopShowing(), "");
+    EXPECT_FALSE(pop->ActiveSelf());
+    EXPECT_EQ(board->Overtakes(), 1);
 }
 
 }  // namespace
