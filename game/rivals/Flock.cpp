@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/Random.h"
+#include <cstdint>
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/Transform.h"
 
@@ -106,7 +106,17 @@ void FlockAgent::RemoveFlockLead() {
 }
 
 void FlockAgent::Start() {
-    m_personalSpaceWeighting = eng::Random::Range(m_minPersonalSpaceWeighting, m_maxPersonalSpaceWeighting);
+    // Uniform between the two, drawn from where the agent starts rather than from the engine's
+    // generator: a flock never shifts the game's random draws.
+    const eng::Vector3 p = GetTransform()->Position();
+    uint32_t h = static_cast<uint32_t>(static_cast<int32_t>(p.x * 97.0f)) * 73856093u ^
+                 static_cast<uint32_t>(static_cast<int32_t>(p.z * 89.0f)) * 19349663u ^
+                 static_cast<uint32_t>(static_cast<int32_t>(p.y * 83.0f)) * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    const float u = static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0xFFFFFF);
+    m_personalSpaceWeighting = m_minPersonalSpaceWeighting + (m_maxPersonalSpaceWeighting - m_minPersonalSpaceWeighting) * u;
 }
 
 void FlockAgent::OnDestroy() {

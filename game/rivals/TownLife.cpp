@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/base/Random.h"
 #include "engine/base/Time.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
@@ -39,7 +38,7 @@ void BirdFlock::Awake() {
 
 void BirdFlock::Start() {
     m_home = Behaviour::GetTransform()->Position();
-    m_phase = eng::Random::Range(0.0f, 6.2831853f);
+    m_phase = std::fmod(std::fabs(m_home.x * 0.37f + m_home.z * 0.61f), 6.2831853f);  // not the game's draws
 }
 
 void BirdFlock::Update() {
@@ -87,7 +86,8 @@ void Bird::Start() {
     if (BirdFlock* flock = m_flock.Get())
         if (auto* lead = flock->GetComponent<ZDGameplay::FlockLead>()) m_agent->SetFlockLead(lead);
     m_ground = GetTransform()->Position().y;
-    m_hop = eng::Random::Range(0.0f, 6.2831853f);
+    const eng::Vector3 p = GetTransform()->Position();
+    m_hop = std::fmod(std::fabs(p.x * 1.7f + p.z * 2.3f), 6.2831853f);
 }
 
 void Bird::Update() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -158,7 +159,11 @@ void TownRivals::Arrange() {
     // The rivals follow the shipped runs, each at a pace of its own, so they spread over the board.
     static const float PACES[RIVALS] = {1.12f, 0.94f, 0.78f};
     if (!lib.shipped.empty()) {
-        RandomAINameManager::ShuffleList(0);
+        // Names from the restricted table in turn, from a place set by the town and how often it
+        // was played, so that they change between visits without drawing on the game's generator.
+        const int skip = (std::atoi(m_townId.c_str()) * 37 + static_cast<int>(lib.own.size()) * 11) %
+                         static_cast<int>(RandomAINameManager::NameListRestricted().size());
+        for (int k = 0; k < skip; ++k) RandomAINameManager::GetRandomNameRestricted();
         for (int k = 0; k < RIVALS; ++k) {
             auto run = lib.shipped[static_cast<size_t>(k) % lib.shipped.size()];
             m_rivals.push_back(RivalPace::Create(GetTransform(), RandomAINameManager::GetRandomNameRestricted(), run,
