@@ -26,6 +26,7 @@
 #include "game/rivals/RivalsBoard.h"
 #include "game/rivals/RivalsSettings.h"
 #include "game/rivals/TownGhosts.h"
+#include "game/rivals/TownLife.h"
 
 using ZDGameplay::GhostManager;
 namespace fs = std::filesystem;
@@ -330,6 +331,16 @@ void TownRivals::Report() const {
         }
         j << "]}";
     }
+    // The town's life: cars still driving and knocked loose, flocks in the air.
+    std::vector<SplineCar*> cars;
+    eng::GameObject::FindObjectsOfType<SplineCar>(cars);
+    std::vector<BirdFlock*> flocks;
+    eng::GameObject::FindObjectsOfType<BirdFlock>(flocks);
+    int loose = 0, scattered = 0;
+    for (const SplineCar* c : cars) loose += c->KnockedLoose();
+    for (const BirdFlock* f : flocks) scattered += f->Scattered();
+    j << ",\"cars\":" << cars.size() << ",\"cars_knocked_loose\":" << loose << ",\"flocks\":" << flocks.size()
+      << ",\"flocks_scattered\":" << scattered;
     j << ",\"board\":[";
     const auto& ranked = ZDGameplay::Ranking::RankedPlayers();
     for (size_t i = 0; i < ranked.size(); ++i)

@@ -166,3 +166,52 @@ TEST_F(MovementTest, SplinesEvaluateEndsDistributeLengthAndPlaceCopies) {
 }
 
 }  // namespace
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/player/PlayerManager.h"
+#include "game/rivals/TownLife.h"
+
+namespace {
+
+TEST(TownLifeTest, ACarDrivesItsLoopBrakesForTheCreatureAndStopsOnceKnockedLoose) {
+    zdtest::TestEngine engine;
+    PlayerManager::ResetForTests();
+    eng::GameObject* route = eng::GameObject::Create("Route");
+    auto* spline = route->AddComponent<Spline>();
+    spline->m_isInWorldSpace = true;
+    spline->m_points = {{0, 0, 0}, {0, 0, 30}, {0, 0, 60}, {0, 0, 90}};
+    spline->m_modes.assign(2, Spline::BezierControlPointMode::Free);
+    spline->ComputeDistribution();
+    eng::GameObject* car = eng::GameObject::Create("Car");
+    car->AddComponent<eng::BoxCollider>();
+    auto* body = car->AddComponent<eng::Rigidbody>();
+    body->SetIsKinematic(true);
+    auto* drive = car->AddComponent<SplineCar>();
+    drive->m_spline = spline;
+    drive->m_speed = 9.0f;
+    engine.StepSeconds(1.0f);
+    const float driven = car->GetTransform()->Position().z;
+    EXPECT_NEAR(driven, 9.0f, 1.0f) << "about a second at 9 m/s";
+    EXPECT_NEAR(car->GetTransform()->Position().x, 0.0f, 1e-3f);
+
+    eng::GameObject* creature = eng::GameObject::Create("Creature");
+    creature->GetTransform()->SetPosition({0, 0, driven + 6.0f});  // ahead, within the stopping distance
+    PlayerManager::Instance()->SetPlayerTransform(creature->GetTransform());
+    engine.StepSeconds(1.5f);
+    EXPECT_FLOAT_EQ(drive->Speed(), 0.0f) << "it stopped for the creature";
+    EXPECT_LT(car->GetTransform()->Position().z, driven + 6.0f - 1.0f);
+    creature->GetTransform()->SetPosition({40, 0, 0});
+    engine.StepSeconds(1.0f);
+    EXPECT_GT(drive->Speed(), 0.0f) << "and drives on once the way is clear";
+
+    body->SetIsKinematic(false);  // what the wall destroyer does to a prop it hits
+    engine.StepSeconds(0.1f);
+    EXPECT_TRUE(drive->KnockedLoose());
+    const float u = drive->Position();
+    engine.StepSeconds(1.0f);
+    EXPECT_EQ(drive->Position(), u) << "a car knocked loose drives no more";
+    PlayerManager::ResetForTests();
+}
+
+}  // namespace
