@@ -215,3 +215,42 @@ TEST(TownLifeTest, ACarDrivesItsLoopBrakesForTheCreatureAndStopsOnceKnockedLoose
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TownLifeTest, BirdsLiftAndScatterWhenTheCreatureComesNearAndLandOnceItHasGone) {
+    zdtest::TestEngine engine(0.02f, false);
+    PlayerManager::ResetForTests();
+    eng::GameObject* lead = eng::GameObject::Create("Flock");
+    lead->AddComponent<ZDGameplay::FlockLead>();
+    auto* flock = lead->AddComponent<BirdFlock>();
+    std::vector<Bird*> birds;
+    for (int k = 0; k < 4; ++k) {
+        eng::GameObject* b = eng::GameObject::Create("Bird");
+        b->GetTransform()->SetPosition({k * 0.8f, 0, 1});
+        b->AddComponent<ZDGameplay::FlockAgent>();
+        birds.push_back(b->AddComponent<Bird>());
+        birds.back()->m_flock = flock;
+    }
+    eng::GameObject* creature = eng::GameObject::Create("Creature");
+    creature->GetTransform()->SetPosition({60, 0, 0});
+    PlayerManager::Instance()->SetPlayerTransform(creature->GetTransform());
+    engine.StepSeconds(2.0f);
+    EXPECT_FALSE(flock->Scattered());
+    for (Bird* b : birds) EXPECT_FALSE(b->Flying());
+    creature->GetTransform()->SetPosition({4, 0, 0});
+    engine.StepSeconds(1.5f);
+    EXPECT_TRUE(flock->Scattered());
+    int flying = 0;
+    for (Bird* b : birds) flying += b->Flying();
+    EXPECT_EQ(flying, 4);
+    EXPECT_GT(eng::Vector3::Distance(lead->GetTransform()->Position(), {4, 0, 0}), 9.0f) << "away from the creature";
+    creature->GetTransform()->SetPosition({300, 0, 300});
+    engine.StepSeconds(20.0f);
+    EXPECT_FALSE(flock->Scattered()) << "home again once the creature has gone";
+    engine.StepSeconds(3.0f);
+    for (Bird* b : birds) EXPECT_FALSE(b->Flying());
+    PlayerManager::ResetForTests();
+}
+
+}  // namespace
