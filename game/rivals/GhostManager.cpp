@@ -199,11 +199,7 @@ int32_t GhostManager::EncodeEvents() {
 }
 
 std::string GhostManager::FinishRecording(const std::string& id) {
-    if (!m_record) return {};
-    m_finishingTime = static_cast<float>(LevelTime() - m_recordingStartTime);
-    std::string name = SaveGhostData(id);
-    m_record = false;
-    return name;
+    return m_record ? FinishRecordingAs(NextFileName(id)) : std::string();
 }
 
 std::string GhostManager::FinishRecordingAs(const std::string& fileName) {
