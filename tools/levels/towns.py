@@ -19,6 +19,7 @@ sys.path.insert(0, HERE)
 from characters import mesh_parts, obj  # noqa: E402
 from ground_patches import gltf, linear  # noqa: E402
 from playground import look_euler, static_box  # noqa: E402
+import town_life  # noqa: E402
 
 SPACING = 56.0      # street centre to street centre
 ROAD = 4.0          # half width of a road
@@ -53,6 +54,7 @@ PROP_MATERIALS = {
     "TownLamp": "#FFF2B0", "TownCarRed": "#E2574C", "TownCarBlue": "#4C86E2", "TownCarYellow": "#F2C14E",
     "TownCarGlass": "#BFE3F2", "TownTyre": "#2B2E36", "TownFence": "#F5F1E6", "TownBench": "#B07A4F",
 }
+PROP_MATERIALS.update(town_life.MATERIALS)
 
 
 def write_json(path, doc):
@@ -388,6 +390,7 @@ class Town:
         self.street_furniture()
         self.ground()
         self.rig()
+        town_life.add_town_life(self, s["name"][len("Town"):])
         return {"objects": self.objs}
 
 

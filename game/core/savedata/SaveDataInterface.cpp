@@ -2,6 +2,7 @@
 
 #include "game/core/savedata/Buckets.h"
 #include "game/economy/ShopLevels.h"
+#include "game/rivals/RivalsSettings.h"
 
 void ProjectSaveDataInterface::CreateProjectBuckets(
     std::vector<std::unique_ptr<ZDCore::SaveData::BucketBase>>& bucketsToAdd) {
@@ -10,6 +11,7 @@ void ProjectSaveDataInterface::CreateProjectBuckets(
     // The shop's purchases per town.
     bucketsToAdd.push_back(std::make_unique<ZDCore::SaveData::KeyListBucket>(ShopLevels::BUCKET_KEY,
                                                                              std::initializer_list<const char*>{ShopLevels::KEY}));
+    bucketsToAdd.push_back(std::make_unique<ZDCore::SaveData::BucketRivals>());
 }
 
 #include "engine/content/TypeRegistry.h"
