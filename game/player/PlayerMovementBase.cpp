@@ -19,6 +19,7 @@
 #include "game/core/GameplayEvents.h"
 #include "game/core/flow/GameScreenManager.h"
 #include "game/economy/ConfigParams.h"
+#include "game/economy/MetaUpgrades.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/presentation/AnimatorHelper.h"
@@ -44,6 +45,10 @@ void PlayerMovementBase::Start() {
     RegisterStates();
     m_stateMachine.SetState(States::IDLE);
     SetBellyWeight(0.0f);
+    // The head start bought with coins: the creature begins the town bigger (the mass upgrades add
+    // their steps to this size).
+    if (const float headStart = MetaUpgrades::HeadStartScale(); headStart != 1.0f)
+        GetTransform()->SetLocalScale(GetTransform()->LocalScale() * headStart);
 }
 
 void PlayerMovementBase::RegisterStates() {
@@ -142,7 +147,8 @@ void PlayerMovementBase::MoveAndTurn() {
 void PlayerMovementBase::VomitOnEnter() {
     Play(ANIM_VOMIT, [this] { EndVomiting(); });
     ZDAudio::GameSounds::Play(ZDAudio::GameSounds::Sound::VOMIT);
-    ZDGameplay::ResourcesManager::Instance()->Add("PLAYER_CASH", m_collectedGarbage);
+    // One cash a piece, and the skip bonus bought with coins on top.
+    ZDGameplay::ResourcesManager::Instance()->Add("PLAYER_CASH", MetaUpgrades::CashForPieces(m_collectedGarbage));
     m_collectedGarbage = 0;
 }
 

@@ -14,6 +14,8 @@
 #include "game/core/savedata/JsonValue.h"
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
+#include "game/economy/MetaUpgrades.h"
+#include "game/economy/OfflineEarningsPopUp.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/SimpleBank.h"
 #include "game/presentation/PopUpInfo.h"
@@ -68,6 +70,8 @@ void GameManager::Init() {
     ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
     if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->SetCanvas(m_canvas.Get());
     ZDCore::UI::PopUpInfo::Install();
+    ZDGameplay::OfflineEarningsPopUp::Install();
+    m_menuDue = LevelManager::CurrentLevel() > 0;
     GameScreenManager::PushScreen(ID::START_SCREEN, false);
     eng::RunReport::AddProvider(&ReportFlow);
 }
@@ -78,9 +82,12 @@ void GameManager::Start() {
     if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->TryShowIDFAUsingTimeBomb();
     ZDGameplay::ResourcesManager* resources = ZDGameplay::ResourcesManager::Instance();
     if (!resources->IsRegistered(PLAYER_CASH)) resources->RegisterResource(PLAYER_CASH);
+    // The meta-upgrades once the canvas can show the offline-earnings pop-up.
+    if (MetaUpgrades* meta = MetaUpgrades::Instance()) meta->Configure();
 }
 
 void GameManager::StartGame() {
+    m_menuDue = false;
     GameScreenManager::ReplaceScreen(ID::GAME_SCREEN, false);
     if (auto* progress = Progress()) progress->StartStage(-1);
     GameplayEvents::SendGameStartedEvent();
@@ -106,6 +113,7 @@ void GameManager::StageComplete() {
         }
         if (m_levelCoins > 0) ZDGameplay::SimpleBank::Instance()->AddMoney(m_levelCoins, "level_complete");
         Zandro::Save();
+        m_menuDue = true;  // the coins can be spent before the next town
         GameScreenManager::ReplaceScreen(ID::LEVEL_COMPLETE, false);
         GameplayEvents::SendLevelCompleteEvent();
     } else {

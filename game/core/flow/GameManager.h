@@ -28,6 +28,10 @@ public:
     void StageComplete();
     /// The coins the last completed level moved to the bank (0 before the first).
     int64_t LevelCoins() const { return m_levelCoins; }
+    /// Whether the next start screen waits with its menu (play, upgrades) instead of starting play:
+    /// at launch once a town has been completed, and after each completed town. A first launch and
+    /// a retry go straight into play.
+    bool MenuDue() const { return m_menuDue; }
     /// Unloads the stage and shows the start screen, which starts play again while the current
     /// stage loads.
     void Restart();
@@ -41,4 +45,5 @@ public:
 
 private:
     int64_t m_levelCoins = 0;
+    bool m_menuDue = false;
 };
