@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
+#include "game/economy/SimpleBank.h"
 #include "game/economy/UpgradeManager.h"
 
 using ZDGameplay::UpgradeData;
@@ -14,6 +15,7 @@ using ZDGameplay::UpgradeManager;
 void MetaUpgrades::Init() {
     UpgradeManager* manager = UpgradeManager::Instance();
     if (!manager) return;  // quitting
+    ZDGameplay::SimpleBank::Instance();  // the coins the upgrades are bought with, loaded now
     struct Entry {
         const char* name;
         const char* path;
