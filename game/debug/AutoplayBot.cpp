@@ -158,6 +158,8 @@ void AutoplayBot::Update() {
         int64_t cheapest = 0;
         m_screenTimer = CheapestUpgrade(m_rows, cheapest) ? WORLD_REFRESH : THINK_INTERVAL;
         m_nextButton = VisibleButtonNamed("NextLevelButton");
+        // Between towns the start screen waits with its menu: play on.
+        if (!m_nextButton) m_nextButton = VisibleButtonNamed("PlayButton");
     }
     eng::Button* next = m_nextButton.Get();
     if (Tappable(next)) {
