@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/Resources.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/runtime/RunReport.h"
 #include "game/economy/SimpleBank.h"
 #include "game/economy/UpgradeManager.h"
 
@@ -35,6 +36,18 @@ void MetaUpgrades::Init() {
     }
     UpgradeManager::UpgradeUpgraded += eng::Bind(this, &MetaUpgrades::OnUpgradeUpgraded);
     m_subscribed = true;
+    eng::RunReport::AddProvider(&MetaUpgrades::Report);
+}
+
+void MetaUpgrades::Report() {
+    if (!UpgradeManager::Exist()) return;
+    const UpgradeManager* manager = UpgradeManager::Instance();
+    std::string levels = "{";
+    for (const char* name : {SKIP_BONUS, HEAD_START, OFFLINE_INCOME}) {
+        if (!manager->IsRegistered(name)) continue;
+        levels += std::string(levels.size() > 1 ? "," : "") + "\"" + name + "\":" + std::to_string(manager->GetLevel(name));
+    }
+    eng::RunReport::SetJson("meta_upgrades", levels + "}");
 }
 
 void MetaUpgrades::Configure() {

@@ -35,5 +35,7 @@ public:
 private:
     void OnUpgradeUpgraded(const std::string& name);
     static float ValueOf(const char* name);
+    /// The run report's "meta_upgrades": the level of each.
+    static void Report();
     bool m_subscribed = false;
 };
