@@ -18,7 +18,8 @@ std::string CoinWidget::FormatValue(int64_t value) const {
 }
 
 void CoinWidget::OnEnable() {
-    m_value = m_followValue = SimpleBank::Instance()->Money();
+    const SimpleBank* bank = SimpleBank::Instance();  // none while the application quits
+    m_value = m_followValue = bank ? bank->Money() : 0;
     ShowFollowValue();
     StartTask(Count());
     m_valueInterpSpeed = std::max(1, m_valueInterpSpeed);
