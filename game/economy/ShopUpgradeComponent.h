@@ -7,6 +7,7 @@
 
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
+#include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopUpgradeType.h"
 
 namespace eng {
@@ -21,7 +22,7 @@ public:
     static constexpr float BASE_UPGRADE_AMOUNT = 0.1f;
     static constexpr float MAX_UPGRADE_AMOUNT = 1.0f;
     static constexpr int MULTIPLIER_OFFSET = 10;
-    static constexpr const char* CASH = "PLAYER_CASH";
+    static constexpr const char* CASH = ZDGameplay::ResourcesManager::PLAYER_CASH;
 
     /// Copies this row's cost list, starting progress and flavour text from the configuration.
     void GetParamsValues();

@@ -2,7 +2,7 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "game/core/GameplayEvents.h"
-#include "game/core/flow/GameManager.h"
+#include "game/core/levels/FlowRequests.h"
 
 void UpgradesLevelGoal::Awake() {
     if (m_subscribed) return;
@@ -20,7 +20,7 @@ void UpgradesLevelGoal::OnUpgradeMaxedOut(ShopUpgradeType) {
     m_completed = true;
     // The stage of a town is its last: this records the level as complete, shows the level-complete
     // screen (the same one the creature just put up) and sends LevelComplete.
-    if (GameManager* game = GameManager::Instance()) game->StageComplete();
+    FlowRequests::CompleteStage();
 }
 
 ZD_REGISTER_TYPE(UpgradesLevelGoal);

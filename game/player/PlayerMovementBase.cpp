@@ -17,7 +17,7 @@
 #include "engine/base/Coroutine.h"
 #include "engine/base/Time.h"
 #include "game/core/GameplayEvents.h"
-#include "game/core/flow/GameScreenManager.h"
+#include "game/core/levels/FlowRequests.h"
 #include "game/economy/ConfigParams.h"
 #include "game/economy/MetaUpgrades.h"
 #include "game/economy/ResourcesManager.h"
@@ -148,7 +148,7 @@ void PlayerMovementBase::VomitOnEnter() {
     Play(ANIM_VOMIT, [this] { EndVomiting(); });
     ZDAudio::GameSounds::Play(ZDAudio::GameSounds::Sound::VOMIT);
     // One cash a piece, and the skip bonus bought with coins on top.
-    ZDGameplay::ResourcesManager::Instance()->Add("PLAYER_CASH", MetaUpgrades::CashForPieces(m_collectedGarbage));
+    ZDGameplay::ResourcesManager::Instance()->Add(ZDGameplay::ResourcesManager::PLAYER_CASH, MetaUpgrades::CashForPieces(m_collectedGarbage));
     m_collectedGarbage = 0;
 }
 
@@ -239,7 +239,7 @@ void PlayerMovementBase::OnUpgradePurchased(ShopUpgradeType upgradeType) {
 
 void PlayerMovementBase::OnUpgradeMaxedOut(ShopUpgradeType) {
     ++m_upgradesMaxedOut;
-    if (m_upgradesMaxedOut > 2) GameScreenManager::ReplaceScreen(GameScreenManager::ScreenID::LEVEL_COMPLETE, false);
+    if (m_upgradesMaxedOut > 2) FlowRequests::ShowLevelComplete();
 }
 
 void PlayerMovementBase::ColourFlash() {

@@ -11,7 +11,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameplayEvents.h"
-#include "game/core/flow/GameManager.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopUpgradeComponent.h"
 #include "game/economy/Shopkeeper.h"
@@ -35,8 +34,8 @@ bool GameScreenMarkers::UpgradeAffordable() const {
     if (s_upgradeAffordable) return s_upgradeAffordable();
     if (!ZDGameplay::ResourcesManager::Exist()) return false;
     const auto* resources = ZDGameplay::ResourcesManager::Instance();
-    if (!resources->IsRegistered(GameManager::PLAYER_CASH)) return false;
-    const int64_t cash = resources->GetResource(GameManager::PLAYER_CASH);
+    if (!resources->IsRegistered(ZDGameplay::ResourcesManager::PLAYER_CASH)) return false;
+    const int64_t cash = resources->GetResource(ZDGameplay::ResourcesManager::PLAYER_CASH);
     for (const auto& ref : m_upgradeRows) {
         const ShopUpgradeComponent* row = ref.Get();
         if (!row) continue;
@@ -58,8 +57,8 @@ void GameScreenMarkers::Start() {
     if (eng::GameObject* bubble = m_shopBubble.Get()) bubble->SetActive(false);
     if (ZDGameplay::ResourcesManager::Exist()) {
         auto* resources = ZDGameplay::ResourcesManager::Instance();
-        if (resources->IsRegistered(GameManager::PLAYER_CASH))
-            m_lastCash = resources->GetResource(GameManager::PLAYER_CASH);
+        if (resources->IsRegistered(ZDGameplay::ResourcesManager::PLAYER_CASH))
+            m_lastCash = resources->GetResource(ZDGameplay::ResourcesManager::PLAYER_CASH);
     }
     // The shop panel's rows, under the screen this object belongs to.
     eng::Transform* screen = GetTransform()->Parent();
@@ -151,7 +150,7 @@ void GameScreenMarkers::OnShopClosed() {
 }
 
 void GameScreenMarkers::OnResource(const std::string& id, int64_t value) {
-    if (id != GameManager::PLAYER_CASH) return;
+    if (id != ZDGameplay::ResourcesManager::PLAYER_CASH) return;
     const int64_t paid = m_lastCash >= 0 ? value - m_lastCash : 0;
     m_lastCash = value;
     if (paid > 0) ShowCashLabel(paid);

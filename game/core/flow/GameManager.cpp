@@ -10,6 +10,7 @@
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
 #include "game/core/flow/GameScreenManager.h"
+#include "game/core/levels/FlowRequests.h"
 #include "game/core/levels/LevelManager.h"
 #include "game/core/savedata/JsonValue.h"
 #include "game/core/screens/Screen.h"
@@ -71,6 +72,9 @@ void GameManager::Init() {
     if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->SetCanvas(m_canvas.Get());
     ZDCore::UI::PopUpInfo::Install();
     ZDGameplay::OfflineEarningsPopUp::Install();
+    FlowRequests::s_completeStage = [] {
+        if (GameManager::Exist()) GameManager::Instance()->StageComplete();
+    };
     m_menuDue = LevelManager::CurrentLevel() > 0;
     GameScreenManager::PushScreen(ID::START_SCREEN, false);
     eng::RunReport::AddProvider(&ReportFlow);

@@ -6,6 +6,7 @@
 
 #include "engine/object/Ref.h"
 #include "game/core/SceneSingleton.h"
+#include "game/economy/ResourcesManager.h"
 
 namespace eng {
 class Canvas;
@@ -13,7 +14,7 @@ class Canvas;
 
 class GameManager : public ZDCore::Utils::SceneSingleton<GameManager> {
 public:
-    static constexpr const char* PLAYER_CASH = "PLAYER_CASH";
+    static constexpr const char* PLAYER_CASH = ZDGameplay::ResourcesManager::PLAYER_CASH;
 
     /// Sets the root canvas (screens and pop-ups) and pushes the start screen.
     void Init() override;
