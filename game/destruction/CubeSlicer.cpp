@@ -20,11 +20,10 @@ float Length(const CubeSlicer::Counts& c) {
 
 }  // namespace
 
-void CubeSlicer::ResetForTests() {
-    s_activeSlices = 0;
-    s_queuedSlices = 0;
-    s_activeAttacher = false;
-    s_attachFrame = -1;
+SliceThrottle& CubeSlicer::Throttle() {
+    if (SliceableManager* manager = SliceableManager::Instance()) return manager->Throttle();
+    static SliceThrottle spare;  // no manager while quitting: nothing is cut then anyway
+    return spare;
 }
 
 Building* CubeSlicer::GetBuilding() const { return m_building.Get(); }
@@ -89,12 +88,7 @@ void CubeSlicer::TaskEnded() {
 }
 
 bool CubeSlicer::WaitCheck(int w) {
-    if (s_activeSlices + s_queuedSlices >= MAX_SLICES)
-        m_counter = std::abs(s_activeSlices - s_queuedSlices) * w * m_priority;
-    --m_counter;
-    if (m_counter > 0) return true;
-    ++s_queuedSlices;
-    return false;
+    return Throttle().WaitCheck(m_counter, w, m_priority);
 }
 
 eng::FrameTask CubeSlicer::HalfObject(eng::Ref<eng::GameObject> object, eng::Vector3 normal, Axis axis,
@@ -103,7 +97,7 @@ eng::FrameTask CubeSlicer::HalfObject(eng::Ref<eng::GameObject> object, eng::Vec
     const int w = static_cast<int>(Length(counts)) + 1;
     eng::WaitWhile throttle([this, &w] { return WaitCheck(w); });
     co_await throttle;
-    --s_queuedSlices;
+    --Throttle().queuedSlices;
     eng::GameObject* go = object.Get();
     if (go) {
         eng::Collider* col = go->GetComponent<eng::Collider>();
@@ -131,7 +125,7 @@ eng::FrameTask CubeSlicer::HalfObject(eng::Ref<eng::GameObject> object, eng::Vec
         }
         int old = static_cast<int>(oldAxis);
         if (counts[size_t(old)] < m_maxSubdivisions[size_t(old)]) {
-            ++s_activeSlices;
+            ++Throttle().activeSlices;
             eng::Slicer* slicer = go->GetComponent<eng::Slicer>();
             if (slicer) {
                 eng::Ref<CubeSlicer> self(this);
@@ -145,7 +139,7 @@ eng::FrameTask CubeSlicer::HalfObject(eng::Ref<eng::GameObject> object, eng::Vec
                 });
             }
             co_await eng::NextFrame();
-            --s_activeSlices;
+            --Throttle().activeSlices;
         } else if (Length(counts) < Length(m_maxSubdivisions)) {
             StartHalfObject(go, nextNormal, axis, counts);
         } else if (eng::Slicer* slicer = go->GetComponent<eng::Slicer>()) {
@@ -165,21 +159,19 @@ eng::FrameTask CubeSlicer::GluingPass() {
     // Not in the frame the copy was made: making a copy and gluing it are each a frame's worth.
     co_await eng::NextFrame();
     // The flag belongs to one frame: a pass whose copy vanished mid-way cannot hold it for good.
-    while (s_activeAttacher && s_attachFrame == eng::Time::FrameCount()) co_await eng::NextFrame();
-    s_activeAttacher = true;
-    s_attachFrame = eng::Time::FrameCount();
+    while (!Throttle().TryTakeAttacher(eng::Time::FrameCount())) co_await eng::NextFrame();
     std::vector<Block*> blocks;
     GetComponentsInChildren(blocks);
     for (Block* b : blocks)
         if (b->IsActiveAndEnabled()) b->RandomlyAttach();
     m_gluePending = false;
     co_await eng::NextFrame();
-    s_activeAttacher = false;
+    Throttle().ReleaseAttacher();
 }
 
 eng::FrameTask CubeSlicer::SetSliceComplete() {
     co_await eng::EndOfFrame();
-    --s_activeSlices;
+    --Throttle().activeSlices;
 }
 
 void CubeSlicer::Reflect(eng::FieldVisitor& v) {

@@ -9,6 +9,7 @@
 #include "engine/base/Vector3.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
+#include "game/destruction/SliceThrottle.h"
 
 namespace eng {
 class GameObject;
@@ -20,7 +21,7 @@ class Building;
 class CubeSlicer : public eng::Behaviour {
 public:
     enum class Axis { AXIS_X = 0, AXIS_Y = 1, AXIS_Z = 2 };
-    static constexpr int MAX_SLICES = 20;
+    static constexpr int MAX_SLICES = SliceThrottle::MAX_SLICES;
     static constexpr const char* DEFAULT_NAME = "default";
     using Counts = std::array<int, 3>;
 
@@ -53,11 +54,8 @@ public:
     Counts m_maxSubdivisions{0, 0, 0};
     std::function<void()> onSlicingWillBegin;
 
-    static inline int s_activeSlices = 0;
-    static inline int s_queuedSlices = 0;
-    static inline bool s_activeAttacher = false;
-    static inline int64_t s_attachFrame = -1;  ///< the frame s_activeAttacher was set in
-    static void ResetForTests();
+    /// The throttle of the scene's SliceableManager (a spare one while the application quits).
+    static SliceThrottle& Throttle();
 
     int ActiveFrameTasks() const { return m_activeFrameTasks; }
     int Counter() const { return m_counter; }

@@ -9,6 +9,7 @@
 #include "engine/base/Vector3.h"
 #include "engine/object/Ref.h"
 #include "game/core/SceneSingleton.h"
+#include "game/destruction/SliceThrottle.h"
 
 class CubeSlicer;
 
@@ -30,6 +31,9 @@ public:
     /// Copies placed since start (for reports).
     int Replacements() const { return m_replacements; }
 
+    /// The cutting throttle of every cube of the scene.
+    SliceThrottle& Throttle() { return m_throttle; }
+
     void Init() override;
     void Update() override;
 
@@ -43,4 +47,5 @@ private:
     std::vector<Entry> m_sorted;
     eng::Ref<CubeSlicer> m_lastCopy;  ///< the copy placed last; the next waits for its gluing pass
     int m_replacements = 0;
+    SliceThrottle m_throttle;
 };
