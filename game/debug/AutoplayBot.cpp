@@ -26,6 +26,7 @@
 #include "game/destruction/CubeSlicer.h"
 #include "game/destruction/Rubble.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopState.h"
 #include "game/economy/ShopUpgradeComponent.h"
 #include "game/player/PlayerMovementBase.h"
 #include "engine/physics/PhysicsLayers.h"
@@ -52,20 +53,11 @@ int64_t Cash() {
 
 bool Maxed(float progress) { return progress >= ShopUpgradeComponent::MAX_UPGRADE_AMOUNT - 1e-4f; }
 
-/// The cheapest next purchase over the rows that are not at their cap; false when all are.
+/// The cheapest next purchase over the town's shop rows that are not at their cap; false when all
+/// are (or the town has no shop).
 bool CheapestUpgrade(const std::vector<eng::Ref<ShopUpgradeComponent>>& rows, int64_t& cheapest) {
-    bool any = false;
-    cheapest = std::numeric_limits<int64_t>::max();
-    for (const eng::Ref<ShopUpgradeComponent>& ref : rows) {
-        const ShopUpgradeComponent* row = ref.Get();
-        if (!row) continue;
-        int64_t cost = 0;
-        float progress = 0.0f;
-        if (!row->NextPrice(cost, progress) || Maxed(progress)) continue;
-        any = true;
-        cheapest = std::min(cheapest, cost);
-    }
-    return any;
+    const ShopState* state = rows.empty() ? nullptr : ShopState::Instance();
+    return state && state->Cheapest(cheapest);
 }
 
 eng::Vector2 ScreenCentre(const eng::Button* button) {

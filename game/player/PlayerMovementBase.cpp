@@ -106,16 +106,12 @@ eng::Transform* PlayerMovementBase::GetModelTransform() const {
     return model ? model : GetTransform();
 }
 
-float PlayerMovementBase::BellyWeight() const {
-    if (const eng::SkinnedMeshRenderer* r = m_renderer.Get())
-        if (const eng::Mesh* mesh = r->SharedMesh(); mesh && mesh->BlendShapeCount() > BLEND_SHAPE_INDEX)
-            return r->GetBlendShapeWeight(BLEND_SHAPE_INDEX);
-    return m_bellyWeight;
-}
+// The creature owns its belly weight; the renderer's blend shape only shows it.
+float PlayerMovementBase::BellyWeight() const { return m_bellyWeight; }
 
 void PlayerMovementBase::SetBellyWeight(float weight) {
     m_bellyWeight = std::clamp(weight, 0.0f, BLEND_LIMIT);
-    if (eng::SkinnedMeshRenderer* r = m_renderer.Get()) r->SetBlendShapeWeight(BLEND_SHAPE_INDEX, weight);
+    if (eng::SkinnedMeshRenderer* r = m_renderer.Get()) r->SetBlendShapeWeight(BLEND_SHAPE_INDEX, m_bellyWeight);
 }
 
 void PlayerMovementBase::Play(const char* animation, std::function<void()> onFinished) {

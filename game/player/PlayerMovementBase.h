@@ -111,7 +111,7 @@ protected:
 private:
     eng::FrameTask FadeColour(eng::Color target, float duration, float delay);
     void RegisterStates();
-    float m_bellyWeight = 0.0f;  ///< kept when there is no renderer with the belly shape
+    float m_bellyWeight = 0.0f;  ///< the belly's one owner; the renderer's blend shape shows it
     bool m_subscribed = false;
     eng::TaskHandle m_flashIn, m_flashOut;
     eng::Ref<eng::Material> m_ownMaterial;  ///< the body material copy made by the mass upgrade

@@ -12,9 +12,11 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameplayEvents.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopState.h"
 #include "game/economy/ShopUpgradeComponent.h"
 #include "game/economy/Shopkeeper.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/PlayerMovementBase.h"
 #include "game/presentation/FrameTaskUtils.h"
 #include "game/presentation/OnScreenIndicators.h"
 #include "game/presentation/TextWriter.h"
@@ -32,24 +34,19 @@ eng::Transform* GameScreenMarkers::FindTagged(const std::string& tag) {
 
 bool GameScreenMarkers::UpgradeAffordable() const {
     if (s_upgradeAffordable) return s_upgradeAffordable();
-    if (!ZDGameplay::ResourcesManager::Exist()) return false;
-    const auto* resources = ZDGameplay::ResourcesManager::Instance();
-    if (!resources->IsRegistered(ZDGameplay::ResourcesManager::PLAYER_CASH)) return false;
-    const int64_t cash = resources->GetResource(ZDGameplay::ResourcesManager::PLAYER_CASH);
-    for (const auto& ref : m_upgradeRows) {
-        const ShopUpgradeComponent* row = ref.Get();
-        if (!row) continue;
-        float progress = 0.0f;
-        int64_t cost = 0;
-        if (!row->NextPrice(cost, progress)) continue;
-        if (progress < ShopUpgradeComponent::MAX_UPGRADE_AMOUNT && cost <= cash) return true;
-    }
-    return false;
+    // A screen without a shop panel marks no shop; the shop state knows what is affordable.
+    if (m_upgradeRows.empty()) return false;
+    const ShopState* state = ShopState::Instance();
+    return state && state->AnyAffordable();
+}
+
+int GameScreenMarkers::Carried() {
+    eng::Transform* creature = PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;
+    const PlayerMovementBase* movement = creature ? creature->GetGameObject()->GetComponent<PlayerMovementBase>() : nullptr;
+    return movement ? movement->CollectedGarbage() : 0;
 }
 
 void GameScreenMarkers::Start() {
-    GameplayEvents::BlockCollectedEvent += eng::Bind(this, &GameScreenMarkers::OnCollected);
-    GameplayEvents::BeginVomitingEvent += eng::Bind(this, &GameScreenMarkers::OnVomit);
     ZDGameplay::ResourcesManager::ResourceValueChanged += eng::Bind(this, &GameScreenMarkers::OnResource);
     GameplayEvents::ShopOpenedEvent += eng::Bind(this, &GameScreenMarkers::OnShopOpened);
     GameplayEvents::ShopClosedEvent += eng::Bind(this, &GameScreenMarkers::OnShopClosed);
@@ -72,8 +69,6 @@ void GameScreenMarkers::Start() {
 
 void GameScreenMarkers::OnDestroy() {
     if (!m_subscribed) return;
-    GameplayEvents::BlockCollectedEvent -= eng::Bind(this, &GameScreenMarkers::OnCollected);
-    GameplayEvents::BeginVomitingEvent -= eng::Bind(this, &GameScreenMarkers::OnVomit);
     ZDGameplay::ResourcesManager::ResourceValueChanged -= eng::Bind(this, &GameScreenMarkers::OnResource);
     GameplayEvents::ShopOpenedEvent -= eng::Bind(this, &GameScreenMarkers::OnShopOpened);
     GameplayEvents::ShopClosedEvent -= eng::Bind(this, &GameScreenMarkers::OnShopClosed);
@@ -100,17 +95,18 @@ void GameScreenMarkers::ShowTarget(eng::Transform* target, bool show) {
 
 void GameScreenMarkers::Update() {
     FindTargets();
-    ShowTarget(m_skip.Get(), m_carried > 0);
+    const int carried = Carried();
+    ShowTarget(m_skip.Get(), carried > 0);
     ShowTarget(m_shop.Get(), UpgradeAffordable());
 
     eng::GameObject* label = m_carriedLabel.Get();
     eng::Transform* creature =
         PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;
     if (!label) return;
-    const bool carrying = creature && m_carried > 0;
+    const bool carrying = creature && carried > 0;
     if (carrying) {
         if (auto* follow = label->GetComponent<UIFollowWorldSpaceObject>()) follow->SetTarget(creature);
-        if (eng::Text* text = m_carriedText.Get()) text->SetText(std::to_string(m_carried));
+        if (eng::Text* text = m_carriedText.Get()) text->SetText(std::to_string(carried));
     }
     if (label->ActiveSelf() != carrying) label->SetActive(carrying);
 }
