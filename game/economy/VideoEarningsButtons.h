@@ -10,15 +10,14 @@
 #include "engine/object/FrameTask.h"
 #include "engine/object/Ref.h"
 
-namespace eng {
-class Button;
-class GameObject;
-class Text;
-}  // namespace eng
-
 namespace ZDCore::UI {
 class UIAnimator;
 }
+namespace eng {
+class GameObject;
+class Button;
+class Text;
+}  // namespace eng
 
 namespace ZDGameplay {
 
