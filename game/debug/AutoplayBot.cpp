@@ -301,7 +301,7 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
         return std::none_of(refs.begin(), refs.end(), [](const auto& r) { return static_cast<bool>(r); });
     };
     const bool incomplete = none(m_rows) || none(m_buildings) || !m_skip.found || !m_shop.found;
-    if (m_worldOf != player || (incomplete && m_worldTimer <= 0.0f)) {
+    if (m_worldOf.Get() != player || (incomplete && m_worldTimer <= 0.0f)) {
         m_worldTimer = WORLD_REFRESH;
         m_worldOf = player;
         RefreshWorld();

@@ -117,7 +117,7 @@ private:
     std::vector<eng::Ref<Building>> m_buildings;
     Zone m_skip, m_shop;
     float m_worldTimer = 0.0f;
-    const PlayerMovementBase* m_worldOf = nullptr;
+    eng::Ref<PlayerMovementBase> m_worldOf;  ///< the creature the world was looked up for
     bool Ignored(eng::Vector3 p) const;
     void OnBlockReleased() { ++m_releases; }
 

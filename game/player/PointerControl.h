@@ -7,6 +7,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Reflect.h"
 #include "game/player/TouchArea.h"
+#include "game/util/InterfaceRef.h"
 
 namespace ZDGameplay {
 
@@ -14,7 +15,7 @@ template <typename Controllable, bool ReanchorEachUpdate>
 class PointerControl : public eng::Behaviour {
 public:
     void RegisterControllable(Controllable* controllable) { m_controllable = controllable; }
-    void DeregisterControllble() { m_controllable = nullptr; }
+    void DeregisterControllble() { m_controllable.Reset(); }
     /// Measures from the finger's current position from now on (while pressed).
     void ResetOffset() {
         if (m_mouseDown) m_initialMousePress = Pointer();
@@ -25,7 +26,7 @@ public:
         m_listening = true;
     }
     void OnDestroy() override {
-        if (m_mouseDown && m_controllable) m_controllable->ControlStop();
+        if (Controllable* c = m_controllable.Get(); m_mouseDown && c) c->ControlStop();
         m_mouseDown = false;
         if (m_listening) TouchArea::Input -= eng::Bind(this, &PointerControl::OnInput);
         m_listening = false;
@@ -50,7 +51,8 @@ public:
 
     float m_deadZone = 0.05f;
     float m_factor = 1.0f;
-    Controllable* m_controllable = nullptr;
+    /// Reads null once the controllable's component is gone.
+    InterfaceRef<Controllable> m_controllable;
     bool m_mouseDown = false;
     eng::Vector3 m_initialMousePress;
     bool m_moving = false;
