@@ -78,14 +78,12 @@ AutoplayBot* AutoplayBot::Install() {
 }
 
 void AutoplayBot::Start() {
-    GameplayEvents::BlockReleasedEvent += eng::Bind(this, &AutoplayBot::OnBlockReleased);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::BlockReleasedEvent, eng::Bind(this, &AutoplayBot::OnBlockReleased));
 }
 
 void AutoplayBot::OnDestroy() {
     LiftFinger();
-    if (m_subscribed) GameplayEvents::BlockReleasedEvent -= eng::Bind(this, &AutoplayBot::OnBlockReleased);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 bool AutoplayBot::Ignored(eng::Vector3 p) const {

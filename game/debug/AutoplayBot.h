@@ -12,6 +12,7 @@
 #include "engine/base/Vector3.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Button;
@@ -130,7 +131,7 @@ private:
     int64_t m_lastProgress = -1;
     float m_sinceProgress = 0.0f;
     float m_backOffTimer = 0.0f;
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
     bool m_detouring = false;
     float m_detourSign = 1.0f;
     float m_bestDistance = 0.0f;

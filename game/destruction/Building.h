@@ -11,6 +11,7 @@
 #include "engine/object/Ref.h"
 #include "engine/object/FrameTask.h"
 #include "game/core/BaseBehaviour.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Collider;
@@ -88,7 +89,7 @@ private:
     int m_minBlocks = 0;
     bool m_inited = false;
     bool m_takenDamage = false;
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
     int m_countsMade = 0;
 };
 

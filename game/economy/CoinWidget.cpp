@@ -30,13 +30,11 @@ void CoinWidget::OnDisable() {
 }
 
 void CoinWidget::Start() {
-    SimpleBank::MoneyValueChanged += eng::Bind(this, &CoinWidget::HandleMoneyEarned);
-    m_subscribed = true;
+    m_subscriptions.Add(SimpleBank::MoneyValueChanged, eng::Bind(this, &CoinWidget::HandleMoneyEarned));
 }
 
 void CoinWidget::OnDestroy() {
-    if (m_subscribed) SimpleBank::MoneyValueChanged -= eng::Bind(this, &CoinWidget::HandleMoneyEarned);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 void CoinWidget::HandleMoneyEarned(int64_t newAmmount) {

@@ -34,8 +34,7 @@ void MetaUpgrades::Init() {
             manager->Register(e.name, data, 0);
         }
     }
-    UpgradeManager::UpgradeUpgraded += eng::Bind(this, &MetaUpgrades::OnUpgradeUpgraded);
-    m_subscribed = true;
+    m_subscriptions.Add(UpgradeManager::UpgradeUpgraded, eng::Bind(this, &MetaUpgrades::OnUpgradeUpgraded));
     eng::RunReport::AddProvider(&MetaUpgrades::Report);
 }
 
@@ -56,8 +55,7 @@ void MetaUpgrades::Configure() {
 }
 
 void MetaUpgrades::OnDestroy() {
-    if (m_subscribed) UpgradeManager::UpgradeUpgraded -= eng::Bind(this, &MetaUpgrades::OnUpgradeUpgraded);
-    m_subscribed = false;
+    m_subscriptions.Clear();
     SceneSingleton<MetaUpgrades>::OnDestroy();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/core/SceneSingleton.h"
+#include "game/util/Subscriptions.h"
 
 class MetaUpgrades : public ZDCore::Utils::SceneSingleton<MetaUpgrades> {
 public:
@@ -37,5 +38,5 @@ private:
     static float ValueOf(const char* name);
     /// The run report's "meta_upgrades": the level of each.
     static void Report();
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
 };

@@ -17,15 +17,13 @@ constexpr ShopUpgradeType ALL[] = {ShopUpgradeType::SPEED, ShopUpgradeType::SPIK
 
 void ShopState::Awake() {
     SceneSingleton<ShopState>::Awake();
-    if (s_instance.Get() != this || m_subscribed) return;
+    if (s_instance.Get() != this || !m_subscriptions.Empty()) return;
     ResetAll();
-    GameplayEvents::GameStarted += eng::Bind(this, &ShopState::OnGameStarted);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::GameStarted, eng::Bind(this, &ShopState::OnGameStarted));
 }
 
 void ShopState::OnDestroy() {
-    if (m_subscribed) GameplayEvents::GameStarted -= eng::Bind(this, &ShopState::OnGameStarted);
-    m_subscribed = false;
+    m_subscriptions.Clear();
     SceneSingleton<ShopState>::OnDestroy();
 }
 

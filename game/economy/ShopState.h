@@ -10,6 +10,7 @@
 
 #include "game/core/SceneSingleton.h"
 #include "game/economy/ShopUpgradeType.h"
+#include "game/util/Subscriptions.h"
 
 class ShopState : public ZDCore::Utils::SceneSingleton<ShopState> {
 public:
@@ -59,5 +60,5 @@ private:
     void OnGameStarted() { ResetAll(); }
 
     std::array<RowState, 3> m_rows;
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
 };

@@ -27,16 +27,12 @@ SimpleBank* Bank() { return SimpleBank::Instance(); }
 }  // namespace
 
 void UpgradeButton::Awake() {
-    SimpleBank::MoneyValueChanged += eng::Bind(this, &UpgradeButton::Bank_MoneyValueChanged);
-    GameplayEvents::GameStarted += eng::Bind(this, &UpgradeButton::GameplayEvents_GameStarted);
-    m_subscribed = true;
+    m_subscriptions.Add(SimpleBank::MoneyValueChanged, eng::Bind(this, &UpgradeButton::Bank_MoneyValueChanged));
+    m_subscriptions.Add(GameplayEvents::GameStarted, eng::Bind(this, &UpgradeButton::GameplayEvents_GameStarted));
 }
 
 void UpgradeButton::OnDestroy() {
-    if (!m_subscribed) return;
-    SimpleBank::MoneyValueChanged -= eng::Bind(this, &UpgradeButton::Bank_MoneyValueChanged);
-    GameplayEvents::GameStarted -= eng::Bind(this, &UpgradeButton::GameplayEvents_GameStarted);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 void UpgradeButton::OnEnable() {

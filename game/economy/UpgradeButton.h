@@ -7,6 +7,7 @@
 
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Button;
@@ -81,7 +82,7 @@ public:
 
 private:
     void Play(const char* animation);
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
     bool m_hintShown = false;
 };
 

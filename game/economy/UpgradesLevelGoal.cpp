@@ -5,14 +5,12 @@
 #include "game/core/levels/FlowRequests.h"
 
 void UpgradesLevelGoal::Awake() {
-    if (m_subscribed) return;
-    GameplayEvents::UpgradeMaxedOutEvent += eng::Bind(this, &UpgradesLevelGoal::OnUpgradeMaxedOut);
-    m_subscribed = true;
+    if (!m_subscriptions.Empty()) return;
+    m_subscriptions.Add(GameplayEvents::UpgradeMaxedOutEvent, eng::Bind(this, &UpgradesLevelGoal::OnUpgradeMaxedOut));
 }
 
 void UpgradesLevelGoal::OnDestroy() {
-    if (m_subscribed) GameplayEvents::UpgradeMaxedOutEvent -= eng::Bind(this, &UpgradesLevelGoal::OnUpgradeMaxedOut);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 void UpgradesLevelGoal::OnUpgradeMaxedOut(ShopUpgradeType) {

@@ -36,12 +36,11 @@ void PlayerMovementBase::Awake() {
 }
 
 void PlayerMovementBase::Start() {
-    GameplayEvents::BlockReleasedEvent += eng::Bind(this, &PlayerMovementBase::OnBlockReleased);
-    GameplayEvents::BlockCollectedEvent += eng::Bind(this, &PlayerMovementBase::OnBlockCollected);
-    GameplayEvents::ShopClosedEvent += eng::Bind(this, &PlayerMovementBase::OnShopClosed);
-    GameplayEvents::UpgradePurchasedEvent += eng::Bind(this, &PlayerMovementBase::OnUpgradePurchased);
-    GameplayEvents::UpgradeMaxedOutEvent += eng::Bind(this, &PlayerMovementBase::OnUpgradeMaxedOut);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::BlockReleasedEvent, eng::Bind(this, &PlayerMovementBase::OnBlockReleased));
+    m_subscriptions.Add(GameplayEvents::BlockCollectedEvent, eng::Bind(this, &PlayerMovementBase::OnBlockCollected));
+    m_subscriptions.Add(GameplayEvents::ShopClosedEvent, eng::Bind(this, &PlayerMovementBase::OnShopClosed));
+    m_subscriptions.Add(GameplayEvents::UpgradePurchasedEvent, eng::Bind(this, &PlayerMovementBase::OnUpgradePurchased));
+    m_subscriptions.Add(GameplayEvents::UpgradeMaxedOutEvent, eng::Bind(this, &PlayerMovementBase::OnUpgradeMaxedOut));
     RegisterStates();
     m_stateMachine.SetState(States::IDLE);
     SetBellyWeight(0.0f);
@@ -80,13 +79,7 @@ void PlayerMovementBase::RegisterStates() {
 }
 
 void PlayerMovementBase::OnDestroy() {
-    if (!m_subscribed) return;
-    GameplayEvents::BlockReleasedEvent -= eng::Bind(this, &PlayerMovementBase::OnBlockReleased);
-    GameplayEvents::BlockCollectedEvent -= eng::Bind(this, &PlayerMovementBase::OnBlockCollected);
-    GameplayEvents::ShopClosedEvent -= eng::Bind(this, &PlayerMovementBase::OnShopClosed);
-    GameplayEvents::UpgradePurchasedEvent -= eng::Bind(this, &PlayerMovementBase::OnUpgradePurchased);
-    GameplayEvents::UpgradeMaxedOutEvent -= eng::Bind(this, &PlayerMovementBase::OnUpgradeMaxedOut);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 void PlayerMovementBase::Update() {

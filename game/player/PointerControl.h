@@ -8,6 +8,7 @@
 #include "engine/object/Reflect.h"
 #include "game/player/TouchArea.h"
 #include "game/util/InterfaceRef.h"
+#include "game/util/Subscriptions.h"
 
 namespace ZDGameplay {
 
@@ -22,14 +23,12 @@ public:
     }
 
     void Awake() override {
-        TouchArea::Input += eng::Bind(this, &PointerControl::OnInput);
-        m_listening = true;
+        m_subscriptions.Add(TouchArea::Input, eng::Bind(this, &PointerControl::OnInput));
     }
     void OnDestroy() override {
         if (Controllable* c = m_controllable.Get(); m_mouseDown && c) c->ControlStop();
         m_mouseDown = false;
-        if (m_listening) TouchArea::Input -= eng::Bind(this, &PointerControl::OnInput);
-        m_listening = false;
+        m_subscriptions.Clear();
     }
     void Update() override {
         if (!m_mouseDown || !m_controllable) return;
@@ -74,7 +73,7 @@ private:
             m_controllable->ControlStop();
         }
     }
-    bool m_listening = false;
+    Subscriptions m_subscriptions;
 };
 
 }  // namespace ZDGameplay

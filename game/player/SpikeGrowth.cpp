@@ -15,13 +15,11 @@ void SpikeGrowth::Awake() {
 }
 
 void SpikeGrowth::Start() {
-    GameplayEvents::UpgradePurchasedEvent += eng::Bind(this, &SpikeGrowth::OnUpgradePurchased);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::UpgradePurchasedEvent, eng::Bind(this, &SpikeGrowth::OnUpgradePurchased));
 }
 
 void SpikeGrowth::OnDestroy() {
-    if (m_subscribed) GameplayEvents::UpgradePurchasedEvent -= eng::Bind(this, &SpikeGrowth::OnUpgradePurchased);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 float SpikeGrowth::LengthFactor() const { return 1.0f + m_lengthStep * static_cast<float>(m_purchases); }

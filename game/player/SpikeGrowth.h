@@ -7,6 +7,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
 #include "game/economy/ShopUpgradeType.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Transform;
@@ -33,5 +34,5 @@ private:
     void Grow(eng::Transform* spike, float from, float to);
     std::vector<eng::Vector3> m_baseScales, m_hiddenBaseScales;
     int m_purchases = 0;
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
 };

@@ -50,14 +50,12 @@ void VirtualJoystick::ResetStickPosition() {
 }
 
 void VirtualJoystick::OnEnable() {
-    if (!m_listening) TouchArea::Input += eng::Bind(this, &VirtualJoystick::OnInput);
-    m_listening = true;
+    if (m_subscriptions.Empty()) m_subscriptions.Add(TouchArea::Input, eng::Bind(this, &VirtualJoystick::OnInput));
 }
 
 void VirtualJoystick::OnDisable() {
     if (IJoyControllable* c = m_controllable.Get(); m_mouseDown && c) c->ControlStop();
-    if (m_listening) TouchArea::Input -= eng::Bind(this, &VirtualJoystick::OnInput);
-    m_listening = false;
+    m_subscriptions.Clear();
     m_mouseDown = false;
     m_moving = false;
     PlaceVisual(false);
@@ -67,8 +65,7 @@ void VirtualJoystick::OnDestroy() {
     // A destroy of an enabled joystick has run OnDisable already, which ended the press.
     if (IJoyControllable* c = m_controllable.Get(); m_mouseDown && c) c->ControlStop();
     m_mouseDown = false;
-    if (m_listening) TouchArea::Input -= eng::Bind(this, &VirtualJoystick::OnInput);
-    m_listening = false;
+    m_subscriptions.Clear();
 }
 
 void VirtualJoystick::OnInput(TouchArea::PressType press) {

@@ -7,6 +7,7 @@
 #include "game/player/Controllables.h"
 #include "game/player/TouchArea.h"
 #include "game/util/InterfaceRef.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Canvas;
@@ -56,7 +57,7 @@ private:
     void OnInput(TouchArea::PressType press);
     void Step();
     void PlaceVisual(bool show);
-    bool m_listening = false;
+    Subscriptions m_subscriptions;  ///< the touch areas' input while enabled
 };
 
 }  // namespace ZDGameplay

@@ -47,10 +47,9 @@ int GameScreenMarkers::Carried() {
 }
 
 void GameScreenMarkers::Start() {
-    ZDGameplay::ResourcesManager::ResourceValueChanged += eng::Bind(this, &GameScreenMarkers::OnResource);
-    GameplayEvents::ShopOpenedEvent += eng::Bind(this, &GameScreenMarkers::OnShopOpened);
-    GameplayEvents::ShopClosedEvent += eng::Bind(this, &GameScreenMarkers::OnShopClosed);
-    m_subscribed = true;
+    m_subscriptions.Add(ZDGameplay::ResourcesManager::ResourceValueChanged, eng::Bind(this, &GameScreenMarkers::OnResource));
+    m_subscriptions.Add(GameplayEvents::ShopOpenedEvent, eng::Bind(this, &GameScreenMarkers::OnShopOpened));
+    m_subscriptions.Add(GameplayEvents::ShopClosedEvent, eng::Bind(this, &GameScreenMarkers::OnShopClosed));
     if (eng::GameObject* bubble = m_shopBubble.Get()) bubble->SetActive(false);
     if (ZDGameplay::ResourcesManager::Exist()) {
         auto* resources = ZDGameplay::ResourcesManager::Instance();
@@ -68,13 +67,9 @@ void GameScreenMarkers::Start() {
 }
 
 void GameScreenMarkers::OnDestroy() {
-    if (!m_subscribed) return;
-    ZDGameplay::ResourcesManager::ResourceValueChanged -= eng::Bind(this, &GameScreenMarkers::OnResource);
-    GameplayEvents::ShopOpenedEvent -= eng::Bind(this, &GameScreenMarkers::OnShopOpened);
-    GameplayEvents::ShopClosedEvent -= eng::Bind(this, &GameScreenMarkers::OnShopClosed);
+    m_subscriptions.Clear();
     ShowTarget(m_skip.Get(), false);
     ShowTarget(m_shop.Get(), false);
-    m_subscribed = false;
 }
 
 void GameScreenMarkers::FindTargets() {

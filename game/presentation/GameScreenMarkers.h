@@ -13,6 +13,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Ref.h"
 #include "engine/object/Transform.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Text;
@@ -66,7 +67,7 @@ private:
     int64_t m_lastCash = -1;
     int m_searchCountdown = 0;
     eng::TaskHandle m_bubbleHide;
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
 };
 
 }  // namespace ZDCore::UI

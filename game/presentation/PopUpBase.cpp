@@ -43,7 +43,7 @@ void PopUpBase::Initialise(Callback closedCallback) {
     ++s_popupsActive;
     eng::RunReport::Set("popups_open", s_popupsActive);
     m_uiAnimator = GetComponent<UIAnimator>();
-    CoreEventHub::SystemBackPressed() += eng::Bind(this, &PopUpBase::HandleBackPressed);
+    m_subscriptions.Add(CoreEventHub::SystemBackPressed(), eng::Bind(this, &PopUpBase::HandleBackPressed));
     m_initialised = true;
 }
 
@@ -120,7 +120,7 @@ void PopUpBase::Release() {
     m_initialised = false;
     --s_popupsActive;
     eng::RunReport::Set("popups_open", s_popupsActive);
-    CoreEventHub::SystemBackPressed() -= eng::Bind(this, &PopUpBase::HandleBackPressed);
+    m_subscriptions.Clear();
 }
 
 void PopUpBase::OnDestroy() {
