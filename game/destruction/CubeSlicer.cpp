@@ -9,8 +9,6 @@
 #include "engine/base/Time.h"
 #include "engine/slicing/Slicer.h"
 #include "game/destruction/Block.h"
-#include "game/destruction/Building.h"
-#include "game/destruction/SliceableManager.h"
 
 namespace {
 
@@ -21,12 +19,12 @@ float Length(const CubeSlicer::Counts& c) {
 }  // namespace
 
 SliceThrottle& CubeSlicer::Throttle() {
-    if (SliceableManager* manager = SliceableManager::Instance()) return manager->Throttle();
+    if (SliceScheduler* scheduler = SliceScheduler::Current()) return scheduler->Throttle();
     static SliceThrottle spare;  // no manager while quitting: nothing is cut then anyway
     return spare;
 }
 
-Building* CubeSlicer::GetBuilding() const { return m_building.Get(); }
+CubeHolder* CubeSlicer::GetBuilding() const { return m_building.Get(); }
 
 void CubeSlicer::Priority(int priority) {
     m_priority = priority;
@@ -38,7 +36,7 @@ void CubeSlicer::Awake() {
         // A finished copy (its pieces are plain blocks): it belongs to its building and takes no part
         // in scheduling.
         if (eng::Transform* up = GetTransform()->Parent())
-            if (Building* building = up->GetGameObject()->GetComponentInParent<Building>(true)) {
+            if (CubeHolder* building = up->GetGameObject()->GetComponentInParent<CubeHolder>(true)) {
                 m_building = building;
                 building->AddCubeSlicer(this);
             }
@@ -50,14 +48,14 @@ void CubeSlicer::Awake() {
 
 void CubeSlicer::Start() {
     if (m_isMaster || !GetGameObject()->ActiveInHierarchy()) return;
-    if (SliceableManager* manager = SliceableManager::Instance()) manager->RegisterCubeSlicer(this);
+    if (SliceScheduler* scheduler = SliceScheduler::Current()) scheduler->RegisterCubeSlicer(this);
 }
 
 void CubeSlicer::OnDestroy() {
-    if (SliceableManager::Exist())
-        if (SliceableManager* manager = SliceableManager::Instance()) manager->UnRegisterCubeSlicer(this);
+    if (SliceScheduler::AnyExists())
+        if (SliceScheduler* scheduler = SliceScheduler::Current()) scheduler->UnRegisterCubeSlicer(this);
     if (!m_isMaster)
-        if (Building* building = m_building.Get()) building->RemoveCubeSlicer(this);
+        if (CubeHolder* building = m_building.Get()) building->RemoveCubeSlicer(this);
 }
 
 void CubeSlicer::BeginSlice() {

@@ -1,8 +1,31 @@
 #pragma once
 // The cutting throttle every wall cube shares: the slices in flight and queued (about MAX_SLICES at
-// once), and the one gluing pass a frame. SliceableManager owns it; a cube asks the manager for it.
+// once), and the one gluing pass a frame; and the scheduler the cubes register with. The scene's
+// SliceableManager is both: it owns the throttle and installs itself as the scheduler, so that a
+// cube asks for them without knowing the manager.
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+
+class CubeSlicer;
+class SliceThrottle;
+
+/// Where placed cubes wait to be cut or replaced.
+class SliceScheduler {
+public:
+    virtual ~SliceScheduler() = default;
+    virtual void RegisterCubeSlicer(CubeSlicer* cubeSlicer) = 0;
+    virtual void UnRegisterCubeSlicer(CubeSlicer* cubeSlicer) = 0;
+    virtual SliceThrottle& Throttle() = 0;
+
+    /// The scene's scheduler (made on first use), or null while the application quits.
+    static SliceScheduler* Current() { return s_current ? s_current() : nullptr; }
+    /// True when one exists; never makes one.
+    static bool AnyExists() { return s_exists && s_exists(); }
+    /// Installed by the scheduler's own type.
+    static inline std::function<SliceScheduler*()> s_current;
+    static inline std::function<bool()> s_exists;
+};
 
 class SliceThrottle {
 public:

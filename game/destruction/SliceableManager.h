@@ -13,14 +13,14 @@
 
 class CubeSlicer;
 
-class SliceableManager : public ZDCore::Utils::SceneSingleton<SliceableManager> {
+class SliceableManager : public ZDCore::Utils::SceneSingleton<SliceableManager>, public SliceScheduler {
 public:
     static constexpr float MIN_ACTIVATE_DISTANCE = 800.0f;
     /// Where masters are cut, out of sight below the world.
     static constexpr eng::Vector3 MASTER_PARK_POSITION{0.0f, -1000.0f, 0.0f};
 
-    void RegisterCubeSlicer(CubeSlicer* cubeSlicer);
-    void UnRegisterCubeSlicer(CubeSlicer* cubeSlicer);
+    void RegisterCubeSlicer(CubeSlicer* cubeSlicer) override;
+    void UnRegisterCubeSlicer(CubeSlicer* cubeSlicer) override;
     /// True when the kind has a master and it is finished.
     bool IsSlicerFinished(const std::string& cubeSlicerID) const;
 
@@ -32,7 +32,7 @@ public:
     int Replacements() const { return m_replacements; }
 
     /// The cutting throttle of every cube of the scene.
-    SliceThrottle& Throttle() { return m_throttle; }
+    SliceThrottle& Throttle() override { return m_throttle; }
 
     void Init() override;
     void Update() override;
