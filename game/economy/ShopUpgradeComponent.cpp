@@ -44,17 +44,11 @@ bool ShopUpgradeComponent::NextPrice(int64_t& cost, float& progress) const {
 }
 
 void ShopUpgradeComponent::Start() {
-    if (eng::Button* b = m_buyButton.Get()) {
-        b->OnClick().AddListener(eng::Bind(this, &ShopUpgradeComponent::OnBuyClicked));
-        m_listening = true;
-    }
+    m_subscriptions.AddClick(m_buyButton.Get(), eng::Bind(this, &ShopUpgradeComponent::OnBuyClicked));
 }
 
 void ShopUpgradeComponent::OnDestroy() {
-    if (!m_listening) return;
-    if (eng::Button* b = m_buyButton.Get())
-        b->OnClick().RemoveListener(eng::Bind(this, &ShopUpgradeComponent::OnBuyClicked));
-    m_listening = false;
+    m_subscriptions.Clear();
 }
 
 void ShopUpgradeComponent::OnEnable() {

@@ -10,6 +10,7 @@
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopState.h"
 #include "game/economy/ShopUpgradeType.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Button;
@@ -56,5 +57,5 @@ public:
 private:
     /// The slider, the cost and its colour as the state has them.
     void Show();
-    bool m_listening = false;
+    ZDGameplay::Subscriptions m_subscriptions;
 };

@@ -7,11 +7,17 @@
 //       m_subscriptions.Add(GameplayEvents::BlockReleasedEvent, eng::Bind(this, &Creature::OnBlockReleased));
 //   }
 //   void OnDestroy() override { m_subscriptions.Clear(); }
+//
+// Button clicks too (AddClick): the button may go first, and its listener goes with it.
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "engine/base/Event.h"
+
+namespace eng {
+class Button;
+}
 
 namespace ZDGameplay {
 
@@ -27,6 +33,8 @@ public:
         event += handler;
         m_undo.emplace_back([&event, handler] { event -= handler; });
     }
+    /// A click listener on a button; taken off again only while the button still exists.
+    void AddClick(eng::Button* button, eng::Delegate<> handler);
     /// Takes every handler off, the last added first.
     void Clear() {
         std::vector<std::function<void()>> undo = std::move(m_undo);

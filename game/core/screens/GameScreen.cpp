@@ -6,13 +6,10 @@
 
 void GameScreen::Start() {
     m_subscriptions.Add(GameplayEvents::ShopOpenedEvent, eng::Bind(this, &GameScreen::OpenShop));
-    if (eng::Button* close = m_closeShopButton.Get())
-        close->OnClick().AddListener(eng::Bind(this, &GameScreen::CloseShop));
+    m_subscriptions.AddClick(m_closeShopButton.Get(), eng::Bind(this, &GameScreen::CloseShop));
 }
 
 void GameScreen::OnDestroy() {
-    if (eng::Button* close = m_closeShopButton.Get())
-        close->OnClick().RemoveListener(eng::Bind(this, &GameScreen::CloseShop));
     m_subscriptions.Clear();
 }
 
