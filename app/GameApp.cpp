@@ -11,10 +11,15 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/resource.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/content/ContentCheck.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
+#include "engine/object/GameObject.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CodeScenes.h"
@@ -24,6 +29,7 @@
 #include "engine/base/Time.h"
 #include "game/player/InputScript.h"
 #include "game/debug/AutoplayBot.h"
+#include "game/debug/DebugTooling.h"
 #include "game/debug/RunStats.h"
 #include "game/presentation/TimeUtils.h"
 
@@ -48,6 +54,7 @@ void DefineFlags() {
     CommandLine::Define("autoplay", false, "a bot plays the game through the touch controls");
     CommandLine::Define("clock-offset", true,
                         "read the device clock S seconds later (also ZD_CLOCK_OFFSET); a negative S sets it back", "S");
+    CommandLine::Define("debug-menu", false, "developer tooling: frame-rate overlay, debug menu (top-left button), log console");
     CommandLine::Define("content", true, "load resources and scenes from DIR (default: the source tree's content/)", "DIR");
     eng::RenderSystem::DefineFlags();
 }
@@ -164,6 +171,7 @@ bool GameRun::Start(int argc, char** argv) {
         return Stop(Usage(argv[0], "unknown scene '" + sceneName + "' (no content/Scenes/" + sceneName +
                                        ".json; scenes built in code:" + names + ")"));
     }
+    if (CommandLine::Has("debug-menu")) ZDDebug::DebugTooling::Install();
     if (CommandLine::Has("input-script")) InputScript::Start(std::move(script));
     if (CommandLine::Has("autoplay")) AutoplayBot::Install();
     m_last = Clock::now();
@@ -182,10 +190,13 @@ bool GameRun::Frame() {
     auto now = Clock::now();
     double dt = m_fixedDt > 0.0 ? m_fixedDt : std::chrono::duration<double>(now - m_last).count();
     m_last = now;
+    const uint64_t searches = eng::GameObject::WideSearchCount();
     auto t0 = Clock::now();
     m_engine->Frame(static_cast<float>(dt));
     auto t1 = Clock::now();
-    m_frameMs.Add(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    const double frameMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    m_frameMs.Add(frameMs);
+    m_figures.Add(frameMs, AutoplayBot::TakeFrameMs(), eng::GameObject::WideSearchCount() - searches);
     m_memory.Sample(eng::Time::GameTimeAsDouble(), false, [] {
         std::string place;
         for (int i = 0; i < eng::SceneManager::SceneCount(); ++i) {
@@ -209,6 +220,12 @@ void GameRun::PublishFigures() {
     eng::RunReport::Set("simulated_seconds", static_cast<double>(eng::Time::GameTimeAsDouble()));
     eng::RunReport::SetJson("frame_ms", m_frameMs.ToJson());
     eng::RunReport::SetJson("resident_memory", m_memory.ToJson());
+    m_figures.Publish();
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // The true peak (the samples above are taken every 10 s of game time).
+    struct rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) eng::RunReport::Set("rss_peak_kb", static_cast<int64_t>(usage.ru_maxrss));
+#endif
     if (m_engine) eng::RunReport::Set("objects", static_cast<int64_t>(m_engine->ObjectCount()));
 }
 
@@ -217,7 +234,8 @@ int GameRun::Finish() {
     m_memory.Sample(eng::Time::GameTimeAsDouble(), true);  // the state at the end, always
     PublishFigures();
     if (eng::Application::QuitSignalled()) eng::Log::Info("quit on a signal after " + std::to_string(m_done) + " frames");
-    int rc = 0;
+    // A run that could not go on (its first scene, its level list) fails.
+    int rc = eng::Application::Failed() ? 1 : 0;
     // A screenshot asked for and not written (the file could not be written, the frame was never
     // reached, nothing was rendered) fails the run.
     if (m_render && (m_render->FailedScreenshots() > 0 || m_render->PendingScreenshots() > 0)) {

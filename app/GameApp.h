@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FrameFigures.h"
 #include "engine/runtime/RunReport.h"
 
 namespace eng {
@@ -43,6 +44,7 @@ private:
     std::vector<std::string> m_argStorage;  ///< the arguments after "--check-content=DIR" is split
     eng::DurationStats m_frameMs;
     eng::MemoryTrack m_memory;
+    FrameFigures m_figures;
     std::string m_finalReport;
     Clock::time_point m_last;
     long long m_frames = -1;

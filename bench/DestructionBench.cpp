@@ -300,3 +300,34 @@ void BM_MemoryPerBlock(benchmark::State& state) {
 BENCHMARK(BM_MemoryPerBlock)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+namespace {
+
+// A town's rubble cleared when the next one is generated: every piece under the block manager
+// destroyed in one frame. Main-thread CPU time of the frame that destroys them; the pieces are
+// plain bodies on the "DeadBrick" layer as the creature leaves them.
+void BM_ClearRubble(benchmark::State& state) {
+    const int pieces = static_cast<int>(state.range(0));
+    double ms = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Reset();
+        zdtest::TestEngine engine;
+        auto* manager = eng::GameObject::Create("BlockManager")->AddComponent<BlockManager>();
+        for (int i = 0; i < pieces; ++i)
+            eng::GameObject::Create("Rubble", manager->GetTransform())->GetTransform()->SetPosition(
+                {float(i % 100), 0.5f, float(i / 100)});
+        engine.Step();
+        state.ResumeTiming();
+        const double t0 = ThreadMs();
+        manager->ClearRubble();
+        engine.Step();
+        ms += ThreadMs() - t0;
+        if (manager->GetTransform()->ChildCount() != 0) state.SkipWithError("rubble left");
+    }
+    state.counters["clear_ms"] = ms / static_cast<double>(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(BM_ClearRubble)->Arg(3000)->Arg(24000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -18,6 +18,13 @@
 #include "game/economy/ResourcesManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMovementBase.h"
+#include "game/core/screens/GameScreen.h"
+#include "game/progression/Experience.h"
+#include "game/progression/ScoreManager.h"
+#include "game/progression/ui/ObjectCustomisationScreen.h"
+#include "game/progression/customisation/ObjectCustomisationManager.h"
+#include "game/economy/SimpleBank.h"
+#include "engine/object/Transform.h"
 
 using ZDUserInterface::ScreenManager;
 
@@ -25,15 +32,30 @@ namespace {
 
 constexpr int TOWN_OBJECTS = 20000;
 
+eng::Transform* FindChild(eng::Transform* t, const std::string& name) {
+    for (int i = 0; i < t->ChildCount(); ++i) {
+        eng::Transform* c = t->GetChild(i);
+        if (c->GetGameObject()->Name().rfind(name, 0) == 0) return c;
+        if (eng::Transform* d = FindChild(c, name)) return d;
+    }
+    return nullptr;
+}
+
 struct Town {
     std::unique_ptr<eng::Engine> engine;
-    explicit Town(bool hud, bool targets) {
+    /// `progress`: the game screen keeps its progress strip (score, level bar, timer, wardrobe
+    /// button); without it the screen is as it was before the strip.
+    explicit Town(bool hud, bool targets, bool progress = true) {
         eng::EngineConfig c;
         c.headless = true;
         engine = std::make_unique<eng::Engine>(c);
         ScreenManager::ResetForTests();
         ZDGameplay::ResourcesManager::ResetForTests();
         PlayerManager::ResetForTests();
+        ZDGameplay::ScoreManager::ResetForTests();
+        ZDGameplay::ExperienceManager::ResetForTests();
+        ZDGameplay::ObjectCustomisationManager::ResetForTests();
+        ZDGameplay::SimpleBank::ResetForTests();
         eng::GameObject* cam = eng::GameObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         cam->AddComponent<eng::Camera>();
@@ -58,7 +80,10 @@ struct Town {
             canvas->AddComponent<eng::CanvasScaler>()->SetReferenceResolution({1242, 2208});
             ScreenManager::Instance()->SetRootCanvas(root);
             ZDGameplay::ResourcesManager::Instance()->RegisterResource("PLAYER_CASH");
-            GameScreenManager::PushScreen(GameScreenManager::ScreenID::GAME_SCREEN);
+            ZDUserInterface::Screen* screen = GameScreenManager::PushScreen(GameScreenManager::ScreenID::GAME_SCREEN);
+            if (!progress && screen)
+                if (eng::Transform* strip = FindChild(screen->GetTransform(), "ProgressHud"))
+                    eng::Object::DestroyImmediate(strip->GetGameObject());
         }
         engine->Frame(1.0f / 60);
         GameplayEvents::SendBlockCollectedEvent();  // carrying: the skip's arrow shows
@@ -77,5 +102,36 @@ void BM_TownFrameWithHud(benchmark::State& state) {
     for (auto _ : state) town.engine->Frame(1.0f / 60);
 }
 BENCHMARK(BM_TownFrameWithHud)->ArgName("targets_found")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The progress strip's share: the same frame without it, and with it while the score and the level
+// bar change every frame (a piece swallowed a frame) and the clock runs.
+void BM_TownFrameProgressStrip(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    Town town(true, true, mode != 0);
+    for (auto _ : state) {
+        if (mode == 2) {
+            ZDGameplay::ScoreManager::Instance()->AddScore(10);
+            ZDGameplay::ExperienceManager::Instance()->GiveXP(1);
+        }
+        town.engine->Frame(1.0f / 60);
+    }
+}
+BENCHMARK(BM_TownFrameProgressStrip)->ArgName("strip_0none_1idle_2changing")->Arg(0)->Arg(1)->Arg(2)
+    ->Unit(benchmark::kMicrosecond);
+
+// The shop panel open, and the wardrobe open over the town (its tabs and six item buttons): each
+// against the frame without HUD.
+void BM_TownFrameShopOrWardrobeOpen(benchmark::State& state) {
+    Town town(true, true);
+    if (state.range(0) == 0) {
+        if (auto* game = dynamic_cast<GameScreen*>(ScreenManager::Instance()->GetCurrentScreen())) game->OpenShop();
+    } else {
+        ScreenManager::Instance()->PushScreen(ZDGameplay::ObjectCustomisationScreen::SCREEN_PATH);
+    }
+    town.engine->Frame(1.0f / 60);
+    town.engine->Frame(1.0f / 60);
+    for (auto _ : state) town.engine->Frame(1.0f / 60);
+}
+BENCHMARK(BM_TownFrameShopOrWardrobeOpen)->ArgName("0shop_1wardrobe")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

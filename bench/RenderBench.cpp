@@ -123,6 +123,7 @@ void BM_RestingTownCpu(benchmark::State& state) {
                 g->gpuDirty = false;
             }
             // A merged mesh made again this frame is uploaded whole (position, normal, uv, colour).
+            RenderChunks::PrepareDraw(*g);
             if (g->merged && g->DrawMesh()->Version() != g->meshVersion) {
                 bytes += g->DrawMesh()->Data().positions.size() * 36;
                 g->meshVersion = g->DrawMesh()->Version();

@@ -17,11 +17,15 @@
 #include "engine/base/Time.h"
 #include "game/presentation/FrameTaskUtils.h"
 
+#include "AllocationCount.h"
+
 // ---- allocation counting for the whole benchmark binary (a relaxed counter: cheap enough to leave on)
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 }
+
+uint64_t zdbench::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
 
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC sees these replacements inlined into new-expressions and takes malloc/free for a mismatch.

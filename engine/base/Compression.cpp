@@ -2,12 +2,20 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace eng {
 
 std::optional<std::vector<uint8_t>> Compression::GZip(std::string_view bytes) {
     z_stream zs{};
-    // 15 window bits + 16 selects the gzip wrapper.
-    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::nullopt;
+    // The window and hash sized to the input: a saved bucket is a few hundred bytes, and zlib's
+    // largest state (256 KiB, fresh pages to fault in and clear) cost a millisecond a save. Any
+    // window reads back the same. +16 selects the gzip wrapper.
+    int windowBits = 9;
+    while (windowBits < 15 && (size_t{1} << windowBits) < bytes.size()) ++windowBits;
+    const int memLevel = std::clamp(windowBits - 6, 1, 8);
+    if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits + 16, memLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
     std::vector<uint8_t> out(deflateBound(&zs, static_cast<uLong>(bytes.size())) + 32);
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     zs.avail_in = static_cast<uInt>(bytes.size());

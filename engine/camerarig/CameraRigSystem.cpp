@@ -17,10 +17,11 @@ namespace eng {
 void CameraRigSystem::AfterLateUpdate() {
     const float dt = Time::DeltaTime();
     // Copies: updates move transforms only, but stay safe against registry changes.
-    std::vector<VirtualCamera*> cams = VirtualCamera::ActiveCameras();
-    for (VirtualCamera* c : cams) c->UpdateState(dt);
-    std::vector<CameraBrain*> brains = CameraBrain::ActiveBrains();
-    for (CameraBrain* b : brains) b->UpdateBrain(dt);
+    // (kept between frames: a frame allocates nothing)
+    m_cams.assign(VirtualCamera::ActiveCameras().begin(), VirtualCamera::ActiveCameras().end());
+    for (VirtualCamera* c : m_cams) c->UpdateState(dt);
+    m_brains.assign(CameraBrain::ActiveBrains().begin(), CameraBrain::ActiveBrains().end());
+    for (CameraBrain* b : m_brains) b->UpdateBrain(dt);
 }
 
 void CameraRigSystem::Shutdown() { Impulse::Clear(); }

@@ -44,7 +44,33 @@ const std::vector<GameObject*>& GameObject::All() {
     return e ? e->Objects() : none;
 }
 
+void GameObject::SetTag(std::string tag) {
+    if (tag == m_tag) return;
+    ObjectWorld* w = m_engineIndex >= 0 ? ObjectWorld::Current() : nullptr;
+    if (w) w->Untag(this);
+    m_tag = std::move(tag);
+    if (w) w->Tag(this);
+}
+
+GameObject* GameObject::FindWithTag(const std::string& tag) {
+    ObjectWorld* w = ObjectWorld::Current();
+    const std::vector<GameObject*>* list = w ? w->TaggedObjects(tag) : nullptr;
+    if (!list) return nullptr;
+    for (GameObject* go : *list)
+        if (go->ActiveInHierarchy() && !go->IsDestroyPending() && go->SceneId() != TEMPLATE_SCENE) return go;
+    return nullptr;
+}
+
+void GameObject::FindGameObjectsWithTag(const std::string& tag, std::vector<GameObject*>& out) {
+    ObjectWorld* w = ObjectWorld::Current();
+    const std::vector<GameObject*>* list = w ? w->TaggedObjects(tag) : nullptr;
+    if (!list) return;
+    for (GameObject* go : *list)
+        if (go->ActiveInHierarchy() && !go->IsDestroyPending() && go->SceneId() != TEMPLATE_SCENE) out.push_back(go);
+}
+
 GameObject* GameObject::Find(const std::string& name) {
+    ++s_wideSearches;
     for (GameObject* go : All())
         if (go->ActiveInHierarchy() && !go->IsDestroyPending() && go->Name() == name) return go;
     return nullptr;

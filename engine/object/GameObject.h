@@ -27,7 +27,8 @@ public:
     /// Components hear of a change through OnLayerChanged.
     void SetLayer(int layer);
     const std::string& Tag() const { return m_tag; }
-    void SetTag(std::string tag) { m_tag = std::move(tag); }
+    /// Tagged objects are indexed by tag (FindWithTag walks only those of the tag).
+    void SetTag(std::string tag);
     bool CompareTag(const std::string& tag) const { return m_tag == tag; }
     /// The scene the object's root belongs to (see SceneManager); PERSISTENT_SCENE for survivors.
     int SceneId() const;
@@ -92,8 +93,16 @@ public:
         FindObjectsOfType<T>(v, includeInactive);
         return v.empty() ? nullptr : v.front();
     }
-    /// The first active object with this name, or null.
+    /// The first active object with this name, or null. Walks every object.
     static GameObject* Find(const std::string& name);
+    /// The first active object (of a loaded scene, not pending destruction) with this tag, or null;
+    /// every such object. They walk the objects of that tag only.
+    static GameObject* FindWithTag(const std::string& tag);
+    static void FindGameObjectsWithTag(const std::string& tag, std::vector<GameObject*>& out);
+    /// Searches that walked every object (FindObjectsOfType, FindObjectOfType, Find) since the
+    /// process started: a frame of play is meant to make none, which tests and the run report
+    /// check. Counted in every build (one increment next to a walk of every object).
+    static uint64_t WideSearchCount() { return s_wideSearches; }
     /// Every live game object (transient).
     static const std::vector<GameObject*>& All();
 
@@ -113,6 +122,7 @@ private:
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
     std::string m_tag = "Untagged";
+    int m_tagIndex = -1;  ///< place in the world's list of its tag; -1 when untagged or unlisted
     int m_layer = 0;
     // Active behaviours wanting: collisions, collision stays, triggers, trigger stays.
     uint16_t m_interest[4] = {0, 0, 0, 0};
@@ -121,6 +131,7 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;
     bool m_tearingDown = false;
+    static inline uint64_t s_wideSearches = 0;
 };
 
 // ---- templates
@@ -154,6 +165,7 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
 
 template <typename T>
 void GameObject::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
+    ++s_wideSearches;
     for (GameObject* go : All()) {
         if (go->IsDestroyPending()) continue;
         if (!includeInactive && !go->m_activeInHierarchy) continue;

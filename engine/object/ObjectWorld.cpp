@@ -30,9 +30,38 @@ ObjectWorld::~ObjectWorld() {
 void ObjectWorld::RegisterObject(GameObject* go) {
     go->m_engineIndex = static_cast<int>(m_objects.size());
     m_objects.push_back(go);
+    Tag(go);
+}
+
+const std::vector<GameObject*>* ObjectWorld::TaggedObjects(const std::string& tag) const {
+    auto it = m_tagged.find(tag);
+    return it == m_tagged.end() ? nullptr : &it->second;
+}
+
+void ObjectWorld::Tag(GameObject* go) {
+    if (go->m_tag == "Untagged" || go->m_tagIndex >= 0) return;
+    std::vector<GameObject*>& list = m_tagged[go->m_tag];
+    go->m_tagIndex = static_cast<int>(list.size());
+    list.push_back(go);
+}
+
+void ObjectWorld::Untag(GameObject* go) {
+    if (go->m_tagIndex < 0) return;
+    auto it = m_tagged.find(go->m_tag);
+    if (it != m_tagged.end()) {
+        std::vector<GameObject*>& list = it->second;
+        const size_t i = static_cast<size_t>(go->m_tagIndex);
+        if (i < list.size() && list[i] == go) {
+            list[i] = list.back();
+            list[i]->m_tagIndex = go->m_tagIndex;
+            list.pop_back();
+        }
+    }
+    go->m_tagIndex = -1;
 }
 
 void ObjectWorld::UnregisterObject(GameObject* go) {
+    Untag(go);
     int i = go->m_engineIndex;
     if (i < 0 || i >= static_cast<int>(m_objects.size()) || m_objects[static_cast<size_t>(i)] != go) return;
     GameObject* last = m_objects.back();

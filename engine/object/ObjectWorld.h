@@ -5,6 +5,8 @@
 // reaches it through Current().
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -29,6 +31,8 @@ public:
 
     size_t ObjectCount() const { return m_objects.size(); }
     const std::vector<GameObject*>& Objects() const { return m_objects; }
+    /// The live objects carrying `tag` (in any state), or null when none ever did. Transient.
+    const std::vector<GameObject*>* TaggedObjects(const std::string& tag) const;
     /// Scene id given to new root objects (the scene manager sets it while loading).
     int ActiveSceneId() const { return m_activeSceneId; }
     void SetActiveSceneId(int id) { m_activeSceneId = id; }
@@ -63,6 +67,8 @@ private:
     friend class Behaviour;
     void RegisterObject(GameObject* go);
     void UnregisterObject(GameObject* go);
+    void Tag(GameObject* go);
+    void Untag(GameObject* go);
     void QueueDestroy(Object* obj, float delaySeconds);
     void DestroyNow(Object* obj);
     void DestroyComponentNow(Component* c);
@@ -78,6 +84,7 @@ private:
     static inline ObjectWorld* s_current = nullptr;
     std::unique_ptr<TaskScheduler> m_tasks;
     std::vector<GameObject*> m_objects;
+    std::unordered_map<std::string, std::vector<GameObject*>> m_tagged;  ///< all but "Untagged"
     std::vector<Behaviour*> m_phases[3];
     bool m_phaseDirty[3] = {false, false, false};
     size_t m_phaseHoles[3] = {0, 0, 0};

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/physics/Collider.h"
-#include "engine/render/MeshData.h"
+#include "engine/base/MeshData.h"
 
 namespace eng {
 

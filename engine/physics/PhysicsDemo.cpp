@@ -111,9 +111,9 @@ void RegisterPhysicsDemo() {
 }
 
 bool ParsePhysicsDemoSize(const std::string& text, PhysicsDemoConfig& config) {
-    int w = 0, h = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%dx%d%c", &w, &h, &d, &tail) != 3) return false;
+    std::vector<int> size;
+    if (!CommandLine::ToDimensions(text, 3, size)) return false;
+    const int w = size[0], h = size[1], d = size[2];
     if (w < 1 || h < 1 || d < 1 || w > 1000 || h > 1000 || d > 1000) return false;
     config.width = w;
     config.height = h;

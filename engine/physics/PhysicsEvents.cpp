@@ -263,6 +263,12 @@ const std::vector<PhysicsBodyId>& PhysicsWorld::MovedBodies() const {
 size_t PhysicsWorld::BodyCount() const {
     return m_impl->bodyCount;
 }
+size_t PhysicsWorld::PairCount() const {
+    return static_cast<size_t>(m_impl->pairCache.getNumOverlappingPairs());
+}
+size_t PhysicsWorld::ManifoldCount() const {
+    return static_cast<size_t>(m_impl->dispatcher.getNumManifolds());
+}
 size_t PhysicsWorld::AwakeBodyCount() const {
     auto& moving = m_impl->world->MovingBodies();
     size_t n = 0;

@@ -543,12 +543,15 @@ void PhysicsSystem::GatherTargets(const Collider* self, unsigned bit, std::vecto
 }
 
 void PhysicsSystem::DispatchContacts() {
-    // Copies: callbacks may create and destroy bodies, which changes the world's lists.
-    std::vector<PhysicsContactEvent> events = m_world->ContactEvents();
-    if (events.empty()) return;
-    std::vector<PhysicsContactPoint> points = m_world->ContactPoints();
-    std::vector<Ref<Behaviour>> targets;
-    Collision col;
+    // Copies: callbacks may create and destroy bodies, which changes the world's lists. Kept in
+    // members, so that a step reuses their capacity (allocates nothing at rest).
+    if (m_world->ContactEvents().empty()) return;
+    std::vector<PhysicsContactEvent>& events = m_contactScratch;
+    events.assign(m_world->ContactEvents().begin(), m_world->ContactEvents().end());
+    std::vector<PhysicsContactPoint>& points = m_pointScratch;
+    points.assign(m_world->ContactPoints().begin(), m_world->ContactPoints().end());
+    std::vector<Ref<Behaviour>>& targets = m_targetScratch;
+    Collision& col = m_collisionScratch;
     for (const PhysicsContactEvent& e : events) {
         unsigned bit = e.stay ? Behaviour::WANTS_COLLISION_STAY : Behaviour::WANTS_COLLISION;
         for (int side = 0; side < 2; ++side) {
@@ -590,8 +593,9 @@ void PhysicsSystem::DispatchContacts() {
 }
 
 void PhysicsSystem::DispatchTriggers() {
-    std::vector<PhysicsTriggerEvent> events = m_world->TriggerEvents();
-    std::vector<Ref<Behaviour>> targets;
+    std::vector<PhysicsTriggerEvent>& events = m_triggerScratch;
+    events.assign(m_world->TriggerEvents().begin(), m_world->TriggerEvents().end());
+    std::vector<Ref<Behaviour>>& targets = m_targetScratch;
     for (const PhysicsTriggerEvent& e : events) {
         unsigned bit = e.stay ? Behaviour::WANTS_TRIGGER_STAY : Behaviour::WANTS_TRIGGER;
         for (int side = 0; side < 2; ++side) {

@@ -10,6 +10,7 @@
 
 #include "engine/object/Ref.h"
 #include "engine/object/SceneObserver.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/EngineSystem.h"
 
@@ -62,6 +63,12 @@ public:
     static void SetDefaultGravity(Vector3 g);
 
 private:
+    // Scratch copies of a step's events for their dispatch (capacity kept from step to step).
+    std::vector<PhysicsContactEvent> m_contactScratch;
+    std::vector<PhysicsContactPoint> m_pointScratch;
+    std::vector<PhysicsTriggerEvent> m_triggerScratch;
+    std::vector<Ref<Behaviour>> m_targetScratch;
+    Collision m_collisionScratch;
     struct BodyRec;
     struct ColliderRec;
     struct Pair2D;

@@ -142,6 +142,10 @@ public:
     size_t BodyCount() const;
     /// Dynamic bodies that are awake.
     size_t AwakeBodyCount() const;
+    /// Pairs of colliders whose bounds overlap (the broad phase's pairs) after the last step.
+    size_t PairCount() const;
+    /// Contact manifolds the last step kept (pairs actually touching or about to).
+    size_t ManifoldCount() const;
 
     struct Impl;
 

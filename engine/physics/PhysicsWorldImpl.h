@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/physics/NodePool.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace eng {
@@ -443,8 +444,12 @@ struct PhysicsWorld::Impl {
     size_t triggerCount = 0;
     uint64_t stepIndex = 0;
 
-    std::unordered_map<uint64_t, ContactPairState> contactPrev, contactCur;
-    std::unordered_map<uint64_t, TriggerPairState> triggerPrev, triggerCur;
+    // Refilled every step: their nodes are pooled (the iteration order is the standard map's).
+    template <typename V>
+    using PairMap = std::unordered_map<uint64_t, V, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                                       physics_detail::NodePool<std::pair<const uint64_t, V>>>;
+    PairMap<ContactPairState> contactPrev, contactCur;
+    PairMap<TriggerPairState> triggerPrev, triggerCur;
     std::vector<PhysicsContactEvent> contactEvents;
     std::vector<PhysicsContactPoint> contactPoints;
     std::vector<PhysicsTriggerEvent> triggerEvents;

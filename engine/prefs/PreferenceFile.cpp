@@ -326,9 +326,10 @@ PreferenceFile::Outcome PreferenceFile::Load(PreferenceMap& values, std::string&
     return Outcome::Ok;
 }
 
-bool PreferenceFile::Write(bool clearAll, const std::vector<Change>& changes) {
+bool PreferenceFile::Write(bool clearAll, const std::vector<Change>& changes, std::string* error) {
     if (!m_db) {
-        Log::Error("preference store: no file open");
+        if (error) *error = "no file open";
+        else Log::Error("preference store: no file open");
         return false;
     }
     auto step = [&](sqlite3_stmt* st) {
@@ -365,9 +366,10 @@ bool PreferenceFile::Write(bool clearAll, const std::vector<Change>& changes) {
     }
     if (ok) ok = Exec("COMMIT");
     if (ok) return true;
-    const std::string error = sqlite3_errmsg(m_db);
+    const std::string why = sqlite3_errmsg(m_db);
     if (!sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
-    Log::Error("preference store " + m_path + ": save failed: " + error);
+    if (error) *error = why;
+    else Log::Error("preference store " + m_path + ": save failed: " + why);
     return false;
 }
 

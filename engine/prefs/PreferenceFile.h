@@ -41,8 +41,8 @@ public:
 
     /// Writes the changes in one transaction, emptying the table first when `clearAll` is set.
     /// On failure the transaction is rolled back, the file keeps its previous state and the
-    /// error is logged.
-    bool Write(bool clearAll, const std::vector<Change>& changes);
+    /// error is logged, or put in `error` when one is given (a writer thread logs nothing).
+    bool Write(bool clearAll, const std::vector<Change>& changes, std::string* error = nullptr);
 
     /// Renames `path` (and its journal files) to `path.corrupt-YYYYMMDDTHHMMSS` (UTC), adding a
     /// counter when that name is taken. Returns the new name, or empty when the rename failed.

@@ -1,12 +1,15 @@
 #pragma once
 // The key-value preference store: typed int, float and string values that survive a restart.
 //
-// Reads and writes touch only memory; Save writes the changed keys to one SQLite file in the data
+// Reads and writes touch only memory; a save writes the changed keys to one SQLite file in the data
 // folder in a single transaction, so a kill at any moment leaves either the previous or the new
 // saved state on disk. A file that cannot be read as a store is renamed aside with a time stamp
 // (prefs.sqlite.corrupt-YYYYMMDDTHHMMSS), logged as an error and replaced by an empty store.
 //
-// Main thread only: the store takes no locks.
+// The game calls it from the main thread only. Writes run on a writer thread of the store's own
+// (SaveInBackground): the main thread hands over a copy of the changes and goes on; Poll, once a
+// frame, reports the writes that finished. A build without threads writes before returning.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +37,19 @@ public:
     /// unsaved; false (and an error logged) when no store is open or the write failed, the changes
     /// then staying pending for the next Save.
     static bool Save();
+    /// Hands every change since the last save to the writer thread and returns at once; the
+    /// changes count as saved only when WrittenTicket() reaches the returned ticket. Writes queued
+    /// while one runs go to the file together, as one transaction. A write that fails is logged
+    /// (by Poll) and its changes are pending again. Returns the ticket of the newest write asked
+    /// for (the current one when nothing changed); 0 when no store is open.
+    static uint64_t SaveInBackground();
+    /// The newest ticket whose write reached the file (as far as Poll has seen).
+    static uint64_t WrittenTicket();
+    /// Main thread, once a frame (the engine does it): takes in the finished background writes,
+    /// calls the written listener after one that reached the file, logs a failed one.
+    static void Poll();
+    /// Waits for every background write asked for so far, then polls.
+    static void Flush();
     /// Every key, in no particular order (debug tools).
     static std::vector<std::string> Keys();
 
@@ -47,7 +63,8 @@ public:
     /// Saves, then closes the file. Values that could not be saved stay pending in memory.
     static void Close();
     static bool IsOpen();
-    /// True when there are changes that Save has not written yet.
+    /// True when there are changes that are not in the file yet (background writes in flight
+    /// included).
     static bool HasUnsavedChanges();
     /// Full path of the open store file; empty when none is open.
     static std::string FilePath();

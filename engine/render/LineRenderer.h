@@ -6,7 +6,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Vector3.h"
-#include "engine/render/MeshData.h"
+#include "engine/base/MeshData.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WidthCurve.h"
 

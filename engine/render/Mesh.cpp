@@ -12,8 +12,22 @@ Mesh::Mesh(MeshData data, std::string name) : Object(std::move(name)), m_data(st
 
 Mesh::~Mesh() {
     GpuContext::Release(GpuObjectKind::VertexArray, m_gpu.generation, m_gpu.vao);
-    GpuContext::Release(GpuObjectKind::Buffer, m_gpu.generation, m_gpu.vbo);
-    GpuContext::Release(GpuObjectKind::Buffer, m_gpu.generation, m_gpu.ibo);
+    GpuContext::ReleaseBuffer(m_gpu.generation, m_gpu.vbo, m_gpu.vertexBytes);
+    GpuContext::ReleaseBuffer(m_gpu.generation, m_gpu.ibo, m_gpu.indexBytes);
+}
+
+void Mesh::OnUploaded() const {
+    if (m_keepCpuData) return;
+    m_data = MeshData{};  // frees the capacity too
+}
+
+size_t Mesh::CpuBytes() const {
+    size_t n = m_data.positions.capacity() * sizeof(Vector3) + m_data.normals.capacity() * sizeof(Vector3) +
+               m_data.uvs.capacity() * sizeof(Vector2) + m_data.colors.capacity() * sizeof(Color32);
+    for (const auto& s : m_data.submeshes) n += s.capacity() * sizeof(uint32_t);
+    for (const auto& b : m_data.blendShapes)
+        n += (b.deltaPositions.capacity() + b.deltaNormals.capacity()) * sizeof(Vector3);
+    return n;
 }
 
 void Mesh::SetData(MeshData data) {

@@ -7,7 +7,7 @@
 #include "engine/base/Bounds.h"
 #include "engine/object/Object.h"
 #include "engine/object/Ref.h"
-#include "engine/render/MeshData.h"
+#include "engine/base/MeshData.h"
 
 namespace eng {
 
@@ -17,7 +17,8 @@ public:
     explicit Mesh(MeshData data, std::string name = "Mesh");
     ~Mesh() override;
 
-    /// The CPU-side data. Transient: the reference stays valid until the next SetData.
+    /// The CPU-side data. Transient: the reference stays valid until the next SetData. Empty once a
+    /// mesh that keeps no CPU copy is on the GPU (see SetKeepCpuData).
     const MeshData& Data() const { return m_data; }
     void SetData(MeshData data);
     /// In-place editing: change Data through EditData, then call MarkModified.
@@ -34,6 +35,15 @@ public:
     void RecalculateNormals();
     /// Area-weighted smooth normals of any mesh data (what a mesh without normals is lit with).
     static std::vector<Vector3> SmoothNormals(const MeshData& data);
+    /// A mesh that nobody reads back (a merged resting list) drops its CPU data once the renderer
+    /// has uploaded it; its bounds stay. Such a mesh is made again by its owner when the GPU copy is
+    /// lost (a new context). Meshes keep their data by default.
+    void SetKeepCpuData(bool keep) { m_keepCpuData = keep; }
+    bool KeepsCpuData() const { return m_keepCpuData; }
+    /// Renderer use: the GPU copy is up to date; a mesh that keeps no CPU copy frees it now.
+    void OnUploaded() const;
+    /// Bytes of CPU vertex and index data held (capacity, not size).
+    size_t CpuBytes() const;
     /// Meshes rebuilt every frame (particles, lines) upload with a streaming hint.
     void SetDynamic(bool dynamic) { m_dynamic = dynamic; }
     bool Dynamic() const { return m_dynamic; }
@@ -50,15 +60,17 @@ public:
         uint32_t version = 0;     ///< Version() uploaded
         uint32_t vao = 0, vbo = 0, ibo = 0;
         uint32_t vertexCapacity = 0, indexCapacity = 0;
+        size_t vertexBytes = 0, indexBytes = 0;  ///< sizes of the two buffers' stores
         std::vector<uint32_t> submeshFirst, submeshCount;
     };
     GpuState& Gpu() const { return m_gpu; }
 
 private:
-    MeshData m_data;
+    mutable MeshData m_data;  // mutable: dropped after upload by a const draw path (OnUploaded)
     Bounds m_bounds;
     uint32_t m_version = 1;
     bool m_dynamic = false;
+    bool m_keepCpuData = true;
     bool m_changeWatched = false;
     bool m_changeQueued = false;
     static inline std::vector<Ref<Mesh>> s_changed;

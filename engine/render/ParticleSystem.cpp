@@ -272,7 +272,9 @@ void ParticleSystem::Step(float dt) {
 
 void ParticleSystem::SimulateAll(float deltaTime) {
     // Copy: a system may disable itself or others while stepping (none do today, but stay safe).
-    std::vector<ParticleSystem*> systems = s_systems;
+    // (kept between frames: a frame allocates nothing)
+    static std::vector<ParticleSystem*> systems;
+    systems.assign(s_systems.begin(), s_systems.end());
     for (ParticleSystem* ps : systems)
         if (ps->m_systemIndex >= 0) ps->Simulate(deltaTime);
 }

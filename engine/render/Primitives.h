@@ -1,7 +1,7 @@
 #pragma once
 // Built-in shapes as CPU mesh data (unit sized, centred on the origin, clockwise front faces), and
 // shared Mesh assets of them for renderers.
-#include "engine/render/MeshData.h"
+#include "engine/base/MeshData.h"
 
 namespace eng {
 

@@ -70,45 +70,30 @@ void RenderChunks::UpdateColor(Renderer* r) {
     }
 }
 
+ChunkGroup::~ChunkGroup() {
+    GpuContext::ReleaseBuffer(gpuGeneration, gpuBuffer, gpuCapacity * sizeof(InstanceData));
+}
+
 ChunkGroup* RenderChunks::GroupFor(const Key& key) {
     auto it = s_lookup.find(key);
-    if (it != s_lookup.end()) return it->second;
-    ChunkGroup* g = nullptr;
-    for (auto& owned : s_groups)
-        if (!owned->material && owned->instances.empty() && owned->owners.empty()) {
-            // A freed record: reuse it (its GPU buffer too).
-            g = owned.get();
-            break;
-        }
-    if (!g) {
-        s_groups.push_back(std::make_unique<ChunkGroup>());
-        g = s_groups.back().get();
-    }
+    if (it != s_lookup.end()) return it->second.get();
+    auto owned = std::make_unique<ChunkGroup>();
+    ChunkGroup* g = owned.get();
+    g->key = key;
+    g->liveIndex = s_live.size();
     s_live.push_back(g);
-    s_lookup.emplace(key, g);
+    s_lookup.emplace(key, std::move(owned));
     return g;
 }
 
 void RenderChunks::FreeGroup(ChunkGroup* g) {
-    for (auto it = s_lookup.begin(); it != s_lookup.end(); ++it)
-        if (it->second == g) {
-            s_lookup.erase(it);
-            break;
-        }
-    s_live.erase(std::remove(s_live.begin(), s_live.end(), g), s_live.end());
-    g->mesh = nullptr;
-    g->material = nullptr;
-    g->meshRef.Reset();
-    g->materialRef.Reset();
-    g->instances.clear();
-    g->owners.clear();
-    g->merged = false;
-    g->memberMeshes.clear();
-    g->memberSubmeshes.clear();
-    g->mergedMesh.reset();
-    g->mergedDirty = false;
-    g->bounds = Bounds();
-    g->boundsDirty = false;
+    // The record goes with its list: its buffers are released and nothing keeps the capacity of a
+    // town's lists after the town.
+    ChunkGroup* last = s_live.back();
+    s_live[g->liveIndex] = last;
+    last->liveIndex = g->liveIndex;
+    s_live.pop_back();
+    s_lookup.erase(g->key);
 }
 
 bool RenderChunks::TryJoin(Renderer* r) {
@@ -215,10 +200,7 @@ void RenderChunks::Leave(Renderer* r) {
     --s_restingRenderers;
 }
 
-void RenderChunks::RebuildMerged(ChunkGroup& g, std::vector<Renderer*>& lost) {
-    MeshData data;
-    data.submeshes.resize(1);
-    std::vector<uint32_t>& tris = data.submeshes[0];
+void RenderChunks::UpdateMerged(ChunkGroup& g, std::vector<Renderer*>& lost) {
     bool first = true;
     Matrix4x4 m;
     for (size_t k = 0; k < g.owners.size(); ++k) {
@@ -227,6 +209,56 @@ void RenderChunks::RebuildMerged(ChunkGroup& g, std::vector<Renderer*>& lost) {
             lost.push_back(g.owners[k]);
             continue;
         }
+        std::memcpy(m.m, g.instances[k].model, sizeof(m.m));
+        const Bounds b = TransformBounds(m, mesh->GetBounds());
+        if (first)
+            g.bounds = b;
+        else
+            g.bounds.Encapsulate(b);
+        first = false;
+    }
+    if (g.identity.empty()) {
+        InstanceData id;
+        const Matrix4x4 one = Matrix4x4::identity();
+        std::memcpy(id.model, one.m, sizeof(id.model));
+        id.tint = Color32(255, 255, 255, 255);
+        g.identity.push_back(id);
+        g.gpuDirty = true;
+    }
+    g.meshStale = true;
+    g.mergedDirty = false;
+    g.boundsDirty = false;
+}
+
+void RenderChunks::PrepareDraw(ChunkGroup& g) {
+    if (!g.merged) return;
+    const bool gpuLost = g.mergedMesh && g.mergedMesh->Gpu().generation != GpuContext::Generation() &&
+                         g.mergedMesh->Data().positions.empty();
+    if (g.meshStale || !g.mergedMesh || gpuLost) BuildMergedMesh(g);
+}
+
+void RenderChunks::BuildMergedMesh(ChunkGroup& g) {
+    // Sized first, so the mesh holds no spare capacity while it waits for its upload.
+    size_t vertices = 0, indices = 0;
+    for (size_t k = 0; k < g.owners.size(); ++k) {
+        const Mesh* mesh = g.memberMeshes[k].Get();
+        if (!mesh || g.memberSubmeshes[k] >= mesh->Data().submeshes.size()) continue;
+        vertices += mesh->Data().positions.size();
+        indices += mesh->Data().submeshes[g.memberSubmeshes[k]].size();
+    }
+    MeshData data;
+    data.submeshes.resize(1);
+    std::vector<uint32_t>& tris = data.submeshes[0];
+    data.positions.reserve(vertices);
+    data.normals.reserve(vertices);
+    data.uvs.reserve(vertices);
+    data.colors.reserve(vertices);
+    tris.reserve(indices);
+    Matrix4x4 m;
+    std::vector<Vector3> computed;
+    for (size_t k = 0; k < g.owners.size(); ++k) {
+        const Mesh* mesh = g.memberMeshes[k].Get();
+        if (!mesh) continue;  // handed back at the next sync
         const MeshData& src = mesh->Data();
         const uint32_t sub = g.memberSubmeshes[k];
         if (sub >= src.submeshes.size()) continue;
@@ -234,7 +266,6 @@ void RenderChunks::RebuildMerged(ChunkGroup& g, std::vector<Renderer*>& lost) {
         // Normals go through the inverse transpose, so scaled pieces stay lit right.
         const Matrix4x4 normalMatrix = m.Inverse().Transposed();
         const size_t n = src.positions.size();
-        std::vector<Vector3> computed;
         const std::vector<Vector3>* normals = &src.normals;
         if (src.normals.size() != n) {
             computed = Mesh::SmoothNormals(src);
@@ -248,25 +279,13 @@ void RenderChunks::RebuildMerged(ChunkGroup& g, std::vector<Renderer*>& lost) {
             data.colors.push_back(i < src.colors.size() ? src.colors[i] : Color32(255, 255, 255, 255));
         }
         for (uint32_t idx : src.submeshes[sub]) tris.push_back(base + (idx < n ? idx : 0));
-        const Bounds b = TransformBounds(m, mesh->GetBounds());
-        if (first)
-            g.bounds = b;
-        else
-            g.bounds.Encapsulate(b);
-        first = false;
     }
-    if (!g.mergedMesh) g.mergedMesh = std::make_unique<Mesh>(MeshData{}, "Merged pieces");
+    if (!g.mergedMesh) {
+        g.mergedMesh = std::make_unique<Mesh>(MeshData{}, "Merged pieces");
+        g.mergedMesh->SetKeepCpuData(false);
+    }
     g.mergedMesh->SetData(std::move(data));
-    if (g.identity.empty()) {
-        InstanceData id;
-        const Matrix4x4 one = Matrix4x4::identity();
-        std::memcpy(id.model, one.m, sizeof(id.model));
-        id.tint = Color32(255, 255, 255, 255);
-        g.identity.push_back(id);
-        g.gpuDirty = true;
-    }
-    g.mergedDirty = false;
-    g.boundsDirty = false;
+    g.meshStale = false;
 }
 
 void RenderChunks::CheckGroups() {
@@ -304,7 +323,7 @@ void RenderChunks::CheckGroups() {
             }
         }
         if (g->merged && g->mergedDirty) {
-            RebuildMerged(*g, lost);
+            UpdateMerged(*g, lost);
         } else if (g->boundsDirty && !g->merged) {
             const Bounds local = mesh->GetBounds();
             Matrix4x4 m;
@@ -390,7 +409,7 @@ void RenderChunks::Sync(int64_t frame) {
     // Merged meshes that gained or lost members this frame show it this frame.
     std::vector<Renderer*> lost;
     for (ChunkGroup* g : s_live)
-        if (g->merged && g->mergedDirty && !g->instances.empty()) RebuildMerged(*g, lost);
+        if (g->merged && g->mergedDirty && !g->instances.empty()) UpdateMerged(*g, lost);
     for (Renderer* r : lost)
         if (r->m_rest == Renderer::RestState::Resting) Refresh(r);
 }

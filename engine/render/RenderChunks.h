@@ -24,10 +24,31 @@ class Material;
 class Renderer;
 class Transform;
 
+/// What a resting list is kept by: its cell (a chunk, or a merge cell for merged lists) and draw key.
+struct ChunkKey {
+    int cx = 0, cz = 0;
+    const void* mesh = nullptr;
+    const void* material = nullptr;
+    uint32_t submesh = 0;
+    int layer = 0;
+    uint32_t flags = 0;
+    bool operator==(const ChunkKey& o) const {
+        return cx == o.cx && cz == o.cz && mesh == o.mesh && material == o.material && submesh == o.submesh &&
+               layer == o.layer && flags == o.flags;
+    }
+};
+
 /// The instances of one draw key in one chunk. Render system and pipeline use. Renderers whose mesh
 /// is their own (cut pieces: no two share one) cannot be instanced; those of one material and chunk
 /// are merged into one mesh in world space instead (`merged`), rebuilt when a member comes or goes.
 struct ChunkGroup {
+    ChunkGroup() = default;
+    ChunkGroup(const ChunkGroup&) = delete;
+    ChunkGroup& operator=(const ChunkGroup&) = delete;
+    /// Frees the list's GPU buffer (and its merged mesh, with that mesh's buffers).
+    ~ChunkGroup();
+    ChunkKey key;
+    size_t liveIndex = 0;  ///< place in RenderChunks::Groups()
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     Ref<Mesh> meshRef;
@@ -44,8 +65,9 @@ struct ChunkGroup {
     bool merged = false;
     std::vector<Ref<Mesh>> memberMeshes;
     std::vector<uint32_t> memberSubmeshes;
-    std::unique_ptr<Mesh> mergedMesh;
-    bool mergedDirty = false;
+    std::unique_ptr<Mesh> mergedMesh;  ///< made when first drawn after a change; no CPU copy once uploaded
+    bool mergedDirty = false;  ///< members came or went: the box is made again at the next sync
+    bool meshStale = false;    ///< the merged mesh is older than the members: made again before a draw
     std::vector<InstanceData> identity;  ///< the one instance a merged mesh is drawn with
     /// What the pipeline draws: the mesh and its instances.
     const Mesh* DrawMesh() const { return merged ? mergedMesh.get() : meshRef.Get(); }
@@ -91,19 +113,14 @@ public:
     /// The renderer's colour changed: its instances are rewritten in place.
     static void UpdateColor(Renderer* r);
 
+    // --- pipeline hooks
+    /// Makes a merged list's mesh from its members when it is older than they are, or when its GPU
+    /// copy is gone with the CPU copy already dropped (a new context). Called before the list is
+    /// drawn; runs that draw nothing never build merged meshes.
+    static void PrepareDraw(ChunkGroup& g);
+
 private:
-    struct Key {
-        int cx, cz;
-        const void* mesh;
-        const void* material;
-        uint32_t submesh;
-        int layer;
-        uint32_t flags;
-        bool operator==(const Key& o) const {
-            return cx == o.cx && cz == o.cz && mesh == o.mesh && material == o.material && submesh == o.submesh &&
-                   layer == o.layer && flags == o.flags;
-        }
-    };
+    using Key = ChunkKey;
     struct KeyHash {
         size_t operator()(const Key& k) const;
     };
@@ -112,11 +129,14 @@ private:
     static ChunkGroup* GroupFor(const Key& key);
     static void FreeGroup(ChunkGroup* g);
     static void CheckGroups();
-    static void RebuildMerged(ChunkGroup& g, std::vector<Renderer*>& lost);
+    /// After members came or went: the box, the members whose mesh is gone, and the mesh marked stale.
+    static void UpdateMerged(ChunkGroup& g, std::vector<Renderer*>& lost);
+    static void BuildMergedMesh(ChunkGroup& g);
 
-    static inline std::vector<std::unique_ptr<ChunkGroup>> s_groups;
+    /// Live groups in no particular order; a freed group is swapped out and destroyed.
     static inline std::vector<ChunkGroup*> s_live;
-    static inline std::unordered_map<Key, ChunkGroup*, KeyHash> s_lookup;
+    /// Owns the groups.
+    static inline std::unordered_map<Key, std::unique_ptr<ChunkGroup>, KeyHash> s_lookup;
     static inline std::vector<Ref<Renderer>> s_pending;
     static inline std::vector<Ref<Transform>> s_moved;
     static inline std::vector<Ref<Mesh>> s_changedMeshes;

@@ -108,8 +108,8 @@ struct RenderPipeline::Impl {
 
     ~Impl() {
         uint32_t g = generation;
-        GpuContext::Release(GpuObjectKind::Buffer, g, instanceVbo);
-        GpuContext::Release(GpuObjectKind::Buffer, g, particleVbo);
+        GpuContext::ReleaseBuffer(g, instanceVbo, instanceCapacity);
+        GpuContext::ReleaseBuffer(g, particleVbo, particleCapacity);
         GpuContext::Release(GpuObjectKind::VertexArray, g, emptyVao);
         GpuContext::Release(GpuObjectKind::Framebuffer, g, msFbo);
         GpuContext::Release(GpuObjectKind::Renderbuffer, g, msColor);
@@ -171,15 +171,17 @@ struct RenderPipeline::Impl {
     // Uploads a mesh when it is new to this context or changed since; false when it has nothing to draw.
     bool EnsureMesh(const Mesh* mesh) {
         Mesh::GpuState& g = mesh->Gpu();
+        if (g.generation != GpuContext::Generation()) g = Mesh::GpuState{};
+        // Up to date (a mesh that keeps no CPU copy has none left by now).
+        if (g.vao && g.version == mesh->Version()) return true;
         const MeshData& d = mesh->Data();
         if (d.positions.empty() || d.submeshes.empty()) return false;
-        if (g.generation != GpuContext::Generation()) g = Mesh::GpuState{};
-        if (g.vao && g.version == mesh->Version()) return true;
         if (!g.vao) {
             glGenVertexArrays(1, &g.vao);
             glGenBuffers(1, &g.vbo);
             glGenBuffers(1, &g.ibo);
             g.generation = GpuContext::Generation();
+            GpuContext::CountBuffer(g.generation, 2);
         }
         const size_t n = d.positions.size();
         std::vector<Vector3> computedNormals;
@@ -222,6 +224,10 @@ struct RenderPipeline::Impl {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * sizeof(GpuVertex)), uploadScratch.data(), usage);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexScratch.size() * 4), indexScratch.data(), usage);
+        const size_t vertexBytes = n * sizeof(GpuVertex), indexBytes = indexScratch.size() * 4;
+        GpuContext::CountBufferBytes(g.generation, int64_t(vertexBytes + indexBytes) - int64_t(g.vertexBytes + g.indexBytes));
+        g.vertexBytes = vertexBytes;
+        g.indexBytes = indexBytes;
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, p));
         glEnableVertexAttribArray(1);
@@ -231,15 +237,21 @@ struct RenderPipeline::Impl {
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, c));
         g.version = mesh->Version();
+        mesh->OnUploaded();
         return true;
     }
 
     void UploadInstances(const std::vector<InstanceData>& inst) {
-        if (!instanceVbo) glGenBuffers(1, &instanceVbo);
+        if (!instanceVbo) {
+            glGenBuffers(1, &instanceVbo);
+            GpuContext::CountBuffer(GpuContext::Generation(), 1);
+        }
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         size_t bytes = inst.size() * sizeof(InstanceData);
         if (bytes > instanceCapacity) {
+            const size_t before = instanceCapacity;
             instanceCapacity = std::max(bytes, instanceCapacity * 2);
+            GpuContext::CountBufferBytes(GpuContext::Generation(), int64_t(instanceCapacity - before));
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity), nullptr, GL_STREAM_DRAW);
         } else {
             // Orphan the old store so the driver need not wait for draws still reading it.
@@ -249,10 +261,17 @@ struct RenderPipeline::Impl {
     }
 
     void UploadParticles(const std::vector<ParticleInstance>& particles) {
-        if (!particleVbo) glGenBuffers(1, &particleVbo);
+        if (!particleVbo) {
+            glGenBuffers(1, &particleVbo);
+            GpuContext::CountBuffer(GpuContext::Generation(), 1);
+        }
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
         const size_t bytes = particles.size() * sizeof(ParticleInstance);
-        if (bytes > particleCapacity) particleCapacity = std::max(bytes, particleCapacity * 2);
+        if (bytes > particleCapacity) {
+            const size_t before = particleCapacity;
+            particleCapacity = std::max(bytes, particleCapacity * 2);
+            GpuContext::CountBufferBytes(GpuContext::Generation(), int64_t(particleCapacity - before));
+        }
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleCapacity), nullptr, GL_STREAM_DRAW);
         if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), particles.data());
     }
@@ -287,13 +306,16 @@ struct RenderPipeline::Impl {
         if (!g.gpuBuffer) {
             glGenBuffers(1, &g.gpuBuffer);
             g.gpuGeneration = GpuContext::Generation();
+            GpuContext::CountBuffer(g.gpuGeneration, 1);
         }
         if (!g.gpuDirty) return;
         glBindBuffer(GL_ARRAY_BUFFER, g.gpuBuffer);
         const std::vector<InstanceData>& instances = g.DrawInstances();
         const size_t n = instances.size();
         if (n > g.gpuCapacity) {
+            const size_t before = g.gpuCapacity;
             g.gpuCapacity = std::max<size_t>({n, g.gpuCapacity + g.gpuCapacity / 2, 16});
+            GpuContext::CountBufferBytes(g.gpuGeneration, int64_t((g.gpuCapacity - before) * sizeof(InstanceData)));
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.gpuCapacity * sizeof(InstanceData)), nullptr, GL_DYNAMIC_DRAW);
         }
         if (n) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * sizeof(InstanceData)), instances.data());
@@ -303,6 +325,9 @@ struct RenderPipeline::Impl {
 
     // Draws a resting group from its own buffer; false when its mesh has nothing to draw.
     bool DrawGroup(ChunkGroup& g, Batch& asBatch) {
+        // A merged list's mesh is made when it is first drawn after a change (never in runs that
+        // draw nothing) and keeps no CPU copy once uploaded.
+        RenderChunks::PrepareDraw(g);
         const Mesh* mesh = g.DrawMesh();
         if (!mesh || g.DrawInstances().empty() || !EnsureMesh(mesh)) return false;
         EnsureGroupBuffer(g);

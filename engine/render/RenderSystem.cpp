@@ -47,9 +47,9 @@ void RenderSystem::DefineFlags() {
 }
 
 bool RenderSystem::ParseWindowSize(const std::string& text, int& width, int& height) {
-    int w = 0, h = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2) return false;
+    std::vector<int> size;
+    if (!CommandLine::ToDimensions(text, 2, size)) return false;
+    const int w = size[0], h = size[1];
     if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
     width = w;
     height = h;
@@ -133,6 +133,10 @@ void RenderSystem::StartGraphics(const EngineConfig& config) {
     }
     Screen::Set(m_platform->DrawableWidth(), m_platform->DrawableHeight(), m_platform->Dpi());
     m_appliedSwapInterval = pc.swapInterval;
+    if (!m_platform->IsOffscreen()) {
+        Application::SetClipboardHandler([this](const std::string& t) { return m_platform && m_platform->SetClipboardText(t); });
+        Application::SetUrlHandler([this](const std::string& u) { return m_platform && m_platform->OpenURL(u); });
+    }
     GpuContext::OnContextCreated();
     m_pipeline = std::make_unique<RenderPipeline>();
     if (!m_pipeline->Init(m_startError)) {
@@ -325,6 +329,9 @@ void RenderSystem::Render() {
     for (const ChunkGroup* g : RenderChunks::Groups()) merged += g->merged ? 1 : 0;
     RunReport::Set("resting_lists", int64_t(RenderChunks::GroupCount()));
     RunReport::Set("resting_lists_merged", merged);
+    RunReport::Set("gpu_buffer_bytes", GpuContext::BufferBytes());
+    RunReport::Set("gpu_buffer_bytes_peak", GpuContext::BufferBytesPeak());
+    RunReport::Set("gpu_buffers", GpuContext::Buffers());
     Renderer::MarkFrameRendered();
     TakeScreenshots();
     m_platform->SwapBuffers();
@@ -364,6 +371,8 @@ void RenderSystem::Shutdown() {
     }
     m_shots.clear();
     m_captures.clear();
+    Application::SetClipboardHandler(nullptr);
+    Application::SetUrlHandler(nullptr);
     if (m_pipeline) {
         m_pipeline.reset();
         GpuContext::OnContextDestroyed();

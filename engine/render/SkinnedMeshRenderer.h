@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/object/Ref.h"
-#include "engine/render/MeshData.h"
+#include "engine/base/MeshData.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {

@@ -71,9 +71,16 @@ void Application::Pause(bool paused) {
 
 void Application::Quit() { s_quitRequested = true; }
 
+void Application::Fail(const std::string& why) {
+    Log::Error(why);
+    s_failed = true;
+    s_quitRequested = true;
+}
+
 void Application::ResetForEngine(const EngineConfig& config) {
     s_paused = false;
     s_quitRequested = false;
+    s_failed = false;
     s_quitting = false;
     s_headless = config.headless;
     s_backAction.Clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/base/Event.h"
@@ -24,6 +25,11 @@ public:
     /// Asks the main loop to end after this frame; OnApplicationQuit follows at shutdown.
     static void Quit();
     static bool QuitRequested() { return s_quitRequested || QuitSignalled(); }
+    /// The run cannot go on (its first scene, its level list cannot be loaded): logs `why` as an
+    /// error and quits after this frame; the process then exits non-zero.
+    static void Fail(const std::string& why);
+    /// True once Fail was called in this engine's run.
+    static bool Failed() { return s_failed; }
     /// Makes SIGTERM and SIGINT (how phones and shells end an app) a Quit: the main loop ends after
     /// its frame and the usual quit path saves. A second such signal ends the process at once.
     static void HandleQuitSignals();
@@ -39,11 +45,22 @@ public:
     static int TargetFrameRate() { return s_targetFrameRate; }
     static void SetTargetFrameRate(int fps) { s_targetFrameRate = fps; }
 
+    /// The system clipboard and the opening of links (a mail draft), where the platform has them:
+    /// a desktop window, the browser. False where there is none (headless and offscreen runs).
+    static bool SetClipboardText(const std::string& text) { return s_clipboard && s_clipboard(text); }
+    static bool OpenURL(const std::string& url) { return s_urlOpener && s_urlOpener(url); }
+    /// Set by the platform that provides them (null: none).
+    static void SetClipboardHandler(std::function<bool(const std::string&)> h) { s_clipboard = std::move(h); }
+    static void SetUrlHandler(std::function<bool(const std::string&)> h) { s_urlOpener = std::move(h); }
+
     static void ResetForEngine(const EngineConfig& config);
 
 private:
+    static inline std::function<bool(const std::string&)> s_clipboard;
+    static inline std::function<bool(const std::string&)> s_urlOpener;
     static inline bool s_paused = false;
     static inline bool s_quitRequested = false;
+    static inline bool s_failed = false;
     static inline bool s_quitting = false;
     static inline bool s_headless = true;
     static inline int s_targetFrameRate = -1;

@@ -124,6 +124,23 @@ bool CommandLine::ToInt(const std::string& text, long long& out) {
     return true;
 }
 
+bool CommandLine::ToDimensions(const std::string& text, int count, std::vector<int>& out) {
+    out.clear();
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        const size_t end = i + 1 < count ? text.find('x', at) : text.size();
+        if (end == std::string::npos || end == at || end - at > 9) return false;
+        int value = 0;
+        for (size_t c = at; c < end; ++c) {
+            if (text[c] < '0' || text[c] > '9') return false;
+            value = value * 10 + (text[c] - '0');
+        }
+        out.push_back(value);
+        at = end + 1;
+    }
+    return true;
+}
+
 bool CommandLine::ToFloat(const std::string& text, double& out) {
     if (text.empty()) return false;
     errno = 0;

@@ -32,6 +32,9 @@ public:
     static std::string Usage(const std::string& program);
     /// Parses a number; false when the text is not entirely one.
     static bool ToInt(const std::string& text, long long& out);
+    /// Sizes written "WxH" or "WxHxD": `count` whole numbers of at most nine digits each (no sign,
+    /// no spaces) joined by 'x'. False for anything else, so no value can wrap.
+    static bool ToDimensions(const std::string& text, int count, std::vector<int>& out);
     static bool ToFloat(const std::string& text, double& out);
 };
 

@@ -99,6 +99,9 @@ void Engine::Frame(float deltaSeconds) {
 
     // 8. deferred destroys
     m_world->ProcessDestroys();
+
+    // 9. saves that finished on the store's writer thread
+    PreferenceStore::Poll();
 }
 
 void Engine::Shutdown() {

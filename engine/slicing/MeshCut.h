@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/base/Plane.h"
-#include "engine/render/MeshData.h"
+#include "engine/base/MeshData.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 // The objects that replace a cut object: copies of it that each carry one piece of its mesh.
 #include <memory>
 
-#include "engine/render/MeshData.h"
+#include "engine/base/MeshData.h"
 
 namespace eng {
 

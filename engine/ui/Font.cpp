@@ -6,6 +6,8 @@
 #include FT_SYNTHESIS_H
 
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/content/Resources.h"
@@ -68,8 +70,13 @@ Font::~Font() = default;
 std::shared_ptr<Font> Font::Load(const std::string& name) {
     static std::unordered_map<std::string, std::shared_ptr<Font>> cache;
     static uint16_t nextId = 1;
+    // A font that cannot be read is reported once (per content folder), not at every text that
+    // asks for it again.
+    static std::unordered_set<std::string> failed;
     auto cached = cache.find(name);
     if (cached != cache.end()) return cached->second;
+    const std::string failedKey = Resources::ContentRoot() + '\n' + name;
+    if (failed.count(failedKey)) return nullptr;
 
     std::shared_ptr<Font> font(new Font());
     font->m_name = name;
@@ -85,6 +92,7 @@ std::shared_ptr<Font> Font::Load(const std::string& name) {
             if ((font->m_faces[0] = Face::Open(path))) break;
     }
     if (!font->m_faces[0]) {
+        failed.insert(failedKey);
         ReportError("font '" + name + "' cannot be read (the built-in font is content/Fonts/LiberationSans-*.ttf)");
         return nullptr;
     }

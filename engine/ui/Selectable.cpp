@@ -22,11 +22,29 @@ void Selectable::Awake() {
     if (!m_targetGraphic) m_targetGraphic = GetComponent<Graphic>();
 }
 
+Selectable::~Selectable() {
+    // Gone without its OnDisable (an engine torn down at once): never left listed.
+    if (m_enabledIndex >= 0) {
+        s_enabled.erase(s_enabled.begin() + m_enabledIndex);
+        for (size_t i = size_t(m_enabledIndex); i < s_enabled.size(); ++i) s_enabled[i]->m_enabledIndex = int(i);
+    }
+}
+
 void Selectable::OnEnable() {
+    if (m_enabledIndex < 0) {
+        m_enabledIndex = static_cast<int>(s_enabled.size());
+        s_enabled.push_back(this);
+    }
     DoStateTransition(true);
 }
 
 void Selectable::OnDisable() {
+    if (m_enabledIndex >= 0) {
+        // Order kept (the list is short): the first enabled of a name stays the first found.
+        s_enabled.erase(s_enabled.begin() + m_enabledIndex);
+        for (size_t i = size_t(m_enabledIndex); i < s_enabled.size(); ++i) s_enabled[i]->m_enabledIndex = int(i);
+        m_enabledIndex = -1;
+    }
     m_pointerDown = m_pointerInside = false;
     if (Graphic* g = m_targetGraphic.Get()) g->CrossFadeColor(Color::white(), 0, true, true);
     m_stateApplied = false;

@@ -1,6 +1,8 @@
 #pragma once
 // Base of the UI controls: whether it can be used, and how its target graphic shows its state
 // (normal, highlighted, pressed, selected, disabled) by a colour tint, or not at all.
+#include <vector>
+
 #include "engine/base/Color.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
@@ -47,6 +49,9 @@ public:
     bool IsPressed() const { return m_pointerDown && m_pointerInside; }
     /// Makes this the event system's selected object.
     void Select();
+    /// The enabled controls of active objects, in the order they were enabled. Transient.
+    static const std::vector<Selectable*>& AllSelectables() { return s_enabled; }
+    ~Selectable() override;
 
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
@@ -66,6 +71,8 @@ protected:
     void DoStateTransition(bool instant);
 
 private:
+    static inline std::vector<Selectable*> s_enabled;
+    int m_enabledIndex = -1;
     bool m_interactable = true;
     Transition m_transition = Transition::ColorTint;
     ColorBlock m_colors;

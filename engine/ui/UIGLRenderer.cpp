@@ -188,15 +188,8 @@ void UIGLRenderer::Draw(const UIMeshBuilder& mesh, int widthPx, int heightPx, bo
     }
     GL& gl = *m_gl;
 
-    GLint prevProgram = 0, prevVao = 0, prevViewport[4];
-    glGetIntegerv(GL_CURRENT_PROGRAM, &prevProgram);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &prevVao);
-    glGetIntegerv(GL_VIEWPORT, prevViewport);
-    GLboolean blend = glIsEnabled(GL_BLEND), depth = glIsEnabled(GL_DEPTH_TEST),
-              cull = glIsEnabled(GL_CULL_FACE), scissor = glIsEnabled(GL_SCISSOR_TEST);
-    GLboolean depthMask = GL_TRUE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
-
+    // No state is read back (a glGet waits for the GPU in browsers): the UI sets all it needs and
+    // leaves the overlay state every pass may assume (see below); the 3D passes set their own.
     glViewport(0, 0, widthPx, heightPx);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -218,6 +211,7 @@ void UIGLRenderer::Draw(const UIMeshBuilder& mesh, int widthPx, int heightPx, bo
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)),
                      mesh.Indices().data(), GL_STATIC_DRAW);
         gl.uploadedGeneration = GpuContext::Generation();
+        ++s_uploads;
     }
     for (const UIDrawBatch& b : mesh.Batches()) {
         if (b.indexCount == 0) continue;
@@ -228,15 +222,15 @@ void UIGLRenderer::Draw(const UIMeshBuilder& mesh, int widthPx, int heightPx, bo
         GpuContext::CountDrawCall();
     }
 
-    glBindVertexArray(static_cast<GLuint>(prevVao));
-    glUseProgram(static_cast<GLuint>(prevProgram));
-    glViewport(prevViewport[0], prevViewport[1], prevViewport[2], prevViewport[3]);
-    if (!blend) glDisable(GL_BLEND);
-    if (depth) glEnable(GL_DEPTH_TEST);
-    if (cull) glEnable(GL_CULL_FACE);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
-    glDepthMask(depthMask);
+    // The state an overlay leaves: no program or vertex array bound, blending off, depth test and
+    // depth writes on, culling and scissor off, the viewport over the whole target, texture unit 0.
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
     glActiveTexture(GL_TEXTURE0);
+
 }
 
 }  // namespace eng

@@ -23,11 +23,14 @@ public:
     void Release();
     /// Draw calls issued by the last Draw.
     int LastDrawCalls() const { return m_lastDrawCalls; }
+    /// Uploads of the UI's vertex and index buffers since the process started (none at rest).
+    static int64_t Uploads() { return s_uploads; }
 
 private:
     struct GL;
     std::unique_ptr<GL> m_gl;
     int m_lastDrawCalls = 0;
+    static inline int64_t s_uploads = 0;
 };
 
 }  // namespace eng

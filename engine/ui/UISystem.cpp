@@ -311,16 +311,24 @@ void UISystem::AfterLateUpdate() {
 
 std::vector<Canvas*> UISystem::DrawOrder() const {
     std::vector<Canvas*> order;
+    DrawOrder(order);
+    return order;
+}
+
+void UISystem::DrawOrder(std::vector<Canvas*>& order) const {
+    order.clear();
     for (Canvas* c : Canvas::All())
         if (c->IsActiveAndEnabled() && c->DrawsSeparately()) order.push_back(c);
-    std::stable_sort(order.begin(), order.end(),
-                     [](Canvas* a, Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
-    return order;
+    // Insertion sort: stable, and no buffer of its own (a handful of canvases).
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && order[j]->SortingOrder() < order[j - 1]->SortingOrder(); --j)
+            std::swap(order[j], order[j - 1]);
 }
 
 size_t UISystem::BuildMesh(UIMeshBuilder& mesh) const {
     mesh.Clear();
-    for (Canvas* c : DrawOrder()) {
+    DrawOrder(m_meshOrder);
+    for (Canvas* c : m_meshOrder) {
         GameObject* go = c->GetGameObject();
         DrawWalk walk{mesh, go};
         walk.Visit(go,
@@ -363,7 +371,8 @@ void UISystem::RenderOverlay(int widthPx, int heightPx) {
 // ---- events
 
 RaycastResult UISystem::Raycast(Vector2 screenPoint) const {
-    std::vector<Canvas*> order = DrawOrder();
+    std::vector<Canvas*>& order = m_raycastOrder;
+    DrawOrder(order);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         auto* raycaster = (*it)->GetComponent<GraphicRaycaster>();
         if (!raycaster || !raycaster->IsActiveAndEnabled()) continue;
@@ -538,9 +547,11 @@ void UISystem::ProcessKeys() {
 
 void UISystem::ProcessEvents() {
     UIInputSource* source = InputSource();
-    std::vector<UIPointer> pointers;
+    std::vector<UIPointer>& pointers = m_pointerScratch;
+    pointers.clear();
     source->GetPointers(pointers);
-    std::vector<int> present;
+    std::vector<int>& present = m_presentScratch;
+    present.clear();
     for (const UIPointer& p : pointers) {
         present.push_back(p.id);
         ProcessPointer(p, m_pointers[p.id]);

@@ -49,6 +49,8 @@ public:
     size_t BuildMesh(UIMeshBuilder& mesh) const;
     /// Canvases drawn on their own, in drawing order (transient).
     std::vector<Canvas*> DrawOrder() const;
+    /// The same into `out` (cleared first; its capacity is reused).
+    void DrawOrder(std::vector<Canvas*>& out) const;
     /// Draw calls of the last rendered frame.
     int LastDrawCalls() const { return m_lastDrawCalls; }
     /// Layouts and mesh builds run since start: frames in which nothing in any canvas changed run
@@ -98,6 +100,10 @@ private:
     int m_seenWidth = -1, m_seenHeight = -1;
     bool m_meshDirty = true;
     int64_t m_layouts = 0, m_builds = 0;
+    // Scratch lists of the per-frame passes, kept so that a frame allocates nothing.
+    mutable std::vector<Canvas*> m_raycastOrder, m_meshOrder;
+    std::vector<UIPointer> m_pointerScratch;
+    std::vector<int> m_presentScratch;
 };
 
 }  // namespace eng

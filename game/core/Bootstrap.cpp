@@ -9,6 +9,7 @@
 #include "game/core/SharedSystems.h"
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
+#include "game/core/progress/SavedProgress.h"
 #include "game/core/savedata/SaveDataInterface.h"
 #include "game/core/services/ServiceStarter.h"
 
@@ -37,7 +38,9 @@ void Bootstrap::InitialiseServices() {
     u.InstallLogger(std::move(logger));
     // 2. the persistent store and its usage statistics
     auto store = std::make_unique<SaveData::SaveDataManager>();
+    store->SetDescriber(&SavedProgress::Describe);
     store->Initialise(m_saveDataInterface.Get());
+    store->LogLoaded();
     SaveData::SaveDataManager* storePtr = store.get();
     u.InstallStore(std::move(store));
     // 3. the device services and the core facade
@@ -75,6 +78,14 @@ void Bootstrap::InitialiseServices() {
             for (const auto& [name, n] : a->CountByName()) counts.Set(name, static_cast<int32_t>(n));
         eng::RunReport::SetJson("analytics", counts.Serialize());
         if (CoreService* core = Umbrella::Core()) eng::RunReport::Set("boot_count", core->BootCount());
+        if (SaveData::SaveDataManager* store = Umbrella::Store()) {
+            const auto& w = store->Writes();
+            SaveData::JsonValue saves = SaveData::JsonValue::MakeDictionary();
+            saves.Set("writes", static_cast<int32_t>(w.writes));
+            saves.Set("main_thread_us_mean", static_cast<float>(w.writes ? w.mainThreadUs / w.writes : 0.0));
+            saves.Set("main_thread_us_max", static_cast<float>(w.worstMainThreadUs));
+            eng::RunReport::SetJson("saves", saves.Serialize());
+        }
     });
 }
 
@@ -82,12 +93,15 @@ void Bootstrap::Start() {
     if (s_instance.Get() != this) return;
     // Storage permission: asked once; the desktop grants file access without asking.
     if (eng::PreferenceStore::GetInt("permissions_asked", 0) == 0) eng::PreferenceStore::SetInt("permissions_asked", 1);
+    // The boot is counted at once: a process killed outright later still counted it. A new player
+    // is announced only once the count is on the device, so a first boot killed in between never
+    // announces the same player twice.
     if (Umbrella::Core()->BootCount() == 1) {
+        if (SaveData::SaveDataManager* s = Umbrella::Store()) s->Save();
         if (AnalyticsService* a = Umbrella::Analytics()) a->AddEvent("player_created");
+    } else {
+        Zandro::Save();
     }
-    // The boot is counted at once: a process killed outright later still counted it, and a new
-    // player is created once.
-    Zandro::Save();
     if (GameSettingsService* settings = Umbrella::GameSettings()) {
         settings->SettingsArrived += [this] { StartMainSceneLoad(); };
         settings->Request();
@@ -102,6 +116,10 @@ void Bootstrap::Start() {
 
 void Bootstrap::Update() {
     if (GameSettingsService* settings = Umbrella::GameSettings()) settings->Deliver();
+}
+
+void Bootstrap::LateUpdate() {
+    if (s_instance.Get() != this) return;
     if (CoreService* core = Umbrella::Core()) core->Tick();
 }
 
@@ -122,11 +140,17 @@ eng::FrameTask Bootstrap::WaitToActivate() {
         co_await eng::NextFrame();
     }
     if (!m_mainSceneLoad->Succeeded() && m_mainSceneLoad->IsDone()) {
-        eng::Log::Error("the main scene '" + m_mainSceneName + "' cannot be loaded");
+        // Nothing to play: the run ends with the error rather than showing an empty app.
+        eng::Application::Fail("the main scene '" + m_mainSceneName + "' cannot be loaded");
         co_return;
     }
     m_mainSceneLoad->SetAllowSceneActivation(true);
     while (!m_mainSceneLoad->IsDone()) co_await eng::NextFrame();
+    if (!m_mainSceneLoad->Succeeded()) {
+        // A file that could not be read fails when it is built, once activation is allowed.
+        eng::Application::Fail("the main scene '" + m_mainSceneName + "' cannot be loaded");
+        co_return;
+    }
     m_mainSceneActivated = true;
     SendSplashCompleted();
 }

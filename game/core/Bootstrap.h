@@ -33,6 +33,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    /// Writes the frame's milestone saves, once everything else in the frame has run.
+    void LateUpdate() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;

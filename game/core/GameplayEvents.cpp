@@ -25,6 +25,7 @@ void GameplayEvents::SendShopClosedEvent() { Send("ShopClosedEvent", ShopClosedE
 void GameplayEvents::SendUpgradePurchasedEvent(ShopUpgradeType t) { Send("UpgradePurchasedEvent", UpgradePurchasedEvent, t); }
 void GameplayEvents::SendUpgradeMaxedOutEvent(ShopUpgradeType t) { Send("UpgradeMaxedOutEvent", UpgradeMaxedOutEvent, t); }
 void GameplayEvents::SendLevelCompleteEvent() { Send("LevelComplete", LevelComplete); }
+void GameplayEvents::SendLevelEndingEvent() { Send("LevelEnding", LevelEndingEvent); }
 void GameplayEvents::SendStageCompleteEvent() { Send("StageComplete", StageComplete); }
 void GameplayEvents::SendGameOverEvent() { Send("GameOver", GameOver); }
 void GameplayEvents::SendRestartGameEvent() { Send("RestartedGame", RestartedGame); }

@@ -24,6 +24,9 @@ public:
     static inline UpgradeTypeEvent UpgradePurchasedEvent;
     static inline UpgradeTypeEvent UpgradeMaxedOutEvent;
     static inline BasicEvent LevelComplete;
+    /// A level's last stage is complete, sent before the level's save: what listeners record then
+    /// (the town's score and experience) is written with it.
+    static inline BasicEvent LevelEndingEvent;
     static inline BasicEvent StageComplete;
     static inline BasicEvent GameOver;
     static inline BasicEvent RestartedGame;
@@ -40,6 +43,7 @@ public:
     static void SendUpgradePurchasedEvent(ShopUpgradeType upgradeType);
     static void SendUpgradeMaxedOutEvent(ShopUpgradeType upgradeType);
     static void SendLevelCompleteEvent();
+    static void SendLevelEndingEvent();
     static void SendStageCompleteEvent();
     static void SendGameOverEvent();
     static void SendRestartGameEvent();

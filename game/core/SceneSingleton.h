@@ -7,6 +7,7 @@
 #include "engine/object/Ref.h"
 #include "engine/runtime/Application.h"
 #include "game/core/BaseBehaviour.h"
+#include "game/util/Registered.h"
 
 namespace ZDCore::Utils {
 
@@ -19,13 +20,15 @@ struct ApplicationQuitting {
 std::string FullTypeName(const std::type_info& type);
 
 template <typename T>
-class SceneSingleton : public BaseBehaviour {
+class SceneSingleton : public BaseBehaviour, public Registered<T> {
 public:
     /// The live instance, found in the loaded scenes or created on first use; none while quitting.
     static T* Instance() {
         if (T* t = s_instance.Get()) return t;
         if (Quitting()) return s_instance.Get();
-        if (T* found = eng::GameObject::FindObjectOfType<T>()) s_instance = found;
+        // One placed in a scene that has not woken yet (its Awake would set it): the instances are
+        // listed, so no search of every object.
+        if (T* found = Registered<T>::FirstOnActiveObject()) s_instance = found;
         if (!s_instance) {
             isTemporaryInstance = true;
             eng::GameObject* go = eng::GameObject::Create(FullTypeName(typeid(T)));

@@ -43,6 +43,10 @@ void Zandro::Save() {
     if (Umbrella::Core()) Umbrella::Core()->SaveBucketData();
 }
 
+void Zandro::SaveMilestone() {
+    if (Umbrella::Core()) Umbrella::Core()->SaveMilestone();
+}
+
 void Zandro::PlaySFX(const std::string& clip, float delay, bool force, bool looping, std::function<void()> cb, int ch,
                      float pitch) {
     if (auto* a = Umbrella::Audio()) a->PlaySFX(clip, delay, force, looping, std::move(cb), ch, pitch);

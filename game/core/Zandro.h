@@ -57,6 +57,9 @@ public:
     /// was moments ago, at the end of that interval (a burst of saves costs one write). Pause and
     /// quit always write everything.
     static void Save();
+    /// Saves a moment the player must not lose (a haul, a purchase, a completed town): at the end
+    /// of this frame, off the main thread, however recent the last save.
+    static void SaveMilestone();
 
     // Sound and haptics.
     static void PlaySFX(const std::string& clipRef, float delay = 0.0f, bool force = false, bool looping = false,

@@ -1,6 +1,8 @@
 #include "game/debug/AutoplayBot.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,13 +12,18 @@
 #include <vector>
 
 #include "engine/base/Screen.h"
+#include "game/progression/popups/PopUpProgressReward.h"
+#include "game/progression/ui/ObjectCustomisationScreen.h"
 #include "engine/content/TypeRegistry.h"
+#include "game/progression/popups/PopUpProgressReward.h"
+#include "game/progression/ui/ObjectCustomisationScreen.h"
 #include "engine/input/InputInjector.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/base/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/flow/GameManager.h"
@@ -35,6 +42,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/content/LayerMask.h"
 #include "game/util/TagsAndLayers.h"
+#include "game/util/MathHelper.h"
 
 namespace {
 constexpr int FINGER = 0;
@@ -93,7 +101,7 @@ bool AutoplayBot::Ignored(eng::Vector3 p) const {
 }
 
 PlayerMovementBase* AutoplayBot::Player() {
-    if (!m_player) m_player = eng::GameObject::FindObjectOfType<PlayerMovementBase>();
+    if (!m_player) m_player = PlayerMovementBase::First();
     return m_player.Get();
 }
 
@@ -118,16 +126,36 @@ bool AutoplayBot::TapButton(eng::Button* button) {
 }
 
 eng::Button* AutoplayBot::VisibleButtonNamed(const char* name) {
-    std::vector<eng::Button*> buttons;
-    eng::GameObject::FindObjectsOfType(buttons);
-    for (eng::Button* b : buttons)
-        if (b->GetGameObject()->Name() == name && Tappable(b)) return b;
+    // The enabled controls only: the bot never walks every object.
+    for (eng::Selectable* s : eng::Selectable::AllSelectables())
+        if (s->GetGameObject()->Name() == name)
+            if (auto* b = dynamic_cast<eng::Button*>(s); b && Tappable(b)) return b;
     return nullptr;
 }
 
 bool AutoplayBot::TapVisibleButtonNamed(const char* name) { return TapButton(VisibleButtonNamed(name)); }
 
+namespace {
+// The main thread's own CPU time where the system has it (a loaded machine's waits are not the
+// bot's), else the clock.
+double NowMs() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+#else
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+#endif
+}
+}  // namespace
+
 void AutoplayBot::Update() {
+    const double t0 = NowMs();
+    Play();
+    s_frameMs += NowMs() - t0;
+}
+
+void AutoplayBot::Play() {
     const float dt = eng::Time::DeltaTime();
     m_tapTimer -= dt;
     for (IgnoredSpot& spot : m_ignored) spot.timeLeft -= dt;
@@ -139,6 +167,7 @@ void AutoplayBot::Update() {
         m_releaseNext = false;
         return;
     }
+    if (HandleRewardOffer(dt)) return;
     // The level's end: look at the screen a moment, as a person does, then tap on. The screen is
     // looked for as often as the bot thinks: a search of every object each frame would cost more
     // than the frame the bot is there to measure.
@@ -155,6 +184,8 @@ void AutoplayBot::Update() {
     if (Tappable(next)) {
         m_levelEndTime += dt;
         if (m_levelEndTime >= LEVEL_END_PAUSE && m_tapTimer <= 0.0f && TapButton(next)) {
+            m_wardrobeDue = true;
+            m_errandTime = 0.0f;
             m_nextButton.Reset();
             m_player.Reset();
             m_goal = Goal::NONE;
@@ -171,6 +202,7 @@ void AutoplayBot::Update() {
         return;
     }
     const States state = player->State();
+    if (m_wardrobeDue && state != States::SHOPPING && state != States::VOMITING && HandleWardrobe(dt)) return;
     if (state == States::SHOPPING) {
         m_shopTime += dt;
         HandleShop();
@@ -203,7 +235,8 @@ void AutoplayBot::Update() {
     // rubble, one wedged in a corner), and the creature backs off before it goes on: the wall
     // destroyer breaks blocks on fresh contacts, not by pushing. On the way to the skip or the shop
     // it steps round what is in the way instead.
-    const int64_t progress = player->CollectedGarbage() + m_releases + Cash();
+    const int64_t progress =
+        MathHelper::SaturatingAdd(MathHelper::SaturatingAdd(player->CollectedGarbage(), m_releases), Cash());
     const float distance = Flat(m_target, at);
     if (progress != m_lastProgress || distance < m_bestDistance - 0.5f || Flat(m_target, m_lastTarget) > 1.0f) {
         m_lastProgress = progress;
@@ -238,19 +271,26 @@ void AutoplayBot::RefreshWorld() {
     // not at every decision: each search walks every object of the scene.
     m_rows.clear();
     std::vector<ShopUpgradeComponent*> rows;
-    eng::GameObject::FindObjectsOfType(rows, true);
+    ShopUpgradeComponent::Live(rows, true);
     m_rows.assign(rows.begin(), rows.end());
     m_buildings.clear();
+    m_standing.clear();
     std::vector<Building*> buildings;
-    eng::GameObject::FindObjectsOfType(buildings);
+    Building::Live(buildings);
     m_buildings.assign(buildings.begin(), buildings.end());
     m_skip.found = m_shop.found = false;
+    std::vector<eng::GameObject*> tagged;
     std::vector<eng::Collider*> colliders;
-    eng::GameObject::FindObjectsOfType(colliders);
-    for (eng::Collider* c : colliders) {
-        if (!c->IsTrigger()) continue;
-        if (!m_skip.found && c->GetGameObject()->CompareTag(TagsAndLayers::TAG_SKIP)) FindZone(m_skip, c);
-        if (!m_shop.found && c->GetGameObject()->CompareTag(TagsAndLayers::TAG_FACTORY)) FindZone(m_shop, c);
+    for (Zone* zone : {&m_skip, &m_shop}) {
+        tagged.clear();
+        eng::GameObject::FindGameObjectsWithTag(zone == &m_skip ? TagsAndLayers::TAG_SKIP : TagsAndLayers::TAG_FACTORY,
+                                                tagged);
+        for (eng::GameObject* go : tagged) {
+            colliders.clear();
+            go->GetComponents(colliders);
+            for (eng::Collider* c : colliders)
+                if (!zone->found && c->IsTrigger()) FindZone(*zone, c);
+        }
     }
 }
 
@@ -341,30 +381,30 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     std::sort(byDistance.begin(), byDistance.end(),
               [](const auto& x, const auto& y) { return x.first < y.first; });
     const float reach = REACH_HEIGHT * player->GetTransform()->LocalScale().y;
-    static std::vector<Block*> blocks;
+    // Listing a cube's blocks costs a look at each: a decision lists at most LIST_BUDGET of them.
+    int listBudget = LIST_BUDGET;
     for (size_t k = 0; k < byDistance.size() && k < BUILDINGS_LOOKED_AT && bestBuilding > 1e30f; ++k) {
         for (const eng::Ref<CubeSlicer>& ref : byDistance[k].second->cubeSlicers()) {
             const CubeSlicer* cube = ref.Get();
             if (!cube) continue;
-            blocks.clear();
-            cube->GetGameObject()->GetComponentsInChildren(blocks);
-            for (const Block* block : blocks) {
-                if (block->Released()) continue;
-                // A piece keeps its cube's pivot: where it is is where its collider is. One glued
-                // under a block that was knocked loose goes with it: only blocks still held by a
-                // kinematic body stand in the wall.
-                const eng::Collider* collider = block->GetGameObject()->GetComponent<eng::Collider>();
+            const std::vector<StandingBlock>* listed = StandingBlocks(cube, listBudget);
+            if (!listed) continue;  // listed at a later decision: this one has done its share
+            for (const StandingBlock& s : *listed) {
+                const Block* block = s.block.Get();
+                if (!block || block->Released()) continue;
+                // One glued under a block that was knocked loose goes with it: only blocks still
+                // held by a kinematic body stand in the wall (and those do not move).
+                const eng::Collider* collider = s.collider.Get();
                 if (!collider) continue;
                 const eng::Rigidbody* body = collider->AttachedRigidbody();
                 if (!body || !body->IsKinematic()) continue;
-                const eng::Vector3 p = collider->GetBounds().center;
-                const float d = Flat(p, at);
-                if (d < bestBuilding && p.y < reach && !Ignored(p)) bestBuilding = d, buildingAt = p;
+                const float d = Flat(s.at, at);
+                if (d < bestBuilding && s.at.y < reach && !Ignored(s.at)) bestBuilding = d, buildingAt = s.at;
             }
         }
     }
     const bool rubbleNear = bestRubble < RUBBLE_REACH || (bestRubble < 1e30f && bestBuilding > 1e30f);
-    const int64_t needed = cheapest - cash;
+    const int64_t needed = MathHelper::SaturatingSubtract(cheapest, cash);
     const bool haulPays = carried >= MIN_HAUL && carried >= needed;
     const bool nothingLeft = !rubbleNear && bestBuilding > 1e30f;
     if (carried > 0 && (haulPays || carried >= MAX_HAUL || (nothingLeft && carried >= needed) ||
@@ -383,6 +423,30 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
         m_goal = Goal::NONE;
         m_hasTarget = false;
     }
+}
+
+const std::vector<AutoplayBot::StandingBlock>* AutoplayBot::StandingBlocks(const CubeSlicer* cube, int& budget) {
+    // A cube whose cutting is over keeps its blocks where they are until they are knocked loose:
+    // they are listed once, with where each lies (a piece keeps its cube's pivot, so where it is is
+    // where its collider is), instead of at every decision. A cube still being cut is read afresh.
+    auto it = m_standing.find(cube);
+    if (it != m_standing.end() && it->second.cube.Get() == cube && it->second.complete) return &it->second.blocks;
+    if (budget <= 0) return nullptr;
+    CubeBlocks& entry = m_standing[cube];
+    entry.cube = cube;
+    entry.complete = cube->Finished();
+    entry.blocks.clear();
+    static std::vector<Block*> blocks;
+    blocks.clear();
+    cube->GetGameObject()->GetComponentsInChildren(blocks);
+    for (Block* block : blocks) {
+        if (block->Released()) continue;
+        eng::Collider* collider = block->GetGameObject()->GetComponent<eng::Collider>();
+        if (!collider) continue;
+        entry.blocks.push_back({block, collider, collider->GetBounds().center});
+    }
+    budget -= static_cast<int>(blocks.size());
+    return &entry.blocks;
 }
 
 eng::Vector3 AutoplayBot::Approach(const Zone& zone, eng::Vector3 at) const {
@@ -485,6 +549,57 @@ void AutoplayBot::HandleShop() {
     }
     if (best && TapButton(best->m_buyButton.Get())) return;
     TapVisibleButtonNamed("CloseButton");
+}
+
+bool AutoplayBot::HandleRewardOffer(float dt) {
+    if (!ZDGameplay::PopUpProgressReward::IsShowing()) {
+        m_errandTime = m_wardrobeDue ? m_errandTime : 0.0f;
+        return false;
+    }
+    LiftFinger();
+    m_errandTime += dt;
+    // The bar fills for a moment first; the button shows once it is full.
+    if (m_errandTime >= 2.0f && m_tapTimer <= 0.0f) TapVisibleButtonNamed("ClaimButton");
+    return true;
+}
+
+bool AutoplayBot::HandleWardrobe(float dt) {
+    using ZDGameplay::ObjectCustomisationScreen;
+    using ZDGameplay::ObjectCustomisationUIItem;
+    static const char* const TABS[] = {"Tab_hats", "Tab_spikes", "Tab_extras"};
+    m_errandTime += dt;
+    LiftFinger();
+    if (m_errandTime < 1.5f || m_tapTimer > 0.0f) return true;  // the town comes in first
+    ObjectCustomisationScreen* wardrobe = eng::GameObject::FindObjectOfType<ObjectCustomisationScreen>();
+    if (!wardrobe) {
+        if (m_wardrobeStep == 0 && TapVisibleButtonNamed("WardrobeButton")) return true;
+        // Closed again (or no button in this build): the errand is over.
+        m_wardrobeDue = m_wardrobeStep == 0 && m_errandTime < 10.0f;
+        if (!m_wardrobeDue) m_wardrobeStep = 0;
+        return m_wardrobeDue;
+    }
+    if (m_wardrobeStep == 0) m_wardrobeStep = 1, m_wardrobeTab = 0;
+    if (m_wardrobeStep == 1) {
+        // The cheapest item the coins pay on this tab, else one a video pays for.
+        ObjectCustomisationUIItem* pick = nullptr;
+        bool video = false;
+        for (ObjectCustomisationUIItem* item : wardrobe->Buttons()) {
+            const int price = item->Data() ? item->Data()->price : 0;
+            if (item->State() == ObjectCustomisationUIItem::HIGHLIGHTED_AVAILABLE &&
+                (!pick || video || price < pick->Data()->price))
+                pick = item, video = false;
+            else if (item->State() == ObjectCustomisationUIItem::RV_LOCKED && !pick)
+                pick = item, video = true;
+        }
+        if (pick && TapButton(video ? pick->m_videoRewardButton.Get() : pick->m_mainButton.Get())) {
+            m_wardrobeStep = 2;
+            return true;
+        }
+        if (m_wardrobeTab < 3 && TapVisibleButtonNamed(TABS[m_wardrobeTab++])) return true;
+        m_wardrobeStep = 2;
+    }
+    TapVisibleButtonNamed("WardrobeBack");
+    return true;
 }
 
 ZD_REGISTER_TYPE(AutoplayBot);

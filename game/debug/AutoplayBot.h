@@ -6,6 +6,7 @@
 // ground, vomits at the skip once the belly pays for the next upgrade, buys the cheapest upgrade it
 // can afford, and taps on to the next level when one is complete.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Vector2.h"
@@ -22,6 +23,8 @@ class Transform;
 class PlayerMovementBase;
 class ShopUpgradeComponent;
 class Building;
+class Block;
+class CubeSlicer;
 
 class AutoplayBot : public eng::Behaviour {
 public:
@@ -30,6 +33,14 @@ public:
 
     enum class Goal { NONE, SMASH, COLLECT, VOMIT, SHOP };
     Goal CurrentGoal() const { return m_goal; }
+
+    /// The bot's own main-thread CPU time since the last call (ms), for the run report to keep apart
+    /// from the game's.
+    static double TakeFrameMs() {
+        const double ms = s_frameMs;
+        s_frameMs = 0.0;
+        return ms;
+    }
 
     void Start() override;
     void Update() override;
@@ -66,6 +77,8 @@ public:
     /// Blocks whose middle is higher than this (times the creature's scale) are out of its reach.
     static constexpr float REACH_HEIGHT = 2.2f;
     static constexpr size_t BUILDINGS_LOOKED_AT = 6;
+    /// Blocks a decision may look at to list cubes it has not listed yet.
+    static constexpr int LIST_BUDGET = 3000;
     /// How far ahead the creature looks for something fixed in its way (the shop, the skip, the
     /// town's edge), and how long it follows that obstacle's side once it has seen one.
     static constexpr float LOOK_AHEAD = 4.0f;
@@ -78,6 +91,8 @@ public:
     static constexpr float APPROACH_OUT = 5.0f;
 
 private:
+    static inline double s_frameMs = 0.0;
+    void Play();
     void Think(PlayerMovementBase* player);
     void Steer(eng::Vector3 from, eng::Vector3 to);
     eng::Vector3 AroundObstacles(eng::Vector3 at, eng::Vector3 to, float dt);
@@ -100,8 +115,32 @@ private:
     bool HeadFor(Zone& zone, Goal goal, eng::Vector3 at);
     eng::Vector3 Approach(const Zone& zone, eng::Vector3 at) const;
     static bool Tappable(const eng::Button* button);
+    /// The blocks of a cube that stood when it was listed, and where each lies.
+    struct StandingBlock {
+        eng::Ref<Block> block;
+        eng::Ref<eng::Collider> collider;
+        eng::Vector3 at;
+    };
+    struct CubeBlocks {
+        eng::Ref<CubeSlicer> cube;
+        bool complete = false;  ///< the cube's cutting was over when it was listed
+        std::vector<StandingBlock> blocks;
+    };
+    /// The cube's standing blocks; null when listing them would pass `budget` (blocks a decision
+    /// may still look at, reduced by what this listing looked at).
+    const std::vector<StandingBlock>* StandingBlocks(const CubeSlicer* cube, int& budget);
+    std::unordered_map<const CubeSlicer*, CubeBlocks> m_standing;
+    /// The reward offer after a town: a look at the bar, then "Claim". True while it is open.
+    bool HandleRewardOffer(float dt);
+    /// Once per completed town, at the start of the next: the wardrobe, the cheapest item the coins
+    /// pay (or a free video item), worn at once, and back. True while the errand goes on.
+    bool HandleWardrobe(float dt);
 
     eng::Ref<PlayerMovementBase> m_player;
+    bool m_wardrobeDue = false;
+    int m_wardrobeStep = 0;  ///< 0: open it, 1: pick an item, 2: close it
+    int m_wardrobeTab = 0;
+    float m_errandTime = 0.0f;
     Goal m_goal = Goal::NONE;
     eng::Vector3 m_target;
     bool m_hasTarget = false;

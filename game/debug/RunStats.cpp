@@ -51,7 +51,7 @@ void OnLevelComplete() {
         S().figures.cashBanked += banked;
     }
     // What the creature still carries goes with the town: swallowed, never paid.
-    if (const auto* creature = eng::GameObject::FindObjectOfType<PlayerMovementBase>())
+    if (const auto* creature = PlayerMovementBase::First())
         S().figures.rubbleLeftInTowns += creature->CollectedGarbage();
 }
 

@@ -31,7 +31,9 @@ void BlockManager::OnDestroy() {
 
 void BlockManager::ClearRubble() {
     const std::vector<eng::Transform*> children = GetTransform()->Children();
-    for (eng::Transform* child : children) eng::Object::Destroy(child->GetGameObject());
+    // Last first: each destroyed child leaves its parent's list from the back, where the search
+    // starts, so tens of thousands of pieces go in linear time.
+    for (auto it = children.rbegin(); it != children.rend(); ++it) eng::Object::Destroy((*it)->GetGameObject());
 }
 
 void BlockManager::Reflect(eng::FieldVisitor& v) { v.Field("m_smokeSystem", m_smokeSystem); }

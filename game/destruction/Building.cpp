@@ -87,6 +87,7 @@ eng::FrameTask Building::CountWallFragments() {
     for (const eng::Ref<CubeSlicer>& r : m_cubeSlicers)
         if (CubeSlicer* s = r.Get()) eng::Object::Destroy(s->GetGameObject());
     Unsubscribe();
+    BuildingDestroyed.Send();
 }
 
 float Building::CalcHealth() {

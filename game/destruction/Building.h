@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Event.h"
 #include "engine/base/Vector3.h"
 #include "engine/content/LayerMask.h"
 #include "engine/object/Ref.h"
@@ -13,15 +14,18 @@
 #include "game/core/BaseBehaviour.h"
 #include "game/destruction/CubeSlicer.h"
 #include "game/util/Subscriptions.h"
+#include "game/util/Registered.h"
 
 namespace eng {
 class Collider;
 class Material;
 }  // namespace eng
 
-class Building : public ZDCore::BaseBehaviour, public CubeHolder {
+class Building : public ZDCore::BaseBehaviour, public CubeHolder, public ZDCore::Utils::Registered<Building> {
 public:
     enum class BuildingSizes { SMALL = 0, MEDIUM = 1, LARGE = 2 };
+    /// A building fell (its count reached its tolerance); raised once per building.
+    static inline eng::Event<> BuildingDestroyed;
 
     BuildingSizes BuildingSize() const { return m_buildingSize; }
     eng::Vector3 ConstructionPositionOffset() const { return m_constructionPositionOffset; }

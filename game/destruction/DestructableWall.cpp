@@ -11,12 +11,11 @@
 #include "game/destruction/SliceableManager.h"
 
 void DestructableWall::Awake() {
-    // The wall's own collider only describes its shape: it is kept for the hit collider and removed,
-    // and so is this component. Removals wait for the end of the frame, so blocks made in this frame
-    // still find the wall and register.
+    // The wall's own collider only describes its shape: it is kept for the hit collider and
+    // removed (at the end of the frame). The wall stays: it holds its blocks until its health is
+    // used up, and only then removes itself.
     m_collider = GetComponent<eng::Collider>();
     if (eng::Collider* c = m_collider.Get()) eng::Object::Destroy(c);
-    eng::Object::Destroy(this);
 }
 
 void DestructableWall::RegisterWallCollider(DestructableWallCollider* wallCollider) { m_wallCollider = wallCollider; }
@@ -57,8 +56,8 @@ void DestructableWall::Update() {
 }
 
 void DestructableWall::OnDestroy() {
-    // A wall that goes without having let its blocks go (it removes itself once it has been
-    // created) must not leave them frozen for good: they become ordinary blocks.
+    // A wall that goes without having let its blocks go (its object is destroyed) must not leave
+    // them frozen for good: they become ordinary blocks.
     if (m_released) return;
     std::vector<eng::Ref<Block>> blocks = std::move(m_blocks);
     m_blocks.clear();

@@ -8,6 +8,7 @@
 #include "game/core/GameplayEvents.h"
 #include "game/economy/ConfigParams.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopLevels.h"
 
 using ZDGameplay::ResourcesManager;
 
@@ -43,7 +44,8 @@ void ShopState::ResetRow(ShopUpgradeType type) {
     if (!config) config = &defaults;
     RowState& row = RowOf(type);
     row.costs = config->CostsOf(type);
-    row.progress = config->ProgressOf(type);
+    row.purchases = ShopLevels::Purchases(type);
+    row.progress = ShopLevels::ProgressAfter(config->ProgressOf(type), row.purchases);
     row.flavourText = config->FlavourTextOf(type);
 }
 
@@ -99,7 +101,10 @@ ShopState::Purchase ShopState::Buy(ShopUpgradeType type) {
     if (IsMaxed(type)) return Purchase::REFUSED;
     ResourcesManager* resources = ResourcesManager::Instance();
     if (!resources || !resources->Purchase(ResourcesManager::PLAYER_CASH, Cost(type))) return Purchase::REFUSED;
-    RowOf(type).progress += BASE_UPGRADE_AMOUNT;  // accumulated in single precision, as a slider would
+    RowState& row = RowOf(type);
+    row.progress += BASE_UPGRADE_AMOUNT;  // accumulated in single precision, as a slider would
+    // Recorded before the events: the last purchase completes the town and moves the level on.
+    ShopLevels::Record(ShopLevels::CurrentLevel(), type, ++row.purchases);
     return IsMaxed(type) ? Purchase::BOUGHT_AND_MAXED : Purchase::BOUGHT;
 }
 

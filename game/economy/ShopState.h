@@ -23,7 +23,8 @@ public:
     /// new instance, also one made after another was destroyed.
     void Awake() override;
     void OnDestroy() override;
-    /// One row from the configuration: its costs, starting progress and flavour text.
+    /// One row from the configuration (its costs, starting progress and flavour text) and the
+    /// purchases saved for the town (a restarted town's row stands where it stood).
     void ResetRow(ShopUpgradeType type);
     void ResetAll();
 
@@ -31,6 +32,7 @@ public:
     float Progress(ShopUpgradeType type) const;
     /// Progress x 10, truncated (0 to 10).
     int Level(ShopUpgradeType type) const;
+    int Purchases(ShopUpgradeType type) const { return Row(type).purchases; }
     bool IsMaxed(ShopUpgradeType type) const { return Progress(type) >= MAX_UPGRADE_AMOUNT; }
     /// The next purchase's cost (the list's last entry from its end on; 0 for an empty list).
     int64_t Cost(ShopUpgradeType type) const;
@@ -52,6 +54,7 @@ public:
 private:
     struct RowState {
         float progress = 0.0f;
+        int purchases = 0;  ///< in this town so far (ShopLevels saves them with the town)
         std::vector<int64_t> costs;
         std::string flavourText;
     };

@@ -25,6 +25,11 @@ float ShopUpgradeComponent::Progress() const {
     return state ? state->Progress(m_upgradeType) : 0.0f;
 }
 
+int ShopUpgradeComponent::Purchases() const {
+    const ShopState* state = ShopState::Instance();
+    return state ? state->Purchases(m_upgradeType) : 0;
+}
+
 int ShopUpgradeComponent::Level() const {
     const ShopState* state = ShopState::Instance();
     return state ? state->Level(m_upgradeType) : 0;
@@ -55,6 +60,8 @@ void ShopUpgradeComponent::OnEnable() {
     const ShopState* state = ShopState::Instance();
     if (eng::Text* t = m_flavourText.Get(); t && state) t->SetText(state->FlavourText(m_upgradeType));
     if (eng::Slider* s = m_progressSlider.Get()) s->SetMaxValue(MAX_UPGRADE_AMOUNT);
+    if (state && state->IsMaxed(m_upgradeType))
+        if (eng::Button* b = m_buyButton.Get()) b->SetInteractable(false);
     Show();
 }
 

@@ -10,6 +10,7 @@
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopState.h"
 #include "game/economy/ShopUpgradeType.h"
+#include "game/util/Registered.h"
 #include "game/util/Subscriptions.h"
 
 namespace eng {
@@ -18,7 +19,7 @@ class Slider;
 class Text;
 }  // namespace eng
 
-class ShopUpgradeComponent : public eng::Behaviour {
+class ShopUpgradeComponent : public eng::Behaviour, public ZDCore::Utils::Registered<ShopUpgradeComponent> {
 public:
     using UpgradeType = ShopUpgradeType;
     static constexpr float BASE_UPGRADE_AMOUNT = ShopState::BASE_UPGRADE_AMOUNT;
@@ -41,6 +42,8 @@ public:
     /// panel never opened). False: no price.
     bool NextPrice(int64_t& cost, float& progress) const;
     int Level() const;
+    /// Purchases of this row in the town so far (saved with the town).
+    int Purchases() const;
 
     void Awake() override;
     void Start() override;

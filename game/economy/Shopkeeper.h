@@ -5,10 +5,11 @@
 #include "engine/object/Ref.h"
 #include "game/core/StateMachine.h"
 #include "game/util/Subscriptions.h"
+#include "game/util/Registered.h"
 
 class AnimatorHelper;
 
-class Shopkeeper : public eng::Behaviour {
+class Shopkeeper : public eng::Behaviour, public ZDCore::Utils::Registered<Shopkeeper> {
 public:
     enum class ShopKeeperStates { IDLE = 0, EATING = 1, CLAPPING = 2, NUM_OF_STATES = 3 };
     static constexpr const char* ANIM_SHOP_IDLE = "Shop_idle";

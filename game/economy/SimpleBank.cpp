@@ -18,7 +18,7 @@ bool SimpleBank::Purchase(int64_t cost) {
     m_money -= cost;
     SendBankAnalyticsEvent(PURCHASE_EVENT, -cost, m_money, "", "");
     Save();
-    Zandro::Save();  // a purchase is not to be lost
+    Zandro::SaveMilestone();  // a purchase is not to be lost
     MoneyValueChanged.Send(m_money);
     return true;
 }
@@ -26,6 +26,7 @@ bool SimpleBank::Purchase(int64_t cost) {
 void SimpleBank::AddMoney(int64_t money, const std::string& context, const std::string& rewardType) {
     m_money += money;
     Save();
+    Zandro::SaveMilestone();
     if (money >= 1 && !context.empty()) SendBankAnalyticsEvent(EARNED_EVENT, money, m_money, context, rewardType);
     MoneyValueChanged.Send(m_money);
 }

@@ -3,9 +3,12 @@
 #include "engine/content/TypeRegistry.h"
 #include "game/core/GameplayEvents.h"
 #include "game/core/levels/FlowRequests.h"
+#include "game/economy/ShopLevels.h"
 
 void UpgradesLevelGoal::Awake() {
     if (!m_subscriptions.Empty()) return;
+    // Rows maxed before a restart count: they announce it no more.
+    m_maxedOut = ShopLevels::MaxedCount();
     m_subscriptions.Add(GameplayEvents::UpgradeMaxedOutEvent, eng::Bind(this, &UpgradesLevelGoal::OnUpgradeMaxedOut));
 }
 

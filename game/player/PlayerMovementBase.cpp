@@ -21,6 +21,7 @@
 #include "game/economy/ConfigParams.h"
 #include "game/economy/MetaUpgrades.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopLevels.h"
 #include "game/player/PlayerManager.h"
 #include "game/presentation/AnimatorHelper.h"
 #include "game/presentation/audio/GameSounds.h"
@@ -48,6 +49,26 @@ void PlayerMovementBase::Start() {
     // their steps to this size).
     if (const float headStart = MetaUpgrades::HeadStartScale(); headStart != 1.0f)
         GetTransform()->SetLocalScale(GetTransform()->LocalScale() * headStart);
+    RestoreUpgrades();
+}
+
+void PlayerMovementBase::RestoreUpgrades() {
+    // A restarted town: the creature takes up the speed and size its saved purchases gave it, at once.
+    static const ConfigParams defaults;
+    const ConfigParams* config = ConfigParams::Instance();
+    if (!config) config = &defaults;
+    m_movementSpeed += static_cast<float>(ShopLevels::Purchases(ShopUpgradeType::SPEED)) * config->speedIncreaseAmount;
+    const int mass = ShopLevels::Purchases(ShopUpgradeType::MASS);
+    if (mass > 0) {
+        if (eng::Rigidbody* body = m_rigidbody.Get()) body->SetMass(MAX_MASS);
+        if (eng::SkinnedMeshRenderer* r = m_renderer.Get(); r && m_baseMaterial)
+            m_ownMaterial = r->SetMaterial(std::make_unique<eng::Material>(*m_baseMaterial.Get()), m_materialIndex);
+        const float step = config->scaleIncreaseAmount * static_cast<float>(mass);
+        eng::Transform* self = GetTransform();
+        self->SetLocalScale(self->LocalScale() + eng::Vector3(step, step, step));
+        if (eng::ParticleSystem* p = m_upgradeParticle.Get()) p->GetTransform()->SetLocalScale(self->LocalScale());
+    }
+    m_upgradesMaxedOut = ShopLevels::MaxedCount();
 }
 
 void PlayerMovementBase::RegisterStates() {

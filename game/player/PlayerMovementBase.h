@@ -14,6 +14,7 @@
 #include "game/core/StateMachine.h"
 #include "game/economy/ShopUpgradeType.h"
 #include "game/util/Subscriptions.h"
+#include "game/util/Registered.h"
 
 namespace eng {
 class ImpulseSource;
@@ -24,7 +25,7 @@ class Transform;
 }  // namespace eng
 class AnimatorHelper;
 
-class PlayerMovementBase : public eng::Behaviour {
+class PlayerMovementBase : public eng::Behaviour, public ZDCore::Utils::Registered<PlayerMovementBase> {
 public:
     enum class States { IDLE = 0, MOVEMENT = 1, HITTING = 2, VOMITING = 3, SHOPPING = 4, COUNT = 5 };
 
@@ -110,6 +111,8 @@ protected:
     void ColourFlash();
 
 private:
+    /// Applies the town's saved purchases (a restart) without the purchase animations.
+    void RestoreUpgrades();
     eng::FrameTask FadeColour(eng::Color target, float duration, float delay);
     void RegisterStates();
     float m_bellyWeight = 0.0f;  ///< the belly's one owner; the renderer's blend shape shows it

@@ -4,6 +4,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "game/core/GameplayEvents.h"
+#include "game/economy/ShopLevels.h"
 #include "game/util/AutoExtensions.h"
 
 void SpikeGrowth::Awake() {
@@ -16,6 +17,38 @@ void SpikeGrowth::Awake() {
 
 void SpikeGrowth::Start() {
     m_subscriptions.Add(GameplayEvents::UpgradePurchasedEvent, eng::Bind(this, &SpikeGrowth::OnUpgradePurchased));
+    Restore(ShopLevels::Purchases(ShopUpgradeType::SPIKES));
+}
+
+void SpikeGrowth::Restore(int purchases) {
+    // The end state of `purchases` growths, without their tweens: each growth scales a shown spike's
+    // length by after / before and its width by 1 + 0.35 (after / before - 1); a hidden spike comes
+    // out at the purchase after the one before it, at the length reached then.
+    for (int n = 1; n <= purchases; ++n) {
+        const float before = LengthFactor();
+        ++m_purchases;
+        const float after = LengthFactor();
+        const float k = after / (before > 0.0f ? before : 1.0f);
+        const float w = 1.0f + 0.35f * (k - 1.0f);
+        auto grow = [&](eng::Transform* t) {
+            const eng::Vector3 s = t->LocalScale();
+            t->SetLocalScale(eng::Vector3(s.x * w, s.y * k, s.z * w));
+        };
+        for (auto& s : m_spikes)
+            if (eng::Transform* t = s.Get()) grow(t);
+        const size_t reveal = static_cast<size_t>(m_purchases - 1);
+        for (size_t i = 0; i < m_hiddenSpikes.size() && i <= reveal; ++i) {
+            eng::Transform* t = m_hiddenSpikes[i].Get();
+            if (!t) continue;
+            if (i < reveal) {
+                grow(t);
+            } else {
+                const eng::Vector3 base = m_hiddenBaseScales[i];
+                t->SetLocalScale(eng::Vector3(base.x, base.y * after, base.z));
+                t->GetGameObject()->SetActive(true);
+            }
+        }
+    }
 }
 
 void SpikeGrowth::OnDestroy() {

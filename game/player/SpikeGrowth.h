@@ -32,6 +32,8 @@ public:
 
 private:
     void Grow(eng::Transform* spike, float from, float to);
+    /// Takes up the length and spikes of `purchases` purchases at once (a restarted town).
+    void Restore(int purchases);
     std::vector<eng::Vector3> m_baseScales, m_hiddenBaseScales;
     int m_purchases = 0;
     ZDGameplay::Subscriptions m_subscriptions;

@@ -25,11 +25,8 @@
 namespace ZDCore::UI {
 
 eng::Transform* GameScreenMarkers::FindTagged(const std::string& tag) {
-    std::vector<eng::Transform*> all;
-    eng::GameObject::FindObjectsOfType<eng::Transform>(all);
-    for (eng::Transform* t : all)
-        if (t->GetGameObject()->CompareTag(tag)) return t;
-    return nullptr;
+    eng::GameObject* go = eng::GameObject::FindWithTag(tag);
+    return go ? go->GetTransform() : nullptr;
 }
 
 bool GameScreenMarkers::UpgradeAffordable() const {
@@ -111,7 +108,7 @@ void GameScreenMarkers::OnShopOpened() {
     if (GetGameObject()->IsDestroyPending()) return;
     eng::GameObject* bubble = m_shopBubble.Get();
     if (!bubble || m_greetings.empty()) return;
-    Shopkeeper* keeper = eng::GameObject::FindObjectOfType<Shopkeeper>();
+    Shopkeeper* keeper = Shopkeeper::First();
     eng::Transform* speaker = keeper ? keeper->GetTransform() : m_shop.Get();
     if (!speaker)
         speaker = PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;

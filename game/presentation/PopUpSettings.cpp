@@ -33,7 +33,8 @@ void PopUpSettings::Start() {
     const bool supported = haptics && haptics->GetSupported();
     if (eng::GameObject* group = m_hapticToggleGroup.Get()) group->SetActive(supported);
     UIAnimator* haptic = m_hapticToggle.Get();
-    if (haptic && haptic->GetGameObject()->ActiveInHierarchy()) ShowState(haptic, haptics->GetEnabled());
+    // A toggle outside its group shows even with no haptics service: it then reads off.
+    if (haptic && haptic->GetGameObject()->ActiveInHierarchy()) ShowState(haptic, supported && haptics->GetEnabled());
     PlayButtonSound(ButtonSound::POSITIVE);
 }
 

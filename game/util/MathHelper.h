@@ -24,6 +24,9 @@ public:
     static float Remap(float value, float from1, float to1, float from2, float to2);
     static float KeyInterpolate(float key, float minKey, float maxKey, float minValue, float maxValue);
     static int64_t LongPower(int64_t a, int n);
+    /// a + b and a - b held at the ends of the 64-bit range instead of wrapping.
+    static int64_t SaturatingAdd(int64_t a, int64_t b);
+    static int64_t SaturatingSubtract(int64_t a, int64_t b);
     /// Unsigned angle between +x and vec2 - vec1, negative when vec2 is below vec1.
     static float AngleBetween(eng::Vector2 vec1, eng::Vector2 vec2);
     static float AngleBetween3D(eng::Vector3 vec1, eng::Vector3 vec2);

@@ -46,6 +46,10 @@ if(level LESS 1 OR speed LESS 1)
 endif()
 message(STATUS "town 1 complete at ${seconds} s: ${swallowed} pieces, ${earned} earned, ${spent} spent")
 
+# No frame of play searched every object (shop visits, markers, the bot itself): what play needs is
+# registered once.
+expect_json(${OUT}_1.json 0 object_searches in_play)
+
 # The town was heard: every one of its sounds played, and however many blocks broke at once no voice
 # had to be cut off for another; the menu's loop took over at the level's end and the town's again.
 foreach(sound BlockBreak RubbleGulp Vomit ShopClap TallyTick UpgradeButton)
@@ -72,3 +76,37 @@ endif()
 if(NOT level2 EQUAL level OR NOT scene STREQUAL "Town${town}")
   message(FATAL_ERROR "the second run is at level ${level2} in '${scene}', expected level ${level} in Town${town}")
 endif()
+
+# What the player keeps, through the same input only: the level-complete card showed the town's
+# score and the XP it earned, the bot claimed the offered skin, opened the wardrobe and wore an item
+# bought with coins (or a video), and a restart finds the skin, the XP, the best score, the coins
+# and the wardrobe as they were.
+json_get(cardScore ${OUT}_1.json level_complete_card score)
+json_get(cardBest ${OUT}_1.json level_complete_card best)
+json_get(cardXP ${OUT}_1.json level_complete_card xp_gained)
+if(cardScore LESS 1 OR cardXP LESS 1 OR cardBest LESS cardScore)
+  message(FATAL_ERROR "the level-complete card showed score ${cardScore} (best ${cardBest}) and +${cardXP} XP")
+endif()
+json_get(skin ${OUT}_1.json skin)
+if(skin STREQUAL "grape")
+  message(FATAL_ERROR "the offered skin was not claimed: the creature still wears '${skin}'")
+endif()
+json_get(worn ${OUT}_1.json wardrobe)
+string(REGEX REPLACE "\"(no_hat|gold_spikes)\"" "" bought "${worn}")
+if(NOT bought MATCHES "\"[a-z_]+\"")
+  message(FATAL_ERROR "no wardrobe item was bought and worn: ${worn}")
+endif()
+foreach(event progress_reward shop_cosmetic item_unlocked)
+  file(STRINGS ${OUT}_data/analytics.jsonl lines REGEX "\"name\":\"${event}\"")
+  if(NOT lines)
+    message(FATAL_ERROR "analytics.jsonl holds no '${event}' event")
+  endif()
+endforeach()
+foreach(field skin xp player_level best_score coins unlocked wardrobe)
+  json_get(before ${OUT}_1.json ${field})
+  json_get(after ${OUT}_2.json ${field})
+  if(NOT "${before}" STREQUAL "${after}")
+    message(FATAL_ERROR "after a restart ${field} is '${after}', it was '${before}'")
+  endif()
+endforeach()
+message(STATUS "kept across a restart: skin ${skin}, wardrobe ${worn}, score ${cardScore}, XP +${cardXP}")

@@ -7,6 +7,8 @@ set(allowed_prefs "base;prefs")
 set(allowed_object "base;object")
 set(allowed_runtime "base;object;prefs;runtime")
 set(lower "base;object;prefs;runtime")
+# Physics stands on content and the runtime, never on the renderer (mesh data lives in base).
+set(allowed_physics "base;object;prefs;runtime;content;physics")
 file(GLOB_RECURSE sources RELATIVE ${ROOT}/engine ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp)
 set(problems "")
 foreach(rel IN LISTS sources)

@@ -7,11 +7,17 @@ cmake_minimum_required(VERSION 3.25)
 set(floors
   "^debug/" 7
   "^core/(flow|screens)/" 6
+  "^progression/ui/" 6
+  # The registry of every saved bucket and the reading of a town's saved progress gather what the
+  # floors above keep (the shop's levels, the cash, the flow): their sources stand with the flow.
+  "^core/savedata/SaveDataInterface\\.cpp$" 6
+  "^core/progress/SavedProgress\\.cpp$" 6
   "^presentation/(audio|haptics)/" 3
   "^presentation/(ZDEase|FrameTaskUtils|FrameTaskHelper|TimeUtils|AnimatorHelper)\\." 1
   "^presentation/" 5
   "^economy/(CoinWidget|CountingWidget|ResourcesWidget|UpgradeButton|OfflineEarningsPopUp|UpgradesPopup|VideoEarningsButtons)\\." 5
-  "^(player|destruction|economy)/" 4
+  "^progression/(widgets|popups)/" 5
+  "^(player|destruction|economy|progression)/" 4
   "^core/(SceneSingleton|BaseBehaviour)\\." 1
   "^core/" 2
   "^util/Accessor\\." 2

@@ -2,7 +2,8 @@
 # they write is committed under content/ with exactly the same bytes.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-foreach(script IN ITEMS tools/models/characters.py tools/levels/playground.py tools/destruction/gen_destruction.py tools/levels/towns.py tools/ui/icons.py)
+foreach(script IN ITEMS tools/models/characters.py tools/levels/playground.py tools/destruction/gen_destruction.py tools/levels/towns.py tools/ui/icons.py
+                     tools/progression/progression_content.py)
   execute_process(COMMAND ${PYTHON} ${SOURCE}/${script} ${OUT} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${script} exited with ${rc}")

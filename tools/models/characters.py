@@ -251,6 +251,37 @@ def spike_layout():
     return shown, hidden
 
 
+WEAR = "Configs/Wardrobe/Items/"
+
+
+def wear_parts():
+    """The wardrobe's hats and accessories on the creature's rig (the face is +z), one object per
+    item, hidden until the item is equipped: (item id, [(mesh, material, pos, rot, scale)])."""
+    crown = [("Shopkeeper/Hat", "WearGold", (0, 0.78, 0.18), (-12, 0, 0), (0.62, 0.42, 0.62))]
+    for i in range(5):
+        a = math.radians(i * 72.0)
+        crown.append(("Creature/Spike", "WearGold", (0.3 * math.sin(a), 1.02, 0.18 + 0.3 * math.cos(a)), (-12, 0, 0),
+                      (0.16, 0.24, 0.16)))
+    return [
+        ("party_hat", [("Creature/Spike", "WearPink", (0, 0.84, 0.22), (-18, 0, 8), (0.62, 0.75, 0.62)),
+                       ("Creature/Eye", "WearWhite", (0.05, 1.58, 0.0), (0, 0, 0), (0.12, 0.12, 0.12))]),
+        ("cap", [("Creature/Eye", "WearBlue", (0, 0.74, 0.16), (-10, 0, 0), (0.62, 0.32, 0.62)),
+                 ("Props/Cube", "WearBlue", (0, 0.72, 0.7), (-8, 0, 0), (0.62, 0.05, 0.42))]),
+        ("crown", crown),
+        ("top_hat", [("Shopkeeper/Hat", "WearBlack", (0, 0.78, 0.16), (-12, 0, 0), (0.7, 0.95, 0.7)),
+                     ("Props/Cube", "WearRed", (0, 0.86, 0.16), (-12, 0, 0), (0.6, 0.08, 0.6))]),
+        ("shades", [("Creature/Eye", "WearGlass", (-0.36, 0.33, 0.86), (0, 0, 0), (0.3, 0.22, 0.1)),
+                    ("Creature/Eye", "WearGlass", (0.36, 0.33, 0.86), (0, 0, 0), (0.3, 0.22, 0.1)),
+                    ("Props/Cube", "WearGlass", (0, 0.36, 0.93), (0, 0, 0), (0.3, 0.04, 0.04))]),
+        ("bow_tie", [("Creature/Spike", "WearRed", (-0.16, -0.5, 0.86), (0, 0, -90), (0.26, 0.22, 0.16)),
+                     ("Creature/Spike", "WearRed", (0.16, -0.5, 0.86), (0, 0, 90), (0.26, 0.22, 0.16)),
+                     ("Creature/Eye", "WearRed", (0, -0.5, 0.9), (0, 0, 0), (0.09, 0.09, 0.07))]),
+        ("flower", [("Creature/Eye", "WearOrange", (0.58 + 0.13 * math.cos(math.radians(a)), 0.62 + 0.13 * math.sin(math.radians(a)), 0.45),
+                     (0, 35, 0), (0.13, 0.13, 0.05)) for a in range(0, 360, 72)] +
+                   [("Creature/Eye", "WearWhite", (0.58, 0.62, 0.48), (0, 35, 0), (0.09, 0.09, 0.06))]),
+    ]
+
+
 def creature_prefab():
     objs = []
     root_components = [
@@ -277,6 +308,10 @@ def creature_prefab():
     spike_ids = ["spike%d" % i for i in range(len(shown))]
     hidden_ids = ["spikeH%d" % i for i in range(len(hidden))]
     root_components.append({"type": "SpikeGrowth", "fields": {"m_spikes": spike_ids, "m_hiddenSpikes": hidden_ids}})
+    # the player's look: the equipped skin and spikes, and the wardrobe's parts
+    root_components.append({"type": "CreatureSkin", "fields": {
+        "m_body": "body", "m_legs": list(LEGS), "m_spikes": "spikes", "m_patternParent": "rig", "m_movement": "movement"}})
+    root_components.append({"type": "ObjectCustomisationController"})
     objs.append(obj("root", "Creature", tag="Player", components=root_components))
     # it starts facing the camera, so the first thing a player sees is its face
     objs.append(obj("model", "Model", "root", rot=(0, 180, 0), components=[
@@ -321,6 +356,12 @@ def creature_prefab():
                             scale=(0.36, 0.5, 0.36), components=mesh_parts("Creature/Spike", "CreatureSpike")))
     for name, p in LEGS.items():
         objs.append(obj(name, name, "model", pos=p, components=mesh_parts("Creature/Leg", "CreatureLeg")))
+    for item, parts in wear_parts():
+        wid = "wear_" + item
+        objs.append(obj(wid, "Wear_" + item, "rig", active=False, components=[
+            {"type": "ObjectCustomisationItem", "fields": {"m_data": WEAR + item}}]))
+        for i, (mesh, mat, p, r, sc) in enumerate(parts):
+            objs.append(obj("%s_%d" % (wid, i), "Part", wid, pos=p, rot=r, scale=sc, components=mesh_parts(mesh, mat, False)))
     objs.append(obj("sparks", "UpgradeSparks", "root", pos=(0, 1.0, 0), components=[
         {"type": "ParticleSystem", "fields": {
             "m_main": {"duration": 0.6, "looping": False, "startLifetime": {"min": 0.4, "max": 0.8},

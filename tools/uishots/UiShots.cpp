@@ -24,6 +24,12 @@
 #include "game/presentation/PopUpBase.h"
 #include "game/presentation/PopUpInfo.h"
 #include "game/presentation/PopUpSettings.h"
+#include "game/core/screens/GameScreen.h"
+#include "game/player/PlayerMovement.h"
+#include "game/progression/Cosmetics.h"
+#include "game/progression/customisation/ObjectCustomisationManager.h"
+#include "game/progression/popups/PopUpProgressReward.h"
+#include "game/progression/ui/ObjectCustomisationScreen.h"
 
 namespace {
 
@@ -46,6 +52,56 @@ bool InPlay() {
     auto* top = screens ? screens->GetCurrentScreen() : nullptr;
     if (!top || top->TemplateName() != "GameScreen") return false;
     return eng::GameObject::Find("FakeSplashScreen") == nullptr;
+}
+
+/// What a player keeps: the level-complete card with the town's score and XP, the reward offer
+/// with its bar full, the wardrobe, and the creature in two skins in the town.
+bool ProgressionShots(eng::Engine& engine, const std::function<void(std::string)>& shot) {
+    using namespace ZDGameplay;
+    auto* screens = ZDUserInterface::ScreenManager::Instance();
+    while (screens->GetScreenStackCount() > 1) screens->PopScreen();
+    if (auto* game = dynamic_cast<GameScreen*>(screens->GetCurrentScreen())) game->CloseShop();
+    // A closer look at the creature for the skins: the walking camera comes down to half its height.
+    PlayerMovement* creature = eng::GameObject::FindObjectOfType<PlayerMovement>();
+    const eng::Vector3 offset = creature ? creature->m_camFollowOffset : eng::Vector3();
+    auto closeUp = [&](bool on) {
+        if (!creature) return;
+        creature->m_camFollowOffset = on ? offset * 0.45f : offset;
+        creature->ControlStop();
+        Step(engine, 90);
+    };
+    closeUp(true);
+    shot("town_skin_grape.png");
+    closeUp(false);
+    // A town's end: pieces swallowed, then the level's end as the flow sends it.
+    for (int i = 0; i < 160; ++i) GameplayEvents::SendBlockCollectedEvent();
+    GameplayEvents::SendLevelEndingEvent();
+    if (!screens->PushScreen("Prefabs/Screens/LevelCompleteScreen")) return false;
+    Step(engine, 50);
+    shot("ui_level_complete_progress.png");
+    Step(engine, 160);  // the offer opens and its bar fills
+    shot("popup_progress_reward.png");
+    if (auto* offer = eng::GameObject::FindObjectOfType<PopUpProgressReward>()) offer->OnClaimPressed();
+    Step(engine, 120);
+    screens->PopScreen();
+    GameplayEvents::SendBeginVomitingEvent();  // the stand-in pieces leave the belly's count
+    GameplayEvents::SendFinishedVomitingEvent();
+    Step(engine, 10);
+    ObjectCustomisationManager* wardrobe = ObjectCustomisationManager::Instance();
+    wardrobe->ItemPurchased(wardrobe->FindItem("party_hat"));
+    if (!screens->PushScreen(ObjectCustomisationScreen::SCREEN_PATH)) return false;
+    Step(engine, 40);
+    shot("ui_wardrobe.png");
+    screens->PopScreen();
+    Step(engine, 10);
+    CosmeticManager::Instance()->UnlockItemWithClientID("tiger", true);
+    wardrobe->ItemPurchased(wardrobe->FindItem("crown"));
+    wardrobe->ItemPurchased(wardrobe->FindItem("ruby_spikes"));
+    wardrobe->ItemPurchased(wardrobe->FindItem("shades"));
+    Step(engine, 120);  // the level-up banner goes
+    closeUp(true);
+    shot("town_skin_tiger.png");
+    return true;
 }
 
 }  // namespace
@@ -140,6 +196,7 @@ int main(int argc, char** argv) {
         screens->PopScreen();
         Step(engine, 5);
     }
+    if (!ProgressionShots(engine, shot)) return 1;
     engine.Shutdown();
     return render->FailedScreenshots() == 0 ? 0 : 1;
 }

@@ -60,6 +60,10 @@ public:
     virtual double WallSeconds() const = 0;
     virtual void SleepSeconds(double seconds) = 0;
 
+    /// The system clipboard and link opening; false where this back end has none.
+    virtual bool SetClipboardText(const std::string& text) { (void)text; return false; }
+    virtual bool OpenURL(const std::string& url) { (void)url; return false; }
+
     void SetCallbacks(PlatformCallbacks callbacks) { m_callbacks = std::move(callbacks); }
 
     /// The back end of this build (SDL2 on the desktop).

@@ -102,6 +102,17 @@ public:
     }
 
     bool IsOpen() const override { return m_window != nullptr; }
+    bool SetClipboardText(const std::string& text) override {
+        return m_window && !m_offscreen && SDL_SetClipboardText(text.c_str()) == 0;
+    }
+    bool OpenURL(const std::string& url) override {
+#if SDL_VERSION_ATLEAST(2, 0, 14)
+        return m_window && !m_offscreen && SDL_OpenURL(url.c_str()) == 0;
+#else
+        (void)url;
+        return false;
+#endif
+    }
 
     void PumpEvents() override {
         if (!m_window) return;

@@ -37,6 +37,24 @@ EM_JS(int, zd_web_take_back_presses, (), {
     Module.zdBackPresses = 0;
     return n;
 });
+// The page's clipboard (asynchronous; a refusal is reported on the console). Module.zdLastClipboard
+// keeps the text for the page's tests.
+EM_JS(int, zd_web_set_clipboard, (const char* text), {
+    var s = UTF8ToString(text);
+    Module.zdLastClipboard = s;
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
+    navigator.clipboard.writeText(s).catch(function (e) { console.warn("the clipboard refused the text: " + e); });
+    return 1;
+});
+// Opens a link (a mail draft) as a tap on it would.
+EM_JS(int, zd_web_open_url, (const char* url), {
+    var a = document.createElement("a");
+    a.href = UTF8ToString(url);
+    a.rel = "noopener";
+    Module.zdLastUrl = a.href;
+    a.click();
+    return 1;
+});
 EM_JS(int, zd_web_document_hidden, (), { return document.hidden ? 1 : 0; });
 // The canvas's top-left corner in the page's client coordinates (CSS pixels).
 EM_JS(void, zd_web_canvas_origin, (double* left, double* top), {
@@ -127,6 +145,8 @@ public:
     }
 
     bool IsOpen() const override { return m_context != 0; }
+    bool SetClipboardText(const std::string& text) override { return zd_web_set_clipboard(text.c_str()) != 0; }
+    bool OpenURL(const std::string& url) override { return zd_web_open_url(url.c_str()) != 0; }
 
     void PumpEvents() override {
         if (!m_context) return;

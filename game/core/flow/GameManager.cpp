@@ -18,8 +18,11 @@
 #include "game/economy/MetaUpgrades.h"
 #include "game/economy/OfflineEarningsPopUp.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopLevels.h"
 #include "game/economy/SimpleBank.h"
 #include "game/presentation/PopUpInfo.h"
+#include "game/progression/Progression.h"
+#include "game/progression/popups/PopUpProgressReward.h"
 
 using ID = GameScreenManager::ScreenID;
 using ZDUserInterface::ScreenManager;
@@ -56,6 +59,13 @@ void ReportFlow() {
             cash = resources->GetResource(GameManager::PLAYER_CASH);
     }
     eng::RunReport::Set("cash", cash);
+    // The town's purchases as saved with it (what a restart resumes).
+    std::string shop = "{";
+    for (int t = 0; t < ShopLevels::UPGRADE_COUNT; ++t) {
+        const auto type = static_cast<ShopUpgradeType>(t);
+        shop += (t ? "," : "") + Quoted(ShopUpgradeTypeName(type)) + ":" + std::to_string(ShopLevels::Purchases(type));
+    }
+    eng::RunReport::SetJson("shop", shop + "}");
     std::string events = "{";
     bool first = true;
     for (const auto& [name, count] : GameplayEvents::SendCounts()) {
@@ -76,6 +86,10 @@ void GameManager::Init() {
         if (GameManager::Exist()) GameManager::Instance()->StageComplete();
     };
     m_menuDue = LevelManager::CurrentLevel() > 0;
+    // What a player keeps between towns (score, experience, skins, the wardrobe), set up before the
+    // start screen starts the first run.
+    Progression::Install();
+    ZDGameplay::PopUpProgressReward::Install();
     GameScreenManager::PushScreen(ID::START_SCREEN, false);
     eng::RunReport::AddProvider(&ReportFlow);
 }
@@ -106,6 +120,7 @@ void GameManager::GameOver() {
 void GameManager::StageComplete() {
     LevelManager* levels = LevelManager::Instance();
     const bool lastStage = levels->IsLastStage();
+    const int level = LevelManager::CurrentLevel();
     if (auto* progress = Progress()) progress->CompleteStage(levels->CurrentLevelSize(), -1, -1);
     if (lastStage) {
         // The town's cash is worth nothing in the next one: what is left becomes the bank's coins.
@@ -116,8 +131,12 @@ void GameManager::StageComplete() {
             resources->OverrideValue(PLAYER_CASH, 0);
         }
         if (m_levelCoins > 0) ZDGameplay::SimpleBank::Instance()->AddMoney(m_levelCoins, "level_complete");
-        Zandro::Save();
         m_menuDue = true;  // the coins can be spent before the next town
+        GameplayEvents::SendLevelEndingEvent();
+        ShopLevels::Forget(level);
+        // The level, the bank's coins, the emptied cash and the run's score and experience go in
+        // one write at the end of the frame.
+        Zandro::SaveMilestone();
         GameScreenManager::ReplaceScreen(ID::LEVEL_COMPLETE, false);
         GameplayEvents::SendLevelCompleteEvent();
     } else {

@@ -12,6 +12,8 @@ public:
 
     void Init() override {}
     /// Loads the scenes of the current stage under its scenario key; `callback` once they exist.
+    /// Saved progress the level list has no place for (a level below 0, a stage past its level's
+    /// list) first falls back to the level's first stage, or level 0, with a warning.
     void LoadCurrentStage(Callback callback);
     /// Unloads the scenario loaded last; does nothing (and never calls back) before any load.
     void UnloadLastStage(Callback callback);
@@ -26,5 +28,6 @@ public:
     static int CurrentStage();
 
 private:
+    void PlayableProgress();
     std::string m_loadedScenarioKey;
 };

@@ -38,6 +38,7 @@ public:
         v.Field("inbetweenScene", inbetweenScene);
         v.Field("finalScene", finalScene);
         v.Field("levels", levels);
+        if (v.Validates() && levels.empty()) v.Problem("levels: the level list is empty, there is nothing to play");
     }
 };
 

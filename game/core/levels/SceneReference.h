@@ -13,7 +13,8 @@ struct SceneReference {
     /// True when a name is given (whether a scene of that name exists is checked at load).
     bool Exists() const { return !m_name.empty(); }
 
-    void ReflectValue(eng::FieldVisitor& v, const char* name) { v.Value(name, m_name); }
+    /// Reads the name; a content check reports a name that no scene has.
+    void ReflectValue(eng::FieldVisitor& v, const char* name);
 };
 
 }  // namespace ZDGameplay

@@ -13,13 +13,13 @@ ProgressManager::ProgressManager()
 void ProgressManager::OverrideStage(int stage) {
     m_currentStage = stage;
     Zandro::SetInt("progress_manager_stage_index", stage);
-    Zandro::Save();
+    Zandro::SaveMilestone();
 }
 
 void ProgressManager::OverrideLevel(int level) {
     m_currentLevel = level;
     Zandro::SetInt("progress_manager_level_index", level);
-    Zandro::Save();
+    Zandro::SaveMilestone();
 }
 
 void ProgressManager::StartStage(int stageNumber) {

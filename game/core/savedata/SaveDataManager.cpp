@@ -1,5 +1,7 @@
 #include "game/core/savedata/SaveDataManager.h"
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 
 #include "engine/base/Log.h"
@@ -39,6 +41,10 @@ void SaveDataManager::Initialise(IDelegate* del) {
     for (size_t i = 0; i < m_buckets.size(); ++i) m_buckets[i]->RemoveAnyOldKeys(*this);
 }
 
+void SaveDataManager::LogLoaded() const {
+    if (m_describer) eng::Log::Info("loaded: " + Describe());
+}
+
 std::string SaveDataManager::CorruptKeyFor(const std::string& storageKey) {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -49,6 +55,23 @@ std::string SaveDataManager::CorruptKeyFor(const std::string& storageKey) {
     std::string key = base;
     for (int n = 2; PreferenceStore::HasKey(key); ++n) key = base + "-" + std::to_string(n);
     return key;
+}
+
+std::string SaveDataManager::KeepRowAside(const std::string& key, const std::string& why) {
+    const std::string aside = CorruptKeyFor(key);
+    // Two different defaults tell each kind of row from the others.
+    const std::string text = PreferenceStore::GetString(key, "a");
+    if (text != "a" || PreferenceStore::GetString(key, "b") == "a") {
+        PreferenceStore::SetString(aside, text);
+    } else {
+        const float f = PreferenceStore::GetFloat(key, 0.5f);
+        if (f != 0.5f || PreferenceStore::GetFloat(key, 1.5f) == 0.5f)
+            PreferenceStore::SetFloat(aside, f);
+        else
+            PreferenceStore::SetInt(aside, PreferenceStore::GetInt(key, 0));
+    }
+    eng::Log::Error("saved value " + key + ": " + why + "; kept as '" + aside + "', starting from the default");
+    return aside;
 }
 
 void SaveDataManager::LoadBucket(BucketBase& bucket) {
@@ -181,10 +204,55 @@ void SaveDataManager::SaveToDisk() {
     }
 }
 
-void SaveDataManager::Save() {
+uint64_t SaveDataManager::StartWrite() {
+    const auto start = std::chrono::steady_clock::now();
     SaveToDisk();
-    PreferenceStore::Save();
+    const bool changed = PreferenceStore::HasUnsavedChanges();
+    const uint64_t ticket = PreferenceStore::SaveInBackground();
+    if (changed) {
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        ++m_writeStats.writes;
+        m_writeStats.mainThreadUs += us;
+        m_writeStats.worstMainThreadUs = std::max(m_writeStats.worstMainThreadUs, us);
+    }
+    if (m_describer && ticket && changed) {
+        m_unconfirmed.push_back(ticket);
+        eng::Log::Info("save #" + std::to_string(ticket) + ": " + Describe());
+    }
     m_saveRequested = false;
+    m_milestoneRequested = false;
+    return ticket;
+}
+
+void SaveDataManager::Save() {
+    StartWrite();
+    PreferenceStore::Flush();
+    ReportWritten();
+}
+
+uint64_t SaveDataManager::SaveInBackground(double now) {
+    const uint64_t ticket = StartWrite();
+    m_savedOnce = true;
+    m_lastSaveTime = now;
+    ReportWritten();
+    return ticket;
+}
+
+bool SaveDataManager::Written(uint64_t ticket) {
+    return PreferenceStore::WrittenTicket() >= ticket;
+}
+
+void SaveDataManager::ReportWritten() {
+    if (m_unconfirmed.empty()) return;
+    const uint64_t written = PreferenceStore::WrittenTicket();
+    size_t kept = 0;
+    for (uint64_t ticket : m_unconfirmed) {
+        if (ticket <= written)
+            eng::Log::Info("saved #" + std::to_string(ticket));
+        else
+            m_unconfirmed[kept++] = ticket;
+    }
+    m_unconfirmed.resize(kept);
 }
 
 void SaveDataManager::RequestSave(double now) {
@@ -193,11 +261,14 @@ void SaveDataManager::RequestSave(double now) {
 }
 
 void SaveDataManager::Tick(double now) {
+    ReportWritten();
+    if (m_milestoneRequested) {
+        SaveInBackground(now);
+        return;
+    }
     if (!m_saveRequested) return;
     if (m_savedOnce && now - m_lastSaveTime < MIN_SAVE_INTERVAL && now >= m_lastSaveTime) return;
-    Save();
-    m_savedOnce = true;
-    m_lastSaveTime = now;
+    SaveInBackground(now);
 }
 
 }  // namespace ZDCore::SaveData

@@ -1,7 +1,8 @@
 #pragma once
 // The persistent store: every saved key belongs to one bucket; values live in memory and reach the
-// preference store only at the save points (pause, quit, an explicit Save).
+// preference store only at the save points (pause, quit, a milestone, a requested save).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,21 +47,48 @@ public:
     void SetDictionary(const std::string& key, const std::string& subKey, const std::map<std::string, V>& value);
     void DeleteKey(const std::string& key, const std::string& subKey);
 
-    /// Writes every changed bucket to the preference store, then flushes it to the device.
+    /// Writes every changed bucket to the preference store and waits until it is on the device
+    /// (pause and quit: the process may end right after).
     void Save();
-    /// A save at a moment a player would hate to lose (a purchase, a new level): written at once
-    /// when the last save is at least MIN_SAVE_INTERVAL seconds before `now`, else by the first
-    /// Tick after that, so that a burst of requests costs one write. Times on any steady clock.
+    /// Packs the changed buckets and hands the write to the preference store's writer thread;
+    /// the main thread does not wait for the device. Returns the write's ticket (see Written).
+    uint64_t SaveInBackground(double now);
+    /// A save of no particular urgency: written at once when the last save is at least
+    /// MIN_SAVE_INTERVAL seconds before `now`, else by the first Tick after that, so that a burst of
+    /// requests costs one write. Times on any steady clock.
     void RequestSave(double now);
-    /// Writes a requested save whose time has come.
+    /// A moment a player must not lose (a haul, a purchase, a completed town): written by the next
+    /// Tick whatever the interval, so that everything the same frame changed goes in one write.
+    void RequestMilestone() { m_milestoneRequested = true; }
+    /// Writes a milestone, or a requested save whose time has come; reports finished writes.
     void Tick(double now);
-    bool HasRequestedSave() const { return m_saveRequested; }
+    bool HasRequestedSave() const { return m_saveRequested || m_milestoneRequested || !m_unconfirmed.empty(); }
+    /// True once the write with this ticket (or a later one) is on the device.
+    static bool Written(uint64_t ticket);
+    /// Describes the saved progress for the log ("save #N: ..." when a write starts, "saved #N"
+    /// when it is on the device, "loaded: ..." after Initialise): what a crash test compares.
+    void SetDescriber(std::function<std::string(const SaveDataManager&)> describer) { m_describer = std::move(describer); }
+    std::string Describe() const { return m_describer ? m_describer(*this) : std::string(); }
+    /// Logs "loaded: ..." (the describer's text of what Initialise read).
+    void LogLoaded() const;
+    /// The writes started and what they cost the main thread (packing and handing over; without
+    /// the saves that then wait for the device, pause and quit).
+    struct WriteStats {
+        int writes = 0;
+        double mainThreadUs = 0.0;
+        double worstMainThreadUs = 0.0;
+    };
+    const WriteStats& Writes() const { return m_writeStats; }
     static constexpr double MIN_SAVE_INTERVAL = 2.0;
     /// The preference-store key an unreadable bucket's text is kept under:
     /// "<storage key>.corrupt-YYYYMMDDTHHMMSS" (UTC), with "-2", "-3"... when taken.
     static std::string CorruptKeyFor(const std::string& storageKey);
+    /// Copies the preference-store row under `key` (of whatever kind) to CorruptKeyFor(key) and
+    /// logs an error saying `why`; the caller then starts from its default. Returns the new key.
+    static std::string KeepRowAside(const std::string& key, const std::string& why);
     /// Writes every changed bucket to the preference store (not flushed).
     void SaveToDisk();
+    /// A background write in flight is finished too.
     void OnApplicationPause(bool pause) {
         if (pause) Save();
     }
@@ -91,9 +119,16 @@ private:
     std::map<std::string, BucketBase*> m_storageKeyBucketDict;
     std::vector<std::unique_ptr<BucketBase>> m_buckets;
     bool m_initialised = false;
+    /// Packs the changed buckets and hands their write to the store's writer; logs it.
+    uint64_t StartWrite();
+    void ReportWritten();
     bool m_saveRequested = false;
+    bool m_milestoneRequested = false;
     bool m_savedOnce = false;
     double m_lastSaveTime = 0.0;
+    std::function<std::string(const SaveDataManager&)> m_describer;
+    std::vector<uint64_t> m_unconfirmed;  // tickets logged as started, not yet as on the device
+    WriteStats m_writeStats;
 };
 
 // ---- templates

@@ -41,7 +41,7 @@ void LevelCompleteScreen::OnRewardOfferPressed() {
             screen->m_rewarded = true;
             ZDGameplay::SimpleBank::Instance()->AddMoney(screen->m_offeredCoins, "level_complete_offer",
                                                          "rewarded_video");
-            Zandro::Save();
+            Zandro::SaveMilestone();
             if (eng::Text* text = screen->m_rewardText.Get()) text->SetText("COINS DOUBLED!");
             if (eng::GameObject* offer = screen->m_rewardOffer.Get())
                 if (auto* button = offer->GetComponent<eng::Button>()) button->SetInteractable(false);

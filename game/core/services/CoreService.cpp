@@ -56,6 +56,10 @@ void CoreService::SaveBucketData() {
     if (m_store) m_store->RequestSave(SteadyNow());
 }
 
+void CoreService::SaveMilestone() {
+    if (m_store) m_store->RequestMilestone();
+}
+
 void CoreService::Tick() {
     if (m_store && m_store->HasRequestedSave()) m_store->Tick(SteadyNow());
 }

@@ -35,6 +35,9 @@ public:
     void DeleteKey(const std::string& key, const std::string& sub) { if (m_store) m_store->DeleteKey(key, sub); }
     /// Saves now, or, within SaveDataManager::MIN_SAVE_INTERVAL of the last save, a little later.
     void SaveBucketData();
+    /// A milestone (a haul, a purchase, a completed town): written at the end of this frame,
+    /// off the main thread, whatever the interval.
+    void SaveMilestone();
     /// Writes a save that SaveBucketData put off once its time has come (the boot component calls
     /// this every frame).
     void Tick();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,50 @@ TEST_F(LifecycleTest, FindsObjectsByTypeAndName) {
     EXPECT_EQ(found.size(), 2u);
     EXPECT_EQ(GameObject::Find("a"), a);
     EXPECT_EQ(GameObject::Find("b"), nullptr);
+}
+
+// Tags are indexed: a tag search sees active live objects of that tag only, follows retagging and
+// destruction (swap-removal keeps the others findable), and is not counted as a search of every
+// object, which the by-type and by-name searches are.
+TEST_F(LifecycleTest, TagSearchesWalkTheTagOnlyAndWideSearchesAreCounted) {
+    zdtest::TestEngine e;
+    std::vector<GameObject*> walls;
+    for (int i = 0; i < 5; ++i) {
+        walls.push_back(GameObject::Create("wall" + std::to_string(i)));
+        walls.back()->SetTag("Wall");
+    }
+    GameObject* skip = GameObject::Create("skip");
+    skip->SetTag("Skip");
+    const uint64_t before = GameObject::WideSearchCount();
+    EXPECT_EQ(GameObject::FindWithTag("Skip"), skip);
+    EXPECT_EQ(GameObject::FindWithTag("Nothing"), nullptr);
+    std::vector<GameObject*> found;
+    GameObject::FindGameObjectsWithTag("Wall", found);
+    EXPECT_EQ(found.size(), 5u);
+    EXPECT_EQ(GameObject::WideSearchCount(), before);
+
+    skip->SetActive(false);
+    EXPECT_EQ(GameObject::FindWithTag("Skip"), nullptr);
+    walls[1]->SetTag("Skip");
+    EXPECT_EQ(GameObject::FindWithTag("Skip"), walls[1]);
+    Object::DestroyImmediate(walls[0]);
+    Object::Destroy(walls[2]);  // pending: no longer found
+    found.clear();
+    GameObject::FindGameObjectsWithTag("Wall", found);
+    std::sort(found.begin(), found.end());
+    std::vector<GameObject*> expected{walls[3], walls[4]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    e.Step();
+    found.clear();
+    GameObject::FindGameObjectsWithTag("Wall", found);
+    EXPECT_EQ(found.size(), 2u);
+    EXPECT_EQ(GameObject::WideSearchCount(), before);
+
+    std::vector<Recorder*> recorders;
+    GameObject::FindObjectsOfType(recorders);
+    GameObject::Find("skip");
+    EXPECT_EQ(GameObject::WideSearchCount(), before + 2);
 }
 
 // A component that deactivates its own object in Awake or OnEnable leaves the object and its

@@ -67,6 +67,7 @@ int CheckOneGeneration() {
 struct KillOutcome {
     bool killed = false;
     bool journalLeft = false;  // the kill interrupted a transaction in progress
+    std::chrono::microseconds saveTime{0};  // with `afterSave`: how long the child's save took
 };
 
 // Forks a child that opens the store, stages the next generation and saves; the parent kills it
@@ -88,7 +89,12 @@ KillOutcome KillDuringSave(const std::string& dir, std::chrono::microseconds del
     close(pipeFds[1]);
     char mark = 0;
     bool ready = read(pipeFds[0], &mark, 1) == 1 && mark == 'r';
-    if (ready && afterSave) ready = read(pipeFds[0], &mark, 1) == 1 && mark == 's';
+    const auto started = std::chrono::steady_clock::now();
+    std::chrono::microseconds saveTime{0};
+    if (ready && afterSave) {
+        ready = read(pipeFds[0], &mark, 1) == 1 && mark == 's';
+        saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    }
     if (ready && !afterSave) std::this_thread::sleep_for(delay);
     kill(pid, SIGKILL);
     int status = 0;
@@ -96,6 +102,7 @@ KillOutcome KillDuringSave(const std::string& dir, std::chrono::microseconds del
     close(pipeFds[0]);
     EXPECT_TRUE(ready) << "the child did not reach its save";
     KillOutcome outcome;
+    outcome.saveTime = saveTime;
     outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     outcome.journalLeft = fs::exists(fs::path(dir) / (std::string(PreferenceStore::FILE_NAME) + "-journal"));
     return outcome;
@@ -106,17 +113,16 @@ TEST(PreferenceStoreCrashTest, KillDuringSaveLeavesThePreviousOrTheNewState) {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     PreferenceStore::Close();
 
-    // Generations 1 and 2 saved normally; the second save's time scales the kill delays.
+    // Generation 1 saved normally, generation 2 by a child that is killed once its save returned:
+    // how long that save took, as a child sees it, scales the kill delays.
     ASSERT_TRUE(PreferenceStore::Open(dir));
     PreferenceStore::DeleteAll();
     StageGeneration(1);
     ASSERT_TRUE(PreferenceStore::Save());
-    StageGeneration(2);
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(PreferenceStore::Save());
-    const auto saveTime =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     PreferenceStore::Close();  // no open connection may cross a fork
+    const KillOutcome calibration = KillDuringSave(dir, std::chrono::microseconds(0), true);
+    ASSERT_TRUE(calibration.killed);
+    const auto saveTime = calibration.saveTime;
 
     int generation = 2;
     int keptPrevious = 0, tookNew = 0, interrupted = 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/render/GpuContext.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderChunks.h"
 #include "engine/render/Renderer.h"
@@ -213,8 +214,11 @@ TEST(RenderChunks, PiecesWithMeshesOfTheirOwnAreMergedPerChunkAndMaterial) {
     fr.Build(*cam);
     ASSERT_EQ(fr.f.resting.size(), 1u);
     ASSERT_EQ(MergedGroups(fr.f), 1u);
-    const ChunkGroup* g = fr.f.resting[0];
+    ChunkGroup* g = fr.f.resting[0];
     EXPECT_EQ(g->DrawInstances().size(), 1u);
+    EXPECT_EQ(g->DrawMesh(), nullptr);  // made only for a draw: a run that draws nothing never builds it
+    RenderChunks::PrepareDraw(*g);
+    ASSERT_NE(g->DrawMesh(), nullptr);
     EXPECT_EQ(g->DrawMesh()->Data().positions.size(), 40u * Primitives::Cube().positions.size());
     EXPECT_NEAR(g->bounds.Max().x, 9.5f, 1e-4f);
 
@@ -243,6 +247,47 @@ TEST(RenderChunks, PiecesWithMeshesOfTheirOwnAreMergedPerChunkAndMaterial) {
     fr.Build(*cam);
     EXPECT_TRUE(fr.f.resting.empty());
     EXPECT_EQ(RenderChunks::RestingCount(), 0u);
+}
+
+// Once uploaded a merged mesh keeps no CPU copy, and its list's buffers go with the list.
+TEST(OffscreenRender, MergedMeshesDropTheirCpuCopyAndFreeTheirBuffers) {
+    zdtest::OffscreenEngine e;
+    ZD_REQUIRE_OFFSCREEN(e);
+    Material m;
+    Camera* cam = zdtest::MakeCamera({5, 5, -20}, {5, 0, 0});
+    (void)cam;
+    e.Step();
+    const int64_t bytesBefore = GpuContext::BufferBytes(), buffersBefore = GpuContext::Buffers();
+    std::vector<GameObject*> pieces;
+    for (int i = 0; i < 40; ++i) pieces.push_back(MakePiece(&m, {float(i % 10), float(i / 10), 0}));
+    e.Step();
+    e.Step();
+    const ChunkGroup* merged = nullptr;
+    for (const ChunkGroup* g : RenderChunks::Groups())
+        if (g->merged) merged = g;
+    ASSERT_NE(merged, nullptr);
+    ASSERT_NE(merged->DrawMesh(), nullptr);
+    EXPECT_EQ(merged->DrawMesh()->CpuBytes(), 0u);
+    EXPECT_GT(merged->DrawMesh()->Gpu().vertexBytes, 0u);
+    EXPECT_GT(GpuContext::BufferBytes(), bytesBefore);
+    EXPECT_GT(GpuContext::Buffers(), buffersBefore);
+    // A piece leaving makes the mesh again from the members, uploaded and dropped again.
+    pieces[0]->GetTransform()->SetPosition({0, 0, 3});
+    e.Step();
+    EXPECT_EQ(merged->DrawMesh()->CpuBytes(), 0u);
+    EXPECT_EQ(merged->owners.size(), 39u);
+    // Destroyed, the pieces take the list and its buffers with them: what it held is counted off.
+    const Mesh::GpuState& gpu = merged->DrawMesh()->Gpu();
+    const int64_t listBytes =
+        int64_t(gpu.vertexBytes + gpu.indexBytes + merged->gpuCapacity * sizeof(InstanceData));
+    const int64_t bytesHeld = GpuContext::BufferBytes(), buffersHeld = GpuContext::Buffers();
+    for (GameObject* p : pieces) Object::DestroyImmediate(p);
+    e.Step();
+    e.Step();
+    // (the moved piece's own mesh goes too)
+    EXPECT_LE(GpuContext::BufferBytes(), bytesHeld - listBytes);
+    EXPECT_LE(GpuContext::Buffers(), buffersHeld - 3);  // vertices, indices, instances
+    EXPECT_TRUE(RenderChunks::Groups().empty());
 }
 
 TEST(OffscreenRender, MergedPiecesDrawWhereThePiecesAre) {

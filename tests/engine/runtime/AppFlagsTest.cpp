@@ -53,6 +53,11 @@ TEST(AppFlags, RefusedFlagsAndValuesPrintTheUsageAndExitTwo) {
         {"--headless --offscreen", "exclude each other"},
         {"--headless --frames 1 --scene NoSuchScene", "unknown scene 'NoSuchScene'"},
         {"--headless --frames 5 --screenshot shot.png --at-frame 1", "--screenshot needs --offscreen or a window"},
+        // Sizes past 32 bits once wrapped to a valid picture (4294967808 is 2^32 + 512).
+        {"--offscreen --frames 1 --window 4294967808x4294967808", "--window"},
+        {"--offscreen --frames 1 --window 540x960x", "--window"},
+        {"--offscreen --frames 1 --window +540x960", "--window"},
+        {"--headless --frames 1 --input-script /", "--input-script: '/' is not a file"},
     };
     const std::string dir = zdtest::MakeTempDir("zdflags");
     ASSERT_FALSE(dir.empty());

@@ -4,7 +4,7 @@
 #include <map>
 #include <tuple>
 
-#include "engine/render/MeshData.h"
+#include "engine/base/MeshData.h"
 
 namespace zdtest {
 

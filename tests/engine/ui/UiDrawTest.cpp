@@ -15,6 +15,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIDemoScene.h"
+#include "engine/ui/UIGLRenderer.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
 #include "tests/engine/ui/UiTestScene.h"
@@ -166,9 +167,11 @@ TEST_F(UiDrawTest, ACanvasIsRebuiltOnlyWhenSomethingInItChanged) {
     const int cx = Screen::Width() / 2, cy = Screen::Height() / 2;
     Capture(3);
     const int64_t layouts = m_ui->LayoutCount(), builds = m_ui->MeshBuildCount();
+    const int64_t uploads = UIGLRenderer::Uploads();
     Image still = Capture(5);
     EXPECT_EQ(m_ui->LayoutCount(), layouts);
     EXPECT_EQ(m_ui->MeshBuildCount(), builds);
+    EXPECT_EQ(UIGLRenderer::Uploads(), uploads);  // at rest the buffers are not sent again
     EXPECT_GT(At(still, cx, cy).r, 200);  // the cached mesh is still drawn
 
     struct Change {
@@ -191,10 +194,11 @@ TEST_F(UiDrawTest, ACanvasIsRebuiltOnlyWhenSomethingInItChanged) {
         img->SetColor(Color(1, 0, 0, 1));
         img->CrossFadeColor(Color(1, 1, 1, 1), 0.0f, true, true);
         Capture(20);  // settles, fades included
-        const int64_t before = m_ui->MeshBuildCount();
+        const int64_t before = m_ui->MeshBuildCount(), uploadsBefore = UIGLRenderer::Uploads();
         c.make();
         Image after = Capture(10);
         EXPECT_GT(m_ui->MeshBuildCount(), before);
+        EXPECT_EQ(UIGLRenderer::Uploads() - uploadsBefore, m_ui->MeshBuildCount() - before);
         EXPECT_EQ(At(after, cx, cy).r > 200 && At(after, cx, cy).g < 60, c.boxStaysRed);
     }
 }

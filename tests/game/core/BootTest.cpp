@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -53,6 +55,31 @@ TEST_F(BootTest, FirstBootSendsPlayerCreatedOnceAndBootsAreCounted) {
     int first = Run(30);
     EXPECT_GT(first, 1) << "settings arrive on a later frame than the request";
     EXPECT_EQ(bootCount, 1);
+    Run(30);
+    EXPECT_EQ(bootCount, 2);
+    EXPECT_EQ(CountLines(dir + "/analytics.jsonl", "\"player_created\""), 1);
+}
+
+// A first boot killed the moment "player_created" is written (before anything else runs): the
+// next boot still knows the player, and announces no second one.
+TEST_F(BootTest, AFirstBootKilledAfterAnnouncingThePlayerAnnouncesItOnce) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        zdtest::TestEngine e(0.02f, true, dir);
+        if (!eng::SceneManager::LoadSceneNow("Boot")) _exit(3);
+        ZDCore::AnalyticsService* analytics = ZDCore::Umbrella::Analytics();
+        if (!analytics) _exit(4);
+        analytics->EventSent += eng::Delegate<const std::string&, const std::string&>(
+            [](const std::string& name, const std::string&) {
+                if (name == "player_created") _exit(9);  // no save, no quit: a kill
+            });
+        e.Step(50);
+        _exit(5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9) << "the first boot did not announce the player";
     Run(30);
     EXPECT_EQ(bootCount, 2);
     EXPECT_EQ(CountLines(dir + "/analytics.jsonl", "\"player_created\""), 1);

@@ -32,6 +32,7 @@
 #include "game/economy/SimpleBank.h"
 #include "game/presentation/PopUpFullScreenFade.h"
 #include "game/player/PlayerManager.h"
+#include "game/progression/Progression.h"
 #include "harness/TestEngine.h"
 
 using ZDUserInterface::Screen;
@@ -54,6 +55,7 @@ protected:
         ZDGameplay::SimpleBank::ResetForTests();
         ZDGameplay::UpgradeManager::ResetForTests();
         MetaUpgrades::ResetForTests();
+        Progression::ResetForTests();
         GameplayEvents::ResetSendCounts();
         store.Initialise(&project);
         ZDCore::Umbrella::Instance().InstallCore(std::make_unique<ZDCore::CoreService>(&store));
@@ -238,7 +240,8 @@ TEST_F(GameFlowTest, TheShopOpensOnTheScreenInPlayAndClosesWithItsButton) {
     order.clear();
     GameplayEvents::SendShopOpenedEvent();
     EXPECT_TRUE(game->ShopOpen());
-    EXPECT_EQ(GameplayEvents::ShopOpenedEvent.Count(), 2u) << "only the live game screen listens (its shop and its shopkeeper's greeting)";
+    EXPECT_EQ(GameplayEvents::ShopOpenedEvent.Count(), 3u)
+        << "only the live game screen listens (its shop, its shopkeeper's greeting and its progress strip)";
     game->m_closeShopButton->Press();
     EXPECT_FALSE(game->ShopOpen());
     EXPECT_EQ(order, std::vector<std::string>{"ShopClosed"});
@@ -357,6 +360,38 @@ TEST_F(GameFlowTest, ALevelCompleteWithNoCashLeftOffersNothing) {
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->OfferedCoins(), 0);
     EXPECT_FALSE(screen->m_rewardOffer->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// Saved progress the level list has no place for plays a town all the same, with a warning that
+// says which: a level below 0 plays level 0, a stage past its level's list that level's first.
+TEST_F(GameFlowTest, SavedProgressOutsideTheLevelListFallsBackToAPlayableTown) {
+    struct Case {
+        int level, stage;
+        int playedLevel, playedStage;
+        const char* town;
+    };
+    const Case cases[] = {{-3, 0, 0, 0, "Town1"}, {1, 5, 1, 0, "Town2"}, {0, -1, 0, 0, "Town1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.stage));
+        Progress().OverrideLevel(c.level);
+        Progress().OverrideStage(c.stage);
+        eng::LogCapture log;
+        ASSERT_TRUE(eng::SceneManager::LoadSceneNow("MainScene"));
+        ASSERT_TRUE(StepUntil([&] { return StageLoaded(c.town); }));
+        EXPECT_TRUE(log.Contains("is not in the level list: playing level " + std::to_string(c.playedLevel)));
+        EXPECT_EQ(log.Count(eng::LogType::Error), 0);
+        EXPECT_EQ(Progress().GetCurrentLevel(), c.playedLevel);
+        EXPECT_EQ(Progress().GetCurrentStage(), c.playedStage);
+        GameManager::ResetForTests();
+        ScreenManager::ResetForTests();
+        LevelManager::ResetForTests();
+        ZDGameplay::LevelOrderManager::ResetForTests();
+        ZDGameplay::SceneHandler::ResetForTests();
+    }
 }
 
 }  // namespace

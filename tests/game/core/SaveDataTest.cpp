@@ -216,6 +216,7 @@ TEST_F(SaveDataTest, RequestedSavesAreThrottledAndNoneIsLost) {
     store.Tick(100.0 + SaveDataManager::MIN_SAVE_INTERVAL);
     EXPECT_FALSE(store.HasRequestedSave());
     EXPECT_FALSE(store.GetBucketByStorageKey("BUCKET_GAMEPLAYSUBMODULE")->NeedsSaveToDisk());
+    eng::PreferenceStore::Flush();  // the write went to the writer thread
     EXPECT_FALSE(eng::PreferenceStore::HasUnsavedChanges());
     // A purchase asks for a save through Zandro::Save; a pause writes a pending one at once.
     Zandro::SetInt("current_xp", 3);
@@ -224,6 +225,35 @@ TEST_F(SaveDataTest, RequestedSavesAreThrottledAndNoneIsLost) {
     store.OnApplicationPause(true);
     EXPECT_FALSE(store.HasRequestedSave());
     EXPECT_FALSE(eng::PreferenceStore::HasUnsavedChanges());
+}
+
+// A haul, a purchase and a new level are milestones: written at the frame's end (off the main
+// thread) however recent the last save, while other saves keep waiting out the interval.
+TEST_F(SaveDataTest, MilestonesAreWrittenAtOnceWhileOtherSavesWaitForTheInterval) {
+    uint64_t written = 0;
+    {
+        SavedGame g(dir);
+        SaveDataManager& store = g.store;
+        store.RequestSave(100.0);  // the first save: the interval starts
+        Zandro::SetInt("current_xp", 5);
+        store.RequestSave(100.2);  // no milestone: put off
+        store.Tick(100.3);
+        EXPECT_TRUE(store.GetBucketByStorageKey("BUCKET_GAMEPLAYSUBMODULE")->NeedsSaveToDisk());
+        Zandro::SetLong("simple_bank_money", 77);
+        Zandro::SaveMilestone();
+        EXPECT_TRUE(store.HasRequestedSave());
+        store.Tick(100.4);  // within the interval, written all the same
+        EXPECT_FALSE(store.GetBucketByStorageKey("BUCKET_GAMEPLAYSUBMODULE")->NeedsSaveToDisk());
+        eng::PreferenceStore::Flush();
+        written = eng::PreferenceStore::WrittenTicket();
+        EXPECT_TRUE(SaveDataManager::Written(written));
+        EXPECT_FALSE(eng::PreferenceStore::HasUnsavedChanges());
+        // A kill now: nothing more runs, not even the quit's save.
+        eng::PreferenceStore::Close();
+    }
+    SavedGame again(dir);
+    EXPECT_EQ(Zandro::GetLong("simple_bank_money", 0), 77);
+    EXPECT_EQ(Zandro::GetInt("current_xp", 0), 5);
 }
 
 TEST_F(SaveDataTest, OldLevelAndStageKeysMoveAndDisappear) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -49,13 +50,18 @@ TEST_F(BlockTest, AReleaseHappensOnceAndTurnsTheBlockIntoRubble) {
 }
 
 TEST_F(BlockTest, AWallHoldsItsBlocksUntilItAllowsThem) {
-    // The wall removes itself at the end of the frame it was created in, so the hold is exercised
-    // within that frame; afterwards its blocks are ordinary blocks.
+    // A wall on an active object: its shape collider goes at the end of the frame, the wall stays
+    // and holds its blocks frame after frame.
     eng::GameObject* wallGo = eng::GameObject::Create("Wall");
+    wallGo->AddComponent<eng::BoxCollider>();
     auto* wall = wallGo->AddComponent<DestructableWall>();
+    eng::Ref<DestructableWall> wallRef = wall;
     wall->m_baseHealth = 50;
     Block* a = MakeBlock({0, 0.5f, 0}, wallGo->GetTransform());
     Block* b = MakeBlock({1, 0.5f, 0}, wallGo->GetTransform());
+    engine.Step(3);
+    ASSERT_TRUE(wallRef) << "the wall stays";
+    EXPECT_EQ(wallGo->GetComponent<eng::BoxCollider>(), nullptr) << "only its shape collider goes";
     EXPECT_FALSE(a->CanBeReleased());
     EXPECT_EQ(wall->BlockCount(), 2);
     a->ReleaseBlock({0, 3, 0});
@@ -73,6 +79,8 @@ TEST_F(BlockTest, AWallHoldsItsBlocksUntilItAllowsThem) {
     EXPECT_EQ(wall->TotalDamage(), 68) << "a wall past its health ignores hits";
     a->ReleaseBlock({0, 3, 0});
     EXPECT_TRUE(a->Released());
+    engine.Step();
+    EXPECT_FALSE(wallRef) << "a wall that let its blocks go removes itself";
 }
 
 TEST_F(BlockTest, AWallTooWeakToCountIgnoresHitsAndAWallThatGoesFreesItsBlocks) {
@@ -83,6 +91,9 @@ TEST_F(BlockTest, AWallTooWeakToCountIgnoresHitsAndAWallThatGoesFreesItsBlocks) 
     wall->ApplyHit(34);
     EXPECT_EQ(wall->TotalDamage(), 0);
     EXPECT_FALSE(a->CanBeReleased());
+    engine.Step();
+    EXPECT_FALSE(a->CanBeReleased()) << "the wall holds on";
+    eng::Object::Destroy(wall);
     engine.Step();  // the wall goes at the end of the frame
     EXPECT_TRUE(a->CanBeReleased()) << "no block is left frozen for good";
 }

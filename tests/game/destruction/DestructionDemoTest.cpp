@@ -2,11 +2,13 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/object/GameObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/slicing/Slicer.h"
 #include "game/destruction/Block.h"
+#include "game/destruction/BlockManager.h"
 #include "game/destruction/Building.h"
 #include "game/destruction/CubeSlicer.h"
 #include "game/destruction/DestructionDemo.h"
@@ -62,7 +64,29 @@ TEST(DestructionDemoTest, TheBodySmashesTheStreetAndTheCountsAgree) {
     EXPECT_GT(f.releases, 500);
     EXPECT_GT(f.cascades, 0) << "loosely held blocks fall in cascades";
     EXPECT_GE(f.buildingsDestroyed, 1);
-    EXPECT_GT(f.destroyedByWater, 0) << "rubble pushed into the canal is lost";
+    // How many pieces the smash itself pushes into the canal is a matter of a few (3 on this
+    // machine, the same with 0 to 8 slicing workers): the canal's rule is checked with a piece of
+    // the street's own rubble dropped into it, so the outcome does not hang on how the blocks fell.
+    const eng::GameObject* canal = eng::GameObject::Find("Canal");
+    ASSERT_NE(canal, nullptr);
+    Block* piece = nullptr;
+    for (eng::Transform* t : BlockManager::Instance()->GetTransform()->Children()) {
+        Block* b = t->GetGameObject()->GetComponent<Block>();
+        if (b && b->Released() && b->GetComponent<eng::Rigidbody>() && !t->GetGameObject()->IsDestroyPending()) {
+            piece = b;
+            break;
+        }
+    }
+    ASSERT_NE(piece, nullptr) << "no rubble lies in the street";
+    std::vector<Block*> carried;
+    piece->GetComponentsInChildren(carried, true);
+    auto* body = piece->GetComponent<eng::Rigidbody>();
+    body->SetVelocity(eng::Vector3::zero());
+    piece->GetTransform()->SetPosition(canal->GetTransform()->Position() + eng::Vector3(0, 3, 0));
+    const int lostBefore = f.destroyedByWater;
+    engine.Step(120);
+    f = driver->Figures();
+    EXPECT_EQ(f.destroyedByWater, lostBefore + static_cast<int>(carried.size())) << "rubble in the canal is lost";
     EXPECT_GT(f.rubbleOnGround, 0);
     EXPECT_EQ(f.releasedOnGroundNotDead, 0) << "released blocks that reach the ground move to \"DeadBrick\"";
     EXPECT_EQ(f.attached + f.released + f.destroyedByWater + f.removedWithBuildings, f.blocks);

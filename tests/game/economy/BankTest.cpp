@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <stdexcept>
 
 #include "game/core/Umbrella.h"
@@ -7,6 +9,8 @@
 #include "game/core/savedata/SaveDataInterface.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/SimpleBank.h"
+#include "engine/base/Log.h"
+#include "engine/object/GameObject.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "harness/TestEngine.h"
 
@@ -64,6 +68,57 @@ TEST_F(BankTest, ResourcesAreSavedStraightIntoThePreferenceStore) {
     EXPECT_FALSE(r->Purchase("PLAYER_CASH", 1));
     r->OverrideValue("PLAYER_CASH", 3000000000LL);
     EXPECT_EQ(eng::PreferenceStore::GetString("Resource_PLAYER_CASH", ""), "3000000000");
+}
+
+// Cash near the end of the range plus a haul stays at the end: a wrapped sum would be saved as a
+// huge debt.
+TEST_F(BankTest, CashAtTheEndOfTheRangeSaturatesInsteadOfWrapping) {
+    const int64_t max = std::numeric_limits<int64_t>::max();
+    eng::PreferenceStore::SetString("Resource_PLAYER_CASH", std::to_string(max - 2));
+    ResourcesManager* r = ResourcesManager::Instance();
+    r->RegisterResource("PLAYER_CASH");
+    r->Add("PLAYER_CASH", 40);
+    EXPECT_EQ(r->GetResource("PLAYER_CASH"), max);
+    EXPECT_EQ(eng::PreferenceStore::GetString("Resource_PLAYER_CASH", ""), std::to_string(max));
+    r->OverrideValue("PLAYER_CASH", std::numeric_limits<int64_t>::min() + 1);
+    r->Add("PLAYER_CASH", -5);
+    EXPECT_EQ(r->GetResource("PLAYER_CASH"), std::numeric_limits<int64_t>::min());
+}
+
+// A cash row the game cannot read is kept aside and logged, as a damaged bucket is, and the cash
+// starts from 0; the next save does not overwrite what was there.
+TEST_F(BankTest, AnUnreadableCashRowIsKeptAsideAndLogged) {
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        std::string kept;  // the aside row, read back as text or number
+    };
+    const Case cases[] = {
+        {"an integer row", [] { eng::PreferenceStore::SetInt("Resource_PLAYER_CASH", 42); }, "42"},
+        {"letters", [] { eng::PreferenceStore::SetString("Resource_PLAYER_CASH", "abc"); }, "abc"},
+        {"20 digits", [] { eng::PreferenceStore::SetString("Resource_PLAYER_CASH", "12345678901234567890"); },
+         "12345678901234567890"},
+        {"a trailing space", [] { eng::PreferenceStore::SetString("Resource_PLAYER_CASH", "12 "); }, "12 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (ResourcesManager::Exist()) eng::Object::DestroyImmediate(ResourcesManager::Instance()->GetGameObject());
+        ResourcesManager::ResetForTests();
+        for (const std::string& key : eng::PreferenceStore::Keys()) eng::PreferenceStore::DeleteKey(key);
+        c.store();
+        eng::LogCapture log;
+        ResourcesManager::Instance()->RegisterResource("PLAYER_CASH");
+        EXPECT_EQ(ResourcesManager::Instance()->GetResource("PLAYER_CASH"), 0);
+        EXPECT_EQ(log.Count(eng::LogType::Error), 1);
+        std::string aside;
+        for (const std::string& key : eng::PreferenceStore::Keys())
+            if (key.rfind("Resource_PLAYER_CASH.corrupt-", 0) == 0) aside = key;
+        ASSERT_FALSE(aside.empty());
+        const std::string kept = eng::PreferenceStore::GetString(aside, std::to_string(eng::PreferenceStore::GetInt(aside, -1)));
+        EXPECT_EQ(kept, c.kept);
+        ResourcesManager::Instance()->Add("PLAYER_CASH", 3);
+        EXPECT_EQ(eng::PreferenceStore::GetString(aside, std::to_string(eng::PreferenceStore::GetInt(aside, -1))), c.kept);
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/economy/ConfigParams.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopState.h"
+#include "game/economy/ShopLevels.h"
 #include "game/economy/ShopUpgradeComponent.h"
 #include "game/economy/Shopkeeper.h"
 #include "game/presentation/AnimatorHelper.h"
@@ -114,6 +115,35 @@ TEST_F(ShopTest, EachRowStartsAtItsConfiguredLevelAndBuysToTheEnd) {
         EXPECT_EQ(CostText(row)->GetText(), "15000") << name << " a maxed row shows the list's last entry";
         EXPECT_FALSE(row->m_buyButton->Interactable()) << name;
     }
+}
+
+// A restarted town: a row made again stands where the town's purchases left it (the same level and
+// cost), a row bought to its cap stays shut, and another town's purchases are not this town's.
+TEST_F(ShopTest, ARowMadeAgainResumesTheTownsPurchases) {
+    SetCash(1000000);
+    ShopUpgradeComponent* first = MakeRow(ShopUpgradeType::SPEED);
+    for (int i = 0; i < 3; ++i) first->m_buyButton->Press();
+    const int level = first->Level();
+    const std::string cost = CostText(first)->GetText();
+    eng::Object::DestroyImmediate(first->GetGameObject());
+    ShopLevels::Record(1, ShopUpgradeType::MASS, 8);  // the next town's
+
+    ShopUpgradeComponent* again = MakeRow(ShopUpgradeType::SPEED);
+    EXPECT_EQ(again->Level(), level);
+    EXPECT_EQ(again->Purchases(), 3);
+    EXPECT_EQ(CostText(again)->GetText(), cost);
+    ShopUpgradeComponent* mass = MakeRow(ShopUpgradeType::MASS);
+    EXPECT_EQ(mass->Level(), 2) << "level 1's purchases are not level 0's";
+
+    ShopLevels::Record(0, ShopUpgradeType::SPIKES, 5);
+    ShopUpgradeComponent* spikes = MakeRow(ShopUpgradeType::SPIKES);
+    EXPECT_EQ(spikes->Level(), 10);
+    EXPECT_FALSE(spikes->m_buyButton->Interactable());
+    const int64_t before = Cash();
+    spikes->OnBuyClicked();
+    EXPECT_EQ(Cash(), before) << "a resumed row at its cap charges nothing";
+    EXPECT_EQ(purchased[ShopUpgradeType::SPIKES], 0);
+    EXPECT_EQ(ShopLevels::MaxedCount(), 1);
 }
 
 TEST_F(ShopTest, ExactCashBuysToZeroAndTheCostTurnsRed) {

@@ -172,6 +172,19 @@ TEST_F(WidgetsTest, TheMusicToggleFollowsTheMusicSettingAndSwitchesSoundWithIt) 
     EXPECT_FALSE(audio.sfx) << "a music-only toggle leaves the effects alone";
 }
 
+// A haptic toggle placed outside its group, on a device with no haptics service: the pop-up opens
+// and shows the toggle off.
+TEST_F(WidgetsTest, AHapticToggleOutsideItsGroupWithoutHapticsShowsOff) {
+    ZDCore::Umbrella::Instance().InstallHaptics(nullptr);
+    Ref<PopUpSettings> popup = PopUpBase::ShowPopup<PopUpSettings>(PopUpSettings::POPUP_PATH);
+    ASSERT_TRUE(popup);
+    popup->m_hapticToggle->GetTransform()->SetParent(popup->GetTransform(), false);
+    engine.Step(2);
+    EXPECT_FALSE(popup->m_hapticToggleGroup->ActiveSelf());
+    EXPECT_EQ(popup->m_hapticToggle->GetCurrentAnim(), "Off");
+    ZDCore::Umbrella::Instance().InstallHaptics(&haptics);
+}
+
 TEST_F(WidgetsTest, WithoutInternetTheNoAdsAndMailButtonsShowTheInformationPopUp) {
     int shown = 0;
     Zandro::s_popUpInfoHandler = [&](const std::function<void()>&, const std::string&) { ++shown; };

@@ -22,6 +22,7 @@
 #include "game/core/Umbrella.h"
 #include "game/core/savedata/SaveDataInterface.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/progression/Progression.h"
 #include "harness/TestEngine.h"
 
 namespace {
@@ -71,6 +72,7 @@ TEST(ScreenLayoutTest, ButtonsAndTextsOfEveryScreenStayInsideTheSafeArea) {
         ZDCore::Umbrella::Instance().InstallCore(std::make_unique<ZDCore::CoreService>(&store));
         ZDCore::Umbrella::Instance().InstallGameCore(std::make_unique<ZDCore::GameCoreService>());
         ZDGameplay::ResourcesManager::ResetForTests();
+        Progression::ResetForTests();
         ZDGameplay::ResourcesManager::Instance()->RegisterResource("PLAYER_CASH");
         eng::Screen::Set(phone.width, phone.height, 160);
         // The main scene's root canvas.

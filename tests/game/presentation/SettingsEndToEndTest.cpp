@@ -28,6 +28,7 @@
 #include "game/presentation/FrameTaskHelper.h"
 #include "game/presentation/PopUpBase.h"
 #include "game/presentation/PopUpSettings.h"
+#include "game/progression/Progression.h"
 #include "harness/TestEngine.h"
 
 namespace {
@@ -58,6 +59,7 @@ protected:
         ZDGameplay::SimpleBank::ResetForTests();
         PlayerManager::ResetForTests();
         FrameTaskHelper::ResetForTests();
+        Progression::ResetForTests();
     }
     void TearDown() override {
         std::error_code ec;

@@ -1,5 +1,6 @@
 #pragma once
-// CPU-side vertex data of a mesh: what the renderer uploads, the slicer cuts and colliders are built from.
+// CPU-side vertex data of a mesh: what the renderer uploads, the slicer cuts and colliders are built
+// from. A plain value on the maths types, so physics and slicing use it without the renderer.
 #include <cstdint>
 #include <string>
 #include <vector>
