@@ -16,6 +16,7 @@
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
 #include "game/economy/MetaUpgrades.h"
+#include "game/economy/ShopState.h"
 #include "game/economy/OfflineEarningsPopUp.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopLevels.h"
@@ -102,6 +103,8 @@ void GameManager::Start() {
     if (!resources->IsRegistered(PLAYER_CASH)) resources->RegisterResource(PLAYER_CASH);
     // The meta-upgrades once the canvas can show the offline-earnings pop-up.
     if (MetaUpgrades* meta = MetaUpgrades::Instance()) meta->Configure();
+    // The shop's state before play, so that no one looks for it in a town.
+    ShopState::Instance();
 }
 
 void GameManager::StartGame() {
