@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +34,7 @@
 #include "game/debug/AutoplayBot.h"
 #include "game/debug/DebugTooling.h"
 #include "game/debug/RunStats.h"
+#include "game/presentation/TimeUtils.h"
 
 namespace zdapp {
 namespace {
@@ -54,6 +57,8 @@ void DefineFlags() {
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
     CommandLine::Define("input-script", true, "replay the pointer input of FILE (see README)", "FILE");
     CommandLine::Define("autoplay", false, "a bot plays the game through the touch controls");
+    CommandLine::Define("clock-offset", true,
+                        "read the device clock S seconds later (also ZD_CLOCK_OFFSET); a negative S sets it back", "S");
     CommandLine::Define("debug-menu", false, "developer tooling: frame-rate overlay, debug menu (top-left button), log console");
     CommandLine::Define("content", true, "load resources and scenes from DIR (default: the source tree's content/)", "DIR");
     eng::RenderSystem::DefineFlags();
@@ -149,6 +154,19 @@ bool GameRun::Start(int argc, char** argv) {
         if (CommandLine::Has("scene"))
             return Stop(Usage(argv[0], "--level and --scene exclude each other (--level starts the game in a town)"));
         ZDGameCore::Progress::ProgressManager::StartAtLevel(static_cast<int>(level - 1));
+    }
+    {
+        // The flag wins over the environment; either moves the epoch clock the game reads.
+        std::optional<std::string> offset = CommandLine::Get("clock-offset");
+        const char* fromEnv = std::getenv("ZD_CLOCK_OFFSET");
+        if (!offset && fromEnv && *fromEnv) offset = std::string(fromEnv);
+        if (offset) {
+            long long seconds = 0;
+            constexpr long long LIMIT = 100LL * 365 * 24 * 3600;  // a century either way
+            if (!CommandLine::ToInt(*offset, seconds) || seconds < -LIMIT || seconds > LIMIT)
+                return Stop(Usage(argv[0], "--clock-offset (or ZD_CLOCK_OFFSET) needs whole seconds within a century"));
+            TimeUtils::SetClockOffsetSeconds(seconds);
+        }
     }
     // Headless runs without a given frame time step at 60 frames per second of game time.
     // Offscreen runs too: their frames are as fast as the software GL allows, and screenshots at a

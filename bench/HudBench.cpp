@@ -17,6 +17,7 @@
 #include "game/core/screens/ScreenManager.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/PlayerMovementBase.h"
 #include "game/core/screens/GameScreen.h"
 #include "game/progression/Experience.h"
 #include "game/progression/ScoreManager.h"
@@ -69,7 +70,9 @@ struct Town {
             shop->SetTag("Factory");
             shop->GetTransform()->SetPosition({300, 0, 300});
         }
-        PlayerManager::Instance()->SetPlayerTransform(eng::GameObject::Create("Creature")->GetTransform());
+        eng::GameObject* creature = eng::GameObject::Create("Creature");
+        creature->AddComponent<PlayerMovementBase>();  // counts the pieces it carries
+        PlayerManager::Instance()->SetPlayerTransform(creature->GetTransform());
         if (hud) {
             eng::GameObject* canvas = eng::GameObject::Create("Canvas");
             canvas->AddComponent<eng::RectTransform>();

@@ -12,7 +12,6 @@
 #include "game/core/progress/SavedProgress.h"
 #include "game/core/savedata/SaveDataInterface.h"
 #include "game/core/services/ServiceStarter.h"
-#include "game/presentation/haptics/HapticsManager.h"
 
 namespace ZDCore {
 
@@ -60,7 +59,10 @@ void Bootstrap::InitialiseServices() {
     }
     eng::GameObject* hapticsObject = eng::GameObject::Create("Haptics");
     eng::Object::DontDestroyOnLoad(hapticsObject);
-    hapticsObject->AddComponent<ZDHaptics::Haptics::HapticsManager>()->Initialise();
+    // By its registered name: the boot stands below the sound and haptics it starts.
+    eng::Component* haptics = eng::TypeRegistry::AddComponent(*hapticsObject, HAPTICS_TYPE);
+    if (auto* starter = dynamic_cast<ServiceStarter*>(haptics)) starter->StartService();
+    else eng::Log::Error(std::string("Bootstrap: no haptics service '") + HAPTICS_TYPE + "' to start");
     Umbrella::Log()->Log(Systems::LOADING, "services ready");
     // 7. the start-order list
     for (auto& r : m_startOrder)

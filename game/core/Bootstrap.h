@@ -23,6 +23,8 @@ class SplashScreen;
 class Bootstrap : public BaseBehaviour {
 public:
     static constexpr float SPLASH_LOAD_VALUE = 0.9f;
+    /// The registered type of the haptics service the boot starts.
+    static constexpr const char* HAPTICS_TYPE = "HapticsManager";
     static Bootstrap* Instance() { return s_instance.Get(); }
     /// Sent once the main scene has replaced the boot scene, or at the boot's first frame when
     /// there is no splash panel.

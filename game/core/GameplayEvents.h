@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/base/Event.h"
-#include "game/economy/ShopUpgradeType.h"
+#include "game/core/HubTypes.h"
 
 class GameplayEvents {
 public:

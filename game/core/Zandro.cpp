@@ -111,18 +111,15 @@ void Zandro::ShowPopUpInfo(const std::function<void()>& closedCallback, const st
     else if (closedCallback) closedCallback();
 }
 
-void Zandro::PlaySFX(const ZDAudio::AudioClipReference& clip, float delay, bool force, bool looping,
-                     std::function<void()> cb, int channel, float pitch) {
-    if (auto* a = Umbrella::Audio()) a->PlayClip(clip.audioClip, clip.volume, channel, delay, force, looping, std::move(cb), pitch);
+void Zandro::PlayClipSFX(const std::string& path, float clipVolume, float delay, bool force, bool looping,
+                         std::function<void()> cb, int channel, float pitch) {
+    if (auto* a = Umbrella::Audio()) a->PlayClip(path, clipVolume, channel, delay, force, looping, std::move(cb), pitch);
 }
 
-void Zandro::PlayOneShotSFX(const ZDAudio::AudioClipReference& clip, float volume, int channel, float pitch) {
-    if (auto* a = Umbrella::Audio()) a->PlayOneShotClip(clip.audioClip, clip.volume, volume, channel, pitch);
+void Zandro::PlayOneShotClipSFX(const std::string& path, float clipVolume, float volume, int channel, float pitch) {
+    if (auto* a = Umbrella::Audio()) a->PlayOneShotClip(path, clipVolume, volume, channel, pitch);
 }
 
-void Zandro::PlayRandomOneShotSFX(const std::vector<ZDAudio::AudioClipReference>& clips, float volume, int channel,
-                                  float pitch) {
-    if (clips.empty()) return;
-    int i = eng::Random::Range(0, static_cast<int>(clips.size()));
-    PlayOneShotSFX(clips[static_cast<size_t>(i)], volume, channel, pitch);
+size_t Zandro::RandomIndex(size_t count) {
+    return static_cast<size_t>(eng::Random::Range(0, static_cast<int>(count)));
 }

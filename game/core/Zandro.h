@@ -5,12 +5,19 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "game/core/Umbrella.h"
-#include "game/presentation/audio/AudioClipReference.h"
 
 class Zandro {
+    template <typename Clip>
+    using ClipReference = std::enable_if_t<!std::is_convertible_v<const Clip&, std::string> &&
+                                           std::is_same_v<decltype(std::declval<const Clip&>().audioClip), std::string>>;
+    /// Uniform in [0, count).
+    static size_t RandomIndex(size_t count);
+
 public:
     static int GetInt(const std::string& bucketKey, int defaultValue, const std::string& subKey = "");
     static void SetInt(const std::string& bucketKey, int value, const std::string& subKey = "");
@@ -59,13 +66,27 @@ public:
                         std::function<void()> callback = nullptr, int channel = 2, float pitch = 1.0f);
     static void PlayMusic(const std::string& clipRef, float delay = 0.0f, bool force = false, bool looping = true,
                           std::function<void()> callback = nullptr, int channel = 1, float pitch = 1.0f);
-    static void PlaySFX(const ZDAudio::AudioClipReference& clip, float delay = 0.0f, bool force = false,
-                        bool looping = false, std::function<void()> callback = nullptr, int channel = 2,
-                        float pitch = 1.0f);
-    static void PlayOneShotSFX(const ZDAudio::AudioClipReference& clip, float volume = 1.0f, int channel = -1,
-                               float pitch = 1.0f);
-    static void PlayRandomOneShotSFX(const std::vector<ZDAudio::AudioClipReference>& clips, float volume = 1.0f,
-                                     int channel = -1, float pitch = 1.0f);
+    /// A clip reference (ZDAudio::AudioClipReference: a path and the volume it plays at). Any type
+    /// with `audioClip` and `volume` serves, so the facade needs nothing of the sound layer above it.
+    template <typename Clip, typename = ClipReference<Clip>>
+    static void PlaySFX(const Clip& clip, float delay = 0.0f, bool force = false, bool looping = false,
+                        std::function<void()> callback = nullptr, int channel = 2, float pitch = 1.0f) {
+        PlayClipSFX(clip.audioClip, clip.volume, delay, force, looping, std::move(callback), channel, pitch);
+    }
+    template <typename Clip, typename = ClipReference<Clip>>
+    static void PlayOneShotSFX(const Clip& clip, float volume = 1.0f, int channel = -1, float pitch = 1.0f) {
+        PlayOneShotClipSFX(clip.audioClip, clip.volume, volume, channel, pitch);
+    }
+    template <typename Clip, typename = ClipReference<Clip>>
+    static void PlayRandomOneShotSFX(const std::vector<Clip>& clips, float volume = 1.0f, int channel = -1,
+                                     float pitch = 1.0f) {
+        if (clips.empty()) return;
+        PlayOneShotSFX(clips[RandomIndex(clips.size())], volume, channel, pitch);
+    }
+    /// The clip at `path` at its own volume `clipVolume`.
+    static void PlayClipSFX(const std::string& path, float clipVolume, float delay, bool force, bool looping,
+                            std::function<void()> callback, int channel, float pitch);
+    static void PlayOneShotClipSFX(const std::string& path, float clipVolume, float volume, int channel, float pitch);
     static void StopSFX(int channel);
     static void PlayOneShotSFX(const std::string& clip, float volume = 1.0f, int channel = -1, float pitch = 1.0f);
     /// One clip picked uniformly at random, as a one-shot.

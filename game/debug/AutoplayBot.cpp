@@ -35,6 +35,7 @@
 #include "game/destruction/CubeSlicer.h"
 #include "game/destruction/Rubble.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopState.h"
 #include "game/economy/ShopUpgradeComponent.h"
 #include "game/player/PlayerMovementBase.h"
 #include "engine/physics/PhysicsLayers.h"
@@ -62,20 +63,11 @@ int64_t Cash() {
 
 bool Maxed(float progress) { return progress >= ShopUpgradeComponent::MAX_UPGRADE_AMOUNT - 1e-4f; }
 
-/// The cheapest next purchase over the rows that are not at their cap; false when all are.
+/// The cheapest next purchase over the town's shop rows that are not at their cap; false when all
+/// are (or the town has no shop).
 bool CheapestUpgrade(const std::vector<eng::Ref<ShopUpgradeComponent>>& rows, int64_t& cheapest) {
-    bool any = false;
-    cheapest = std::numeric_limits<int64_t>::max();
-    for (const eng::Ref<ShopUpgradeComponent>& ref : rows) {
-        const ShopUpgradeComponent* row = ref.Get();
-        if (!row) continue;
-        int64_t cost = 0;
-        float progress = 0.0f;
-        if (!row->NextPrice(cost, progress) || Maxed(progress)) continue;
-        any = true;
-        cheapest = std::min(cheapest, cost);
-    }
-    return any;
+    const ShopState* state = rows.empty() ? nullptr : ShopState::Instance();
+    return state && state->Cheapest(cheapest);
 }
 
 eng::Vector2 ScreenCentre(const eng::Button* button) {
@@ -96,14 +88,12 @@ AutoplayBot* AutoplayBot::Install() {
 }
 
 void AutoplayBot::Start() {
-    GameplayEvents::BlockReleasedEvent += eng::Bind(this, &AutoplayBot::OnBlockReleased);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::BlockReleasedEvent, eng::Bind(this, &AutoplayBot::OnBlockReleased));
 }
 
 void AutoplayBot::OnDestroy() {
     LiftFinger();
-    if (m_subscribed) GameplayEvents::BlockReleasedEvent -= eng::Bind(this, &AutoplayBot::OnBlockReleased);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 bool AutoplayBot::Ignored(eng::Vector3 p) const {
@@ -189,6 +179,8 @@ void AutoplayBot::Play() {
         int64_t cheapest = 0;
         m_screenTimer = CheapestUpgrade(m_rows, cheapest) ? WORLD_REFRESH : THINK_INTERVAL;
         m_nextButton = VisibleButtonNamed("NextLevelButton");
+        // Between towns the start screen waits with its menu: play on.
+        if (!m_nextButton) m_nextButton = VisibleButtonNamed("PlayButton");
     }
     eng::Button* next = m_nextButton.Get();
     if (Tappable(next)) {
@@ -349,7 +341,7 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
         return std::none_of(refs.begin(), refs.end(), [](const auto& r) { return static_cast<bool>(r); });
     };
     const bool incomplete = none(m_rows) || none(m_buildings) || !m_skip.found || !m_shop.found;
-    if (m_worldOf != player || (incomplete && m_worldTimer <= 0.0f)) {
+    if (m_worldOf.Get() != player || (incomplete && m_worldTimer <= 0.0f)) {
         m_worldTimer = WORLD_REFRESH;
         m_worldOf = player;
         RefreshWorld();

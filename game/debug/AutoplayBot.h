@@ -13,6 +13,7 @@
 #include "engine/base/Vector3.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Button;
@@ -156,7 +157,7 @@ private:
     std::vector<eng::Ref<Building>> m_buildings;
     Zone m_skip, m_shop;
     float m_worldTimer = 0.0f;
-    const PlayerMovementBase* m_worldOf = nullptr;
+    eng::Ref<PlayerMovementBase> m_worldOf;  ///< the creature the world was looked up for
     bool Ignored(eng::Vector3 p) const;
     void OnBlockReleased() { ++m_releases; }
 
@@ -169,7 +170,7 @@ private:
     int64_t m_lastProgress = -1;
     float m_sinceProgress = 0.0f;
     float m_backOffTimer = 0.0f;
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
     bool m_detouring = false;
     float m_detourSign = 1.0f;
     float m_bestDistance = 0.0f;

@@ -956,7 +956,6 @@ bool ProjectDebugPage::MaxUpgrade(int upgradeType) {
     for (ShopUpgradeComponent* r : rows)
         if (static_cast<int>(r->m_upgradeType) == upgradeType && !r->GetGameObject()->IsDestroyPending()) row = r;
     if (!row || !ZDGameplay::ResourcesManager::Exist()) return false;
-    if (row->m_costs.empty()) row->GetParamsValues();
     for (int guard = 0; guard < 50 && row->Progress() < ShopUpgradeComponent::MAX_UPGRADE_AMOUNT - 1e-4f; ++guard) {
         GiveCash(std::max<int64_t>(row->CurrentCost(), 0));
         const float before = row->Progress();

@@ -16,7 +16,6 @@
 #include "game/core/GameplayEvents.h"
 #include "game/core/Zandro.h"
 #include "game/destruction/BlockManager.h"
-#include "game/destruction/DestructableWall.h"
 #include "game/destruction/ImpactPool.h"
 #include "game/destruction/Rubble.h"
 #include "game/presentation/FrameTaskHelper.h"
@@ -69,7 +68,7 @@ void Block::ResetForTests() {
 
 void Block::Awake() {
     m_rigidbody = GetComponent<eng::Rigidbody>();
-    DestructableWall* wall = GetGameObject()->GetComponentInParent<DestructableWall>(true);
+    BlockHolder* wall = GetGameObject()->GetComponentInParent<BlockHolder>(true);
     if (wall) {
         m_canBeReleased = false;
         m_hasParentWall = true;
@@ -83,10 +82,10 @@ void Block::Awake() {
 void Block::OnDestroy() { Unregister(); }
 
 void Block::Unregister() {
-    if (DestructableWall* wall = m_parentWall.Get()) wall->UnregisterBlock(this);
+    if (BlockHolder* wall = m_parentWall.Get()) wall->UnregisterBlock(this);
 }
 
-DestructableWall* Block::ParentWall() const { return m_parentWall.Get(); }
+BlockHolder* Block::ParentWall() const { return m_parentWall.Get(); }
 eng::Rigidbody* Block::Body() const { return m_rigidbody.Get(); }
 
 eng::Collider* Block::GetCollider() {

@@ -7,13 +7,23 @@
 #include "engine/base/Vector3.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
+#include "game/util/InterfaceRef.h"
 
 namespace eng {
 class Collider;
 class Rigidbody;
 class Transform;
 }  // namespace eng
-class DestructableWall;
+class Block;
+
+/// What holds the blocks under it until it lets them go (a destructible wall): each block registers
+/// with the nearest holder above it when it wakes and leaves it when destroyed.
+class BlockHolder {
+public:
+    virtual ~BlockHolder() = default;
+    virtual void RegisterBlock(Block* block) = 0;
+    virtual void UnregisterBlock(Block* block) = 0;
+};
 
 /// What the blocks did since start, for reports and tests.
 struct BlockStats {
@@ -51,7 +61,8 @@ public:
     bool Released() const { return m_released; }
     bool CanBeReleased() const { return m_canBeReleased; }
     bool IsGlued() const { return static_cast<bool>(parent); }
-    DestructableWall* ParentWall() const;
+    /// The wall holding this block, or null.
+    BlockHolder* ParentWall() const;
     eng::Rigidbody* Body() const;
     eng::Collider* GetCollider();
 
@@ -87,7 +98,7 @@ private:
     bool m_canBeReleased = true;
     bool m_hasParentWall = false;
     bool m_released = false;
-    eng::Ref<DestructableWall> m_parentWall;
+    ZDGameplay::InterfaceRef<BlockHolder> m_parentWall;
     bool m_inCascade = false;
 
     static inline Stats s_stats;

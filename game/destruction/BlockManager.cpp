@@ -22,13 +22,11 @@ void BlockManager::GameplayEventsOnBuildingDestroyed(Building*) {
 }
 
 void BlockManager::Start() {
-    GameplayEvents::LevelGeneratedEvent += eng::Bind(this, &BlockManager::ClearRubble);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::LevelGeneratedEvent, eng::Bind(this, &BlockManager::ClearRubble));
 }
 
 void BlockManager::OnDestroy() {
-    if (m_subscribed) GameplayEvents::LevelGeneratedEvent -= eng::Bind(this, &BlockManager::ClearRubble);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 void BlockManager::ClearRubble() {

@@ -2,6 +2,7 @@
 // The parent of every released block; holds the smoke template that rubble spawns.
 #include "engine/content/AssetRef.h"
 #include "game/core/SceneSingleton.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class ParticleSystem;
@@ -30,5 +31,5 @@ public:
     eng::Ref<eng::ParticleSystem> m_smokeSystemRef;  ///< set from code; wins over the content path
 
 private:
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
 };

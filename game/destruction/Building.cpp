@@ -12,8 +12,8 @@
 #include "game/destruction/DestructableWall.h"
 
 void Building::Awake() {
-    GameplayEvents::CheckBuildingBlockCount += GameplayEvents::BasicDelegate(this, &Building::GameplayEventsOnCheckBuildingBlockCount);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::CheckBuildingBlockCount,
+                        GameplayEvents::BasicDelegate(this, &Building::GameplayEventsOnCheckBuildingBlockCount));
     m_inited = true;
     std::vector<CubeSlicer*> found;
     GetComponentsInChildren(found);
@@ -36,9 +36,7 @@ void Building::OnDestroy() {
 }
 
 void Building::Unsubscribe() {
-    if (!m_subscribed) return;
-    GameplayEvents::CheckBuildingBlockCount -= GameplayEvents::BasicDelegate(this, &Building::GameplayEventsOnCheckBuildingBlockCount);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 void Building::AddCubeSlicer(CubeSlicer* cubeSlicer) {

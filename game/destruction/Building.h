@@ -12,15 +12,16 @@
 #include "engine/object/Ref.h"
 #include "engine/object/FrameTask.h"
 #include "game/core/BaseBehaviour.h"
+#include "game/destruction/CubeSlicer.h"
+#include "game/util/Subscriptions.h"
 #include "game/util/Registered.h"
 
 namespace eng {
 class Collider;
 class Material;
 }  // namespace eng
-class CubeSlicer;
 
-class Building : public ZDCore::BaseBehaviour, public ZDCore::Utils::Registered<Building> {
+class Building : public ZDCore::BaseBehaviour, public CubeHolder, public ZDCore::Utils::Registered<Building> {
 public:
     enum class BuildingSizes { SMALL = 0, MEDIUM = 1, LARGE = 2 };
     /// A building fell (its count reached its tolerance); raised once per building.
@@ -35,8 +36,8 @@ public:
     const std::vector<eng::Ref<CubeSlicer>>& cubeSlicers() const { return m_cubeSlicers; }
 
     /// Registers a wall cube; a cube with a wall gets this building's material for its kind.
-    void AddCubeSlicer(CubeSlicer* cubeSlicer);
-    void RemoveCubeSlicer(CubeSlicer* cubeSlicer);
+    void AddCubeSlicer(CubeSlicer* cubeSlicer) override;
+    void RemoveCubeSlicer(CubeSlicer* cubeSlicer) override;
     /// Blocks still attached: the direct children of every registered cube. Raises the starting
     /// count when this one is higher; marks damage when it is lower.
     int GetNumberOfBlocks();
@@ -92,7 +93,7 @@ private:
     int m_minBlocks = 0;
     bool m_inited = false;
     bool m_takenDamage = false;
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
     int m_countsMade = 0;
 };
 

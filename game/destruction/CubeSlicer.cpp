@@ -9,8 +9,6 @@
 #include "engine/base/Time.h"
 #include "engine/slicing/Slicer.h"
 #include "game/destruction/Block.h"
-#include "game/destruction/Building.h"
-#include "game/destruction/SliceableManager.h"
 
 namespace {
 
@@ -20,14 +18,13 @@ float Length(const CubeSlicer::Counts& c) {
 
 }  // namespace
 
-void CubeSlicer::ResetForTests() {
-    s_activeSlices = 0;
-    s_queuedSlices = 0;
-    s_activeAttacher = false;
-    s_attachFrame = -1;
+SliceThrottle& CubeSlicer::Throttle() {
+    if (SliceScheduler* scheduler = SliceScheduler::Current()) return scheduler->Throttle();
+    static SliceThrottle spare;  // no manager while quitting: nothing is cut then anyway
+    return spare;
 }
 
-Building* CubeSlicer::GetBuilding() const { return m_building.Get(); }
+CubeHolder* CubeSlicer::GetBuilding() const { return m_building.Get(); }
 
 void CubeSlicer::Priority(int priority) {
     m_priority = priority;
@@ -39,7 +36,7 @@ void CubeSlicer::Awake() {
         // A finished copy (its pieces are plain blocks): it belongs to its building and takes no part
         // in scheduling.
         if (eng::Transform* up = GetTransform()->Parent())
-            if (Building* building = up->GetGameObject()->GetComponentInParent<Building>(true)) {
+            if (CubeHolder* building = up->GetGameObject()->GetComponentInParent<CubeHolder>(true)) {
                 m_building = building;
                 building->AddCubeSlicer(this);
             }
@@ -51,14 +48,14 @@ void CubeSlicer::Awake() {
 
 void CubeSlicer::Start() {
     if (m_isMaster || !GetGameObject()->ActiveInHierarchy()) return;
-    if (SliceableManager* manager = SliceableManager::Instance()) manager->RegisterCubeSlicer(this);
+    if (SliceScheduler* scheduler = SliceScheduler::Current()) scheduler->RegisterCubeSlicer(this);
 }
 
 void CubeSlicer::OnDestroy() {
-    if (SliceableManager::Exist())
-        if (SliceableManager* manager = SliceableManager::Instance()) manager->UnRegisterCubeSlicer(this);
+    if (SliceScheduler::AnyExists())
+        if (SliceScheduler* scheduler = SliceScheduler::Current()) scheduler->UnRegisterCubeSlicer(this);
     if (!m_isMaster)
-        if (Building* building = m_building.Get()) building->RemoveCubeSlicer(this);
+        if (CubeHolder* building = m_building.Get()) building->RemoveCubeSlicer(this);
 }
 
 void CubeSlicer::BeginSlice() {
@@ -89,12 +86,7 @@ void CubeSlicer::TaskEnded() {
 }
 
 bool CubeSlicer::WaitCheck(int w) {
-    if (s_activeSlices + s_queuedSlices >= MAX_SLICES)
-        m_counter = std::abs(s_activeSlices - s_queuedSlices) * w * m_priority;
-    --m_counter;
-    if (m_counter > 0) return true;
-    ++s_queuedSlices;
-    return false;
+    return Throttle().WaitCheck(m_counter, w, m_priority);
 }
 
 eng::FrameTask CubeSlicer::HalfObject(eng::Ref<eng::GameObject> object, eng::Vector3 normal, Axis axis,
@@ -103,7 +95,7 @@ eng::FrameTask CubeSlicer::HalfObject(eng::Ref<eng::GameObject> object, eng::Vec
     const int w = static_cast<int>(Length(counts)) + 1;
     eng::WaitWhile throttle([this, &w] { return WaitCheck(w); });
     co_await throttle;
-    --s_queuedSlices;
+    --Throttle().queuedSlices;
     eng::GameObject* go = object.Get();
     if (go) {
         eng::Collider* col = go->GetComponent<eng::Collider>();
@@ -131,7 +123,7 @@ eng::FrameTask CubeSlicer::HalfObject(eng::Ref<eng::GameObject> object, eng::Vec
         }
         int old = static_cast<int>(oldAxis);
         if (counts[size_t(old)] < m_maxSubdivisions[size_t(old)]) {
-            ++s_activeSlices;
+            ++Throttle().activeSlices;
             eng::Slicer* slicer = go->GetComponent<eng::Slicer>();
             if (slicer) {
                 eng::Ref<CubeSlicer> self(this);
@@ -145,7 +137,7 @@ eng::FrameTask CubeSlicer::HalfObject(eng::Ref<eng::GameObject> object, eng::Vec
                 });
             }
             co_await eng::NextFrame();
-            --s_activeSlices;
+            --Throttle().activeSlices;
         } else if (Length(counts) < Length(m_maxSubdivisions)) {
             StartHalfObject(go, nextNormal, axis, counts);
         } else if (eng::Slicer* slicer = go->GetComponent<eng::Slicer>()) {
@@ -165,21 +157,19 @@ eng::FrameTask CubeSlicer::GluingPass() {
     // Not in the frame the copy was made: making a copy and gluing it are each a frame's worth.
     co_await eng::NextFrame();
     // The flag belongs to one frame: a pass whose copy vanished mid-way cannot hold it for good.
-    while (s_activeAttacher && s_attachFrame == eng::Time::FrameCount()) co_await eng::NextFrame();
-    s_activeAttacher = true;
-    s_attachFrame = eng::Time::FrameCount();
+    while (!Throttle().TryTakeAttacher(eng::Time::FrameCount())) co_await eng::NextFrame();
     std::vector<Block*> blocks;
     GetComponentsInChildren(blocks);
     for (Block* b : blocks)
         if (b->IsActiveAndEnabled()) b->RandomlyAttach();
     m_gluePending = false;
     co_await eng::NextFrame();
-    s_activeAttacher = false;
+    Throttle().ReleaseAttacher();
 }
 
 eng::FrameTask CubeSlicer::SetSliceComplete() {
     co_await eng::EndOfFrame();
-    --s_activeSlices;
+    --Throttle().activeSlices;
 }
 
 void CubeSlicer::Reflect(eng::FieldVisitor& v) {

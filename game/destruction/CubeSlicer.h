@@ -9,18 +9,29 @@
 #include "engine/base/Vector3.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
+#include "game/destruction/SliceThrottle.h"
+#include "game/util/InterfaceRef.h"
 
 namespace eng {
 class GameObject;
 class Slicer;
 class Transform;
 }  // namespace eng
-class Building;
+class CubeSlicer;
+
+/// What the finished copies of wall cubes belong to (a building): a copy registers with the nearest
+/// holder above it when it wakes and leaves it when destroyed.
+class CubeHolder {
+public:
+    virtual ~CubeHolder() = default;
+    virtual void AddCubeSlicer(CubeSlicer* cubeSlicer) = 0;
+    virtual void RemoveCubeSlicer(CubeSlicer* cubeSlicer) = 0;
+};
 
 class CubeSlicer : public eng::Behaviour {
 public:
     enum class Axis { AXIS_X = 0, AXIS_Y = 1, AXIS_Z = 2 };
-    static constexpr int MAX_SLICES = 20;
+    static constexpr int MAX_SLICES = SliceThrottle::MAX_SLICES;
     static constexpr const char* DEFAULT_NAME = "default";
     using Counts = std::array<int, 3>;
 
@@ -30,7 +41,8 @@ public:
     bool IsMaster() const { return m_isMaster; }
     void Priority(int priority);
     int GetPriority() const { return m_priority; }
-    Building* GetBuilding() const;
+    /// The building this copy belongs to, or null.
+    CubeHolder* GetBuilding() const;
 
     /// Starts cutting this instance as a master.
     void BeginSlice();
@@ -53,11 +65,8 @@ public:
     Counts m_maxSubdivisions{0, 0, 0};
     std::function<void()> onSlicingWillBegin;
 
-    static inline int s_activeSlices = 0;
-    static inline int s_queuedSlices = 0;
-    static inline bool s_activeAttacher = false;
-    static inline int64_t s_attachFrame = -1;  ///< the frame s_activeAttacher was set in
-    static void ResetForTests();
+    /// The throttle of the scene's scheduler, the SliceableManager (a spare one while the application quits).
+    static SliceThrottle& Throttle();
 
     int ActiveFrameTasks() const { return m_activeFrameTasks; }
     int Counter() const { return m_counter; }
@@ -69,7 +78,7 @@ private:
     void StartHalfObject(eng::GameObject* object, eng::Vector3 normal, Axis axis, Counts counts);
     void TaskEnded();
 
-    eng::Ref<Building> m_building;
+    ZDGameplay::InterfaceRef<CubeHolder> m_building;
     eng::Ref<eng::Transform> m_transform;
     int m_id = 0;
     int m_counter = 0;

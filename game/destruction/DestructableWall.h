@@ -5,16 +5,16 @@
 
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
+#include "game/destruction/Block.h"
 
 namespace eng {
 class Collider;
 class Material;
 }  // namespace eng
-class Block;
 class CubeSlicer;
 class DestructableWallCollider;
 
-class DestructableWall : public eng::Behaviour {
+class DestructableWall : public eng::Behaviour, public BlockHolder {
 public:
     static constexpr float MIN_HEALTH_TOLLERANCE = 0.1f;
 
@@ -26,8 +26,8 @@ public:
     void AllowBlocksToRelease();
     /// Forces `mat` onto the blocks (a block that already shows it ends the walk).
     void SetBlocksMaterialOverride(eng::Material* mat);
-    void RegisterBlock(Block* block);
-    void UnregisterBlock(Block* block);
+    void RegisterBlock(Block* block) override;
+    void UnregisterBlock(Block* block) override;
     void RegisterWallCollider(DestructableWallCollider* wallCollider);
 
     float TotalDamage() const { return m_totalDamage; }

@@ -91,3 +91,12 @@ void SliceableManager::Update() {
 }
 
 ZD_REGISTER_TYPE(SliceableManager);
+
+namespace {
+// The cubes' scheduler is this manager.
+[[maybe_unused]] const bool s_schedulerInstalled = [] {
+    SliceScheduler::s_current = []() -> SliceScheduler* { return SliceableManager::Instance(); };
+    SliceScheduler::s_exists = [] { return SliceableManager::Exist(); };
+    return true;
+}();
+}  // namespace

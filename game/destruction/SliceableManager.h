@@ -9,17 +9,18 @@
 #include "engine/base/Vector3.h"
 #include "engine/object/Ref.h"
 #include "game/core/SceneSingleton.h"
+#include "game/destruction/SliceThrottle.h"
 
 class CubeSlicer;
 
-class SliceableManager : public ZDCore::Utils::SceneSingleton<SliceableManager> {
+class SliceableManager : public ZDCore::Utils::SceneSingleton<SliceableManager>, public SliceScheduler {
 public:
     static constexpr float MIN_ACTIVATE_DISTANCE = 800.0f;
     /// Where masters are cut, out of sight below the world.
     static constexpr eng::Vector3 MASTER_PARK_POSITION{0.0f, -1000.0f, 0.0f};
 
-    void RegisterCubeSlicer(CubeSlicer* cubeSlicer);
-    void UnRegisterCubeSlicer(CubeSlicer* cubeSlicer);
+    void RegisterCubeSlicer(CubeSlicer* cubeSlicer) override;
+    void UnRegisterCubeSlicer(CubeSlicer* cubeSlicer) override;
     /// True when the kind has a master and it is finished.
     bool IsSlicerFinished(const std::string& cubeSlicerID) const;
 
@@ -29,6 +30,9 @@ public:
     int MasterCount() const { return static_cast<int>(m_masterObjects.size()); }
     /// Copies placed since start (for reports).
     int Replacements() const { return m_replacements; }
+
+    /// The cutting throttle of every cube of the scene.
+    SliceThrottle& Throttle() override { return m_throttle; }
 
     void Init() override;
     void Update() override;
@@ -43,4 +47,5 @@ private:
     std::vector<Entry> m_sorted;
     eng::Ref<CubeSlicer> m_lastCopy;  ///< the copy placed last; the next waits for its gluing pass
     int m_replacements = 0;
+    SliceThrottle m_throttle;
 };

@@ -18,7 +18,8 @@ std::string CoinWidget::FormatValue(int64_t value) const {
 }
 
 void CoinWidget::OnEnable() {
-    m_value = m_followValue = SimpleBank::Instance()->Money();
+    const SimpleBank* bank = SimpleBank::Instance();  // none while the application quits
+    m_value = m_followValue = bank ? bank->Money() : 0;
     ShowFollowValue();
     StartTask(Count());
     m_valueInterpSpeed = std::max(1, m_valueInterpSpeed);
@@ -29,13 +30,11 @@ void CoinWidget::OnDisable() {
 }
 
 void CoinWidget::Start() {
-    SimpleBank::MoneyValueChanged += eng::Bind(this, &CoinWidget::HandleMoneyEarned);
-    m_subscribed = true;
+    m_subscriptions.Add(SimpleBank::MoneyValueChanged, eng::Bind(this, &CoinWidget::HandleMoneyEarned));
 }
 
 void CoinWidget::OnDestroy() {
-    if (m_subscribed) SimpleBank::MoneyValueChanged -= eng::Bind(this, &CoinWidget::HandleMoneyEarned);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 void CoinWidget::HandleMoneyEarned(int64_t newAmmount) {

@@ -4,6 +4,7 @@
 
 #include "game/economy/CountingWidget.h"
 #include "game/presentation/audio/AudioClipReference.h"
+#include "game/util/Subscriptions.h"
 
 namespace ZDGameplay {
 
@@ -33,7 +34,7 @@ private:
     void OnCountingStep(bool up) override;
     void OnCountingIdle() override;
     bool m_audioPlayed = false;
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
 };
 
 }  // namespace ZDGameplay

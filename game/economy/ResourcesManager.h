@@ -11,6 +11,8 @@ namespace ZDGameplay {
 
 class ResourcesManager : public ZDCore::Utils::SceneSingleton<ResourcesManager> {
 public:
+    /// The one resource the game uses: the cash vomited pieces earn and the shop spends.
+    static constexpr const char* PLAYER_CASH = "PLAYER_CASH";
     static constexpr const char* PREFS_RESOURCE = "Resource_";
     using StringLongDelegate = eng::Delegate<const std::string&, int64_t>;
     static inline eng::Event<const std::string&, int64_t> ResourceValueChanged;

@@ -12,7 +12,7 @@ std::string ResourcesWidget::FormatValue(int64_t value) const {
 }
 
 void ResourcesWidget::Awake() {
-    ResourcesManager::ResourceValueChanged += eng::Bind(this, &ResourcesWidget::HandleResourceChanged);
+    m_subscriptions.Add(ResourcesManager::ResourceValueChanged, eng::Bind(this, &ResourcesWidget::HandleResourceChanged));
     // A widget made before its resource is registered shows 0 and takes the value the registration
     // announces.
     ResourcesManager* resources = ResourcesManager::Instance();
@@ -31,7 +31,7 @@ void ResourcesWidget::OnDisable() {
 }
 
 void ResourcesWidget::OnDestroy() {
-    ResourcesManager::ResourceValueChanged -= eng::Bind(this, &ResourcesWidget::HandleResourceChanged);
+    m_subscriptions.Clear();
 }
 
 void ResourcesWidget::HandleResourceChanged(const std::string& resource, int64_t newAmmount) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/economy/CountingWidget.h"
+#include "game/util/Subscriptions.h"
 
 namespace ZDGameplay {
 
@@ -31,6 +32,7 @@ public:
     bool m_tallySound = false;
 
 private:
+    Subscriptions m_subscriptions;
     void OnCountingStep(bool up) override;
 };
 

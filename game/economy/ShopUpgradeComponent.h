@@ -1,14 +1,17 @@
 #pragma once
-// One row of the shop panel: shows the next cost of one creature upgrade, spends PLAYER_CASH on it
-// and announces each purchase (and the last one).
+// One row of the shop panel: shows one creature upgrade of the ShopState (progress, next cost and
+// whether the cash pays it), buys through it and announces each purchase (and the last one).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
+#include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopState.h"
 #include "game/economy/ShopUpgradeType.h"
 #include "game/util/Registered.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Button;
@@ -19,13 +22,13 @@ class Text;
 class ShopUpgradeComponent : public eng::Behaviour, public ZDCore::Utils::Registered<ShopUpgradeComponent> {
 public:
     using UpgradeType = ShopUpgradeType;
-    static constexpr float BASE_UPGRADE_AMOUNT = 0.1f;
-    static constexpr float MAX_UPGRADE_AMOUNT = 1.0f;
-    static constexpr int MULTIPLIER_OFFSET = 10;
-    static constexpr const char* CASH = "PLAYER_CASH";
+    static constexpr float BASE_UPGRADE_AMOUNT = ShopState::BASE_UPGRADE_AMOUNT;
+    static constexpr float MAX_UPGRADE_AMOUNT = ShopState::MAX_UPGRADE_AMOUNT;
+    static constexpr int MULTIPLIER_OFFSET = ShopState::MULTIPLIER_OFFSET;
+    static constexpr const char* CASH = ZDGameplay::ResourcesManager::PLAYER_CASH;
 
-    /// Copies this row's cost list, starting progress and flavour text from the configuration, and
-    /// adds the purchases saved for the town.
+    /// Starts this row's upgrade in the shop state from the configuration (cost list, starting
+    /// progress, flavour text): each new row starts there.
     void GetParamsValues();
     /// Shows the cost at the current level, black when PLAYER_CASH can pay it, red otherwise.
     void CheckCanAfford();
@@ -34,12 +37,13 @@ public:
     void OnBuyClicked();
     /// The cost of the next purchase (the list's last entry once maxed; 0 for an empty list).
     int64_t CurrentCost() const;
-    float Progress() const { return m_upgradeProgress; }
-    /// The next purchase's cost and the row's progress, also for a row whose panel never opened
-    /// (it has not read the configuration yet, so the configuration answers). False: no price.
+    float Progress() const;
+    /// The next purchase's cost and the row's progress, from the shop state (also for a row whose
+    /// panel never opened). False: no price.
     bool NextPrice(int64_t& cost, float& progress) const;
-    int Level() const { return m_currentLevel; }
-    int Purchases() const { return m_purchases; }
+    int Level() const;
+    /// Purchases of this row in the town so far (saved with the town).
+    int Purchases() const;
 
     void Awake() override;
     void Start() override;
@@ -52,13 +56,9 @@ public:
     eng::Ref<eng::Slider> m_progressSlider;
     eng::Ref<eng::Text> m_flavourText;
     eng::Ref<eng::Text> m_costText;
-    float m_upgradeProgress = 0.0f;
-    int m_currentLevel = 0;
-    std::vector<int64_t> m_costs;
-    std::string m_upgradeFlavourText;
 
 private:
-    float SliderValue() const;
-    bool m_listening = false;
-    int m_purchases = 0;
+    /// The slider, the cost and its colour as the state has them.
+    void Show();
+    ZDGameplay::Subscriptions m_subscriptions;
 };

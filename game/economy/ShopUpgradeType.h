@@ -1,9 +1,3 @@
 #pragma once
-#include "engine/object/Reflect.h"
-
-/// The creature's three upgrades (ShopUpgradeComponent::UpgradeType).
-enum class ShopUpgradeType { SPEED = 0, SPIKES = 1, MASS = 2 };
-ZD_ENUM(ShopUpgradeType, SPEED, SPIKES, MASS)
-
-/// "SPEED", "SPIKES" or "MASS"; the number as text for a value out of range.
-const char* ShopUpgradeTypeName(ShopUpgradeType type);
+// The creature's three upgrades: a shared type, defined with the hub that carries it.
+#include "game/core/HubTypes.h"

@@ -6,9 +6,8 @@
 #include "game/presentation/audio/GameSounds.h"
 
 void Shopkeeper::Start() {
-    GameplayEvents::BeginVomitingEvent += eng::Bind(this, &Shopkeeper::Event_VomitingBegan);
-    GameplayEvents::FinishedVomitingEvent += eng::Bind(this, &Shopkeeper::Event_VomitingEnded);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::BeginVomitingEvent, eng::Bind(this, &Shopkeeper::Event_VomitingBegan));
+    m_subscriptions.Add(GameplayEvents::FinishedVomitingEvent, eng::Bind(this, &Shopkeeper::Event_VomitingEnded));
     using S = ShopKeeperStates;
     m_stateMachine.RegisterState(
         S::IDLE,
@@ -49,10 +48,7 @@ Shopkeeper::ShopKeeperStates Shopkeeper::State() const {
 void Shopkeeper::Update() { m_stateMachine.Update(); }
 
 void Shopkeeper::OnDestroy() {
-    if (!m_subscribed) return;
-    GameplayEvents::BeginVomitingEvent -= eng::Bind(this, &Shopkeeper::Event_VomitingBegan);
-    GameplayEvents::FinishedVomitingEvent -= eng::Bind(this, &Shopkeeper::Event_VomitingEnded);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 void Shopkeeper::Reflect(eng::FieldVisitor& v) { v.Field("m_animatorHelper", m_animatorHelper); }

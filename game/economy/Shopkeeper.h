@@ -4,6 +4,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
 #include "game/core/StateMachine.h"
+#include "game/util/Subscriptions.h"
 #include "game/util/Registered.h"
 
 class AnimatorHelper;
@@ -32,5 +33,5 @@ public:
 
 private:
     void PlayThenIdle(const char* animation);
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
 };

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "engine/object/Behaviour.h"
+#include "game/economy/ResourcesManager.h"
 
 class StartingResource : public eng::Behaviour {
 public:
     void Start() override;
     void Reflect(eng::FieldVisitor& v) override;
 
-    std::string m_resource = "PLAYER_CASH";
+    std::string m_resource = ZDGameplay::ResourcesManager::PLAYER_CASH;
     int64_t m_minimum = 0;
 };

@@ -2,20 +2,18 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "game/core/GameplayEvents.h"
-#include "game/core/flow/GameManager.h"
+#include "game/core/levels/FlowRequests.h"
 #include "game/economy/ShopLevels.h"
 
 void UpgradesLevelGoal::Awake() {
-    if (m_subscribed) return;
+    if (!m_subscriptions.Empty()) return;
     // Rows maxed before a restart count: they announce it no more.
     m_maxedOut = ShopLevels::MaxedCount();
-    GameplayEvents::UpgradeMaxedOutEvent += eng::Bind(this, &UpgradesLevelGoal::OnUpgradeMaxedOut);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::UpgradeMaxedOutEvent, eng::Bind(this, &UpgradesLevelGoal::OnUpgradeMaxedOut));
 }
 
 void UpgradesLevelGoal::OnDestroy() {
-    if (m_subscribed) GameplayEvents::UpgradeMaxedOutEvent -= eng::Bind(this, &UpgradesLevelGoal::OnUpgradeMaxedOut);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 void UpgradesLevelGoal::OnUpgradeMaxedOut(ShopUpgradeType) {
@@ -23,7 +21,7 @@ void UpgradesLevelGoal::OnUpgradeMaxedOut(ShopUpgradeType) {
     m_completed = true;
     // The stage of a town is its last: this records the level as complete, shows the level-complete
     // screen (the same one the creature just put up) and sends LevelComplete.
-    if (GameManager* game = GameManager::Instance()) game->StageComplete();
+    FlowRequests::CompleteStage();
 }
 
 ZD_REGISTER_TYPE(UpgradesLevelGoal);

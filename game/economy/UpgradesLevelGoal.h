@@ -4,6 +4,7 @@
 // run starts at the next level.
 #include "engine/object/Behaviour.h"
 #include "game/economy/ShopUpgradeType.h"
+#include "game/util/Subscriptions.h"
 
 class UpgradesLevelGoal : public eng::Behaviour {
 public:
@@ -20,5 +21,5 @@ public:
 private:
     int m_maxedOut = 0;
     bool m_completed = false;
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
 };

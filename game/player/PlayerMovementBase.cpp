@@ -17,8 +17,9 @@
 #include "engine/base/Coroutine.h"
 #include "engine/base/Time.h"
 #include "game/core/GameplayEvents.h"
-#include "game/core/flow/GameScreenManager.h"
+#include "game/core/levels/FlowRequests.h"
 #include "game/economy/ConfigParams.h"
+#include "game/economy/MetaUpgrades.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopLevels.h"
 #include "game/player/PlayerManager.h"
@@ -36,15 +37,18 @@ void PlayerMovementBase::Awake() {
 }
 
 void PlayerMovementBase::Start() {
-    GameplayEvents::BlockReleasedEvent += eng::Bind(this, &PlayerMovementBase::OnBlockReleased);
-    GameplayEvents::BlockCollectedEvent += eng::Bind(this, &PlayerMovementBase::OnBlockCollected);
-    GameplayEvents::ShopClosedEvent += eng::Bind(this, &PlayerMovementBase::OnShopClosed);
-    GameplayEvents::UpgradePurchasedEvent += eng::Bind(this, &PlayerMovementBase::OnUpgradePurchased);
-    GameplayEvents::UpgradeMaxedOutEvent += eng::Bind(this, &PlayerMovementBase::OnUpgradeMaxedOut);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::BlockReleasedEvent, eng::Bind(this, &PlayerMovementBase::OnBlockReleased));
+    m_subscriptions.Add(GameplayEvents::BlockCollectedEvent, eng::Bind(this, &PlayerMovementBase::OnBlockCollected));
+    m_subscriptions.Add(GameplayEvents::ShopClosedEvent, eng::Bind(this, &PlayerMovementBase::OnShopClosed));
+    m_subscriptions.Add(GameplayEvents::UpgradePurchasedEvent, eng::Bind(this, &PlayerMovementBase::OnUpgradePurchased));
+    m_subscriptions.Add(GameplayEvents::UpgradeMaxedOutEvent, eng::Bind(this, &PlayerMovementBase::OnUpgradeMaxedOut));
     RegisterStates();
     m_stateMachine.SetState(States::IDLE);
     SetBellyWeight(0.0f);
+    // The head start bought with coins: the creature begins the town bigger (the mass upgrades add
+    // their steps to this size).
+    if (const float headStart = MetaUpgrades::HeadStartScale(); headStart != 1.0f)
+        GetTransform()->SetLocalScale(GetTransform()->LocalScale() * headStart);
     RestoreUpgrades();
 }
 
@@ -96,13 +100,7 @@ void PlayerMovementBase::RegisterStates() {
 }
 
 void PlayerMovementBase::OnDestroy() {
-    if (!m_subscribed) return;
-    GameplayEvents::BlockReleasedEvent -= eng::Bind(this, &PlayerMovementBase::OnBlockReleased);
-    GameplayEvents::BlockCollectedEvent -= eng::Bind(this, &PlayerMovementBase::OnBlockCollected);
-    GameplayEvents::ShopClosedEvent -= eng::Bind(this, &PlayerMovementBase::OnShopClosed);
-    GameplayEvents::UpgradePurchasedEvent -= eng::Bind(this, &PlayerMovementBase::OnUpgradePurchased);
-    GameplayEvents::UpgradeMaxedOutEvent -= eng::Bind(this, &PlayerMovementBase::OnUpgradeMaxedOut);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 void PlayerMovementBase::Update() {
@@ -122,16 +120,12 @@ eng::Transform* PlayerMovementBase::GetModelTransform() const {
     return model ? model : GetTransform();
 }
 
-float PlayerMovementBase::BellyWeight() const {
-    if (const eng::SkinnedMeshRenderer* r = m_renderer.Get())
-        if (const eng::Mesh* mesh = r->SharedMesh(); mesh && mesh->BlendShapeCount() > BLEND_SHAPE_INDEX)
-            return r->GetBlendShapeWeight(BLEND_SHAPE_INDEX);
-    return m_bellyWeight;
-}
+// The creature owns its belly weight; the renderer's blend shape only shows it.
+float PlayerMovementBase::BellyWeight() const { return m_bellyWeight; }
 
 void PlayerMovementBase::SetBellyWeight(float weight) {
     m_bellyWeight = std::clamp(weight, 0.0f, BLEND_LIMIT);
-    if (eng::SkinnedMeshRenderer* r = m_renderer.Get()) r->SetBlendShapeWeight(BLEND_SHAPE_INDEX, weight);
+    if (eng::SkinnedMeshRenderer* r = m_renderer.Get()) r->SetBlendShapeWeight(BLEND_SHAPE_INDEX, m_bellyWeight);
 }
 
 void PlayerMovementBase::Play(const char* animation, std::function<void()> onFinished) {
@@ -163,7 +157,8 @@ void PlayerMovementBase::MoveAndTurn() {
 void PlayerMovementBase::VomitOnEnter() {
     Play(ANIM_VOMIT, [this] { EndVomiting(); });
     ZDAudio::GameSounds::Play(ZDAudio::GameSounds::Sound::VOMIT);
-    ZDGameplay::ResourcesManager::Instance()->Add("PLAYER_CASH", m_collectedGarbage);
+    // One cash a piece, and the skip bonus bought with coins on top.
+    ZDGameplay::ResourcesManager::Instance()->Add(ZDGameplay::ResourcesManager::PLAYER_CASH, MetaUpgrades::CashForPieces(m_collectedGarbage));
     m_collectedGarbage = 0;
 }
 
@@ -254,7 +249,7 @@ void PlayerMovementBase::OnUpgradePurchased(ShopUpgradeType upgradeType) {
 
 void PlayerMovementBase::OnUpgradeMaxedOut(ShopUpgradeType) {
     ++m_upgradesMaxedOut;
-    if (m_upgradesMaxedOut > 2) GameScreenManager::ReplaceScreen(GameScreenManager::ScreenID::LEVEL_COMPLETE, false);
+    if (m_upgradesMaxedOut > 2) FlowRequests::ShowLevelComplete();
 }
 
 void PlayerMovementBase::ColourFlash() {

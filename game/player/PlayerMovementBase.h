@@ -13,6 +13,7 @@
 #include "engine/object/FrameTask.h"
 #include "game/core/StateMachine.h"
 #include "game/economy/ShopUpgradeType.h"
+#include "game/util/Subscriptions.h"
 #include "game/util/Registered.h"
 
 namespace eng {
@@ -114,8 +115,8 @@ private:
     void RestoreUpgrades();
     eng::FrameTask FadeColour(eng::Color target, float duration, float delay);
     void RegisterStates();
-    float m_bellyWeight = 0.0f;  ///< kept when there is no renderer with the belly shape
-    bool m_subscribed = false;
+    float m_bellyWeight = 0.0f;  ///< the belly's one owner; the renderer's blend shape shows it
+    ZDGameplay::Subscriptions m_subscriptions;
     eng::TaskHandle m_flashIn, m_flashOut;
     eng::Ref<eng::Material> m_ownMaterial;  ///< the body material copy made by the mass upgrade
 };

@@ -7,6 +7,8 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Reflect.h"
 #include "game/player/TouchArea.h"
+#include "game/util/InterfaceRef.h"
+#include "game/util/Subscriptions.h"
 
 namespace ZDGameplay {
 
@@ -14,21 +16,19 @@ template <typename Controllable, bool ReanchorEachUpdate>
 class PointerControl : public eng::Behaviour {
 public:
     void RegisterControllable(Controllable* controllable) { m_controllable = controllable; }
-    void DeregisterControllble() { m_controllable = nullptr; }
+    void DeregisterControllble() { m_controllable.Reset(); }
     /// Measures from the finger's current position from now on (while pressed).
     void ResetOffset() {
         if (m_mouseDown) m_initialMousePress = Pointer();
     }
 
     void Awake() override {
-        TouchArea::Input += eng::Bind(this, &PointerControl::OnInput);
-        m_listening = true;
+        m_subscriptions.Add(TouchArea::Input, eng::Bind(this, &PointerControl::OnInput));
     }
     void OnDestroy() override {
-        if (m_mouseDown && m_controllable) m_controllable->ControlStop();
+        if (Controllable* c = m_controllable.Get(); m_mouseDown && c) c->ControlStop();
         m_mouseDown = false;
-        if (m_listening) TouchArea::Input -= eng::Bind(this, &PointerControl::OnInput);
-        m_listening = false;
+        m_subscriptions.Clear();
     }
     void Update() override {
         if (!m_mouseDown || !m_controllable) return;
@@ -50,7 +50,8 @@ public:
 
     float m_deadZone = 0.05f;
     float m_factor = 1.0f;
-    Controllable* m_controllable = nullptr;
+    /// Reads null once the controllable's component is gone.
+    InterfaceRef<Controllable> m_controllable;
     bool m_mouseDown = false;
     eng::Vector3 m_initialMousePress;
     bool m_moving = false;
@@ -72,7 +73,7 @@ private:
             m_controllable->ControlStop();
         }
     }
-    bool m_listening = false;
+    Subscriptions m_subscriptions;
 };
 
 }  // namespace ZDGameplay

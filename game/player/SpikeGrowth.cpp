@@ -16,8 +16,7 @@ void SpikeGrowth::Awake() {
 }
 
 void SpikeGrowth::Start() {
-    GameplayEvents::UpgradePurchasedEvent += eng::Bind(this, &SpikeGrowth::OnUpgradePurchased);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::UpgradePurchasedEvent, eng::Bind(this, &SpikeGrowth::OnUpgradePurchased));
     Restore(ShopLevels::Purchases(ShopUpgradeType::SPIKES));
 }
 
@@ -53,8 +52,7 @@ void SpikeGrowth::Restore(int purchases) {
 }
 
 void SpikeGrowth::OnDestroy() {
-    if (m_subscribed) GameplayEvents::UpgradePurchasedEvent -= eng::Bind(this, &SpikeGrowth::OnUpgradePurchased);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 float SpikeGrowth::LengthFactor() const { return 1.0f + m_lengthStep * static_cast<float>(m_purchases); }

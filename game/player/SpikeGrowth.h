@@ -7,6 +7,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
 #include "game/economy/ShopUpgradeType.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Transform;
@@ -35,5 +36,5 @@ private:
     void Restore(int purchases);
     std::vector<eng::Vector3> m_baseScales, m_hiddenBaseScales;
     int m_purchases = 0;
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
 };

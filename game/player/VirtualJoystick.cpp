@@ -16,9 +16,6 @@ eng::Vector3 Pointer() {
     return {p.x, p.y, 0.0f};
 }
 float ScreenWidth() { return static_cast<float>(eng::Screen::Width() > 0 ? eng::Screen::Width() : 1); }
-
-/// The component behind a controllable, so a destroyed one is noticed.
-eng::Component* OwnerOf(IJoyControllable* c) { return dynamic_cast<eng::Component*>(c); }
 }  // namespace
 
 void VirtualJoystick::Start() {
@@ -34,15 +31,11 @@ void VirtualJoystick::Start() {
 
 void VirtualJoystick::RegisterControllable(IJoyControllable* controllable, bool useFixedStep) {
     m_controllable = controllable;
-    m_controllableOwner = OwnerOf(controllable);
-    m_hasOwner = m_controllableOwner.Get() != nullptr;
     m_useFixedStep = useFixedStep;
 }
 
 void VirtualJoystick::DeregisterControllble() {
-    m_controllable = nullptr;
-    m_controllableOwner.Reset();
-    m_hasOwner = false;
+    m_controllable.Reset();
 }
 
 void VirtualJoystick::RegisterUIVisuals(eng::RectTransform* uiVisual) {
@@ -51,20 +44,18 @@ void VirtualJoystick::RegisterUIVisuals(eng::RectTransform* uiVisual) {
 }
 
 void VirtualJoystick::ResetStickPosition() {
-    if (m_controllable) m_controllable->ControlChanged(eng::Vector2::zero());
+    if (IJoyControllable* c = m_controllable.Get()) c->ControlChanged(eng::Vector2::zero());
     m_initialMousePress = Pointer();
     PlaceVisual(m_mouseDown);
 }
 
 void VirtualJoystick::OnEnable() {
-    if (!m_listening) TouchArea::Input += eng::Bind(this, &VirtualJoystick::OnInput);
-    m_listening = true;
+    if (m_subscriptions.Empty()) m_subscriptions.Add(TouchArea::Input, eng::Bind(this, &VirtualJoystick::OnInput));
 }
 
 void VirtualJoystick::OnDisable() {
-    if (m_mouseDown && m_controllable) m_controllable->ControlStop();
-    if (m_listening) TouchArea::Input -= eng::Bind(this, &VirtualJoystick::OnInput);
-    m_listening = false;
+    if (IJoyControllable* c = m_controllable.Get(); m_mouseDown && c) c->ControlStop();
+    m_subscriptions.Clear();
     m_mouseDown = false;
     m_moving = false;
     PlaceVisual(false);
@@ -72,14 +63,12 @@ void VirtualJoystick::OnDisable() {
 
 void VirtualJoystick::OnDestroy() {
     // A destroy of an enabled joystick has run OnDisable already, which ended the press.
-    if (m_mouseDown && m_controllable) m_controllable->ControlStop();
+    if (IJoyControllable* c = m_controllable.Get(); m_mouseDown && c) c->ControlStop();
     m_mouseDown = false;
-    if (m_listening) TouchArea::Input -= eng::Bind(this, &VirtualJoystick::OnInput);
-    m_listening = false;
+    m_subscriptions.Clear();
 }
 
 void VirtualJoystick::OnInput(TouchArea::PressType press) {
-    if (m_hasOwner && !m_controllableOwner) DeregisterControllble();
     if (!m_controllable) return;
     if (press == TouchArea::PressType::DOWN) {
         m_mouseDown = true;
@@ -104,7 +93,6 @@ void VirtualJoystick::FixedUpdate() {
 
 void VirtualJoystick::Step() {
     if (!m_mouseDown) return;
-    if (m_hasOwner && !m_controllableOwner) DeregisterControllble();
     if (!m_controllable) return;
     const float width = ScreenWidth();
     const eng::Vector3 pointer = Pointer();

@@ -6,6 +6,8 @@
 #include "engine/object/Ref.h"
 #include "game/player/Controllables.h"
 #include "game/player/TouchArea.h"
+#include "game/util/InterfaceRef.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Canvas;
@@ -21,7 +23,7 @@ public:
     void RegisterUIVisuals(eng::RectTransform* uiVisual);
     void ResetStickPosition();
 
-    IJoyControllable* Controllable() const { return m_controllable; }
+    IJoyControllable* Controllable() const { return m_controllable.Get(); }
     bool IsPressed() const { return m_mouseDown; }
     bool IsMoving() const { return m_moving; }
     eng::Vector3 Anchor() const { return m_initialMousePress; }
@@ -38,7 +40,8 @@ public:
     float m_deadZone = 0.05f;
     float m_factor = 1.0f;
     eng::Ref<eng::Canvas> m_canvas;
-    IJoyControllable* m_controllable = nullptr;
+    /// Reads null once the controllable's component is gone.
+    InterfaceRef<IJoyControllable> m_controllable;
     eng::Ref<eng::RectTransform> m_uiVisuals;
     bool m_mouseDown = false;
     eng::Vector3 m_initialMousePress;
@@ -54,9 +57,7 @@ private:
     void OnInput(TouchArea::PressType press);
     void Step();
     void PlaceVisual(bool show);
-    eng::Ref<eng::Component> m_controllableOwner;  ///< reads null once the controllable's component is gone
-    bool m_hasOwner = false;
-    bool m_listening = false;
+    Subscriptions m_subscriptions;  ///< the touch areas' input while enabled
 };
 
 }  // namespace ZDGameplay

@@ -12,8 +12,8 @@ void CPICompletedEvent::SendLevelCompleteEvent() {
 }
 
 void CPIAnimationPlayer::Awake() {
-    CPICompletedEvent::CPILevelComplete += eng::Bind(this, &CPIAnimationPlayer::OnLevelComplete);
-    ZDGameplay::TouchArea::Input += eng::Bind(this, &CPIAnimationPlayer::OnInput);
+    m_subscriptions.Add(CPICompletedEvent::CPILevelComplete, eng::Bind(this, &CPIAnimationPlayer::OnLevelComplete));
+    m_subscriptions.Add(ZDGameplay::TouchArea::Input, eng::Bind(this, &CPIAnimationPlayer::OnInput));
     for (const auto& ref : m_objects) {
         eng::GameObject* go = ref.Get();
         if (!go) continue;
@@ -27,8 +27,7 @@ void CPIAnimationPlayer::Awake() {
 }
 
 void CPIAnimationPlayer::OnDestroy() {
-    CPICompletedEvent::CPILevelComplete -= eng::Bind(this, &CPIAnimationPlayer::OnLevelComplete);
-    ZDGameplay::TouchArea::Input -= eng::Bind(this, &CPIAnimationPlayer::OnInput);
+    m_subscriptions.Clear();
 }
 
 void CPIAnimationPlayer::OnInput(ZDGameplay::TouchArea::PressType press) {
@@ -73,8 +72,8 @@ void CPIAnimationPlayer::Reflect(eng::FieldVisitor& v) {
 void CPIFTUE::Awake() {
     if (!m_uiAnimator) m_uiAnimator = GetComponent<ZDCore::UI::UIAnimator>();
     if (auto* a = m_uiAnimator.Get()) a->PlayAnimation(ANIM_CPI_FTUE_IN);
-    CPICompletedEvent::CPILevelComplete += eng::Bind(this, &CPIFTUE::OnLevelComplete);
-    ZDGameplay::TouchArea::Input += eng::Bind(this, &CPIFTUE::OnInput);
+    m_subscriptions.Add(CPICompletedEvent::CPILevelComplete, eng::Bind(this, &CPIFTUE::OnLevelComplete));
+    m_subscriptions.Add(ZDGameplay::TouchArea::Input, eng::Bind(this, &CPIFTUE::OnInput));
 }
 
 void CPIFTUE::OnInput(ZDGameplay::TouchArea::PressType press) {
@@ -88,8 +87,7 @@ void CPIFTUE::OnLevelComplete() {
 }
 
 void CPIFTUE::OnDestroy() {
-    CPICompletedEvent::CPILevelComplete -= eng::Bind(this, &CPIFTUE::OnLevelComplete);
-    ZDGameplay::TouchArea::Input -= eng::Bind(this, &CPIFTUE::OnInput);
+    m_subscriptions.Clear();
 }
 
 void CPIFTUE::Reflect(eng::FieldVisitor& v) {
@@ -98,7 +96,7 @@ void CPIFTUE::Reflect(eng::FieldVisitor& v) {
 
 void CPICanvas::Awake() {
     if (eng::GameObject* screen = m_levelCompleteScreen.Get()) screen->SetActive(false);
-    CPICompletedEvent::CPILevelComplete += eng::Bind(this, &CPICanvas::OnLevelComplete);
+    m_subscriptions.Add(CPICompletedEvent::CPILevelComplete, eng::Bind(this, &CPICanvas::OnLevelComplete));
 }
 
 void CPICanvas::OnLevelComplete() {
@@ -106,7 +104,7 @@ void CPICanvas::OnLevelComplete() {
 }
 
 void CPICanvas::OnDestroy() {
-    CPICompletedEvent::CPILevelComplete -= eng::Bind(this, &CPICanvas::OnLevelComplete);
+    m_subscriptions.Clear();
 }
 
 void CPICanvas::Reflect(eng::FieldVisitor& v) {

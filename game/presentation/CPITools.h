@@ -10,6 +10,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Ref.h"
 #include "game/player/TouchArea.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Animator;
@@ -45,6 +46,7 @@ public:
     void Release();
 
 private:
+    ZDGameplay::Subscriptions m_subscriptions;
     void OnInput(ZDGameplay::TouchArea::PressType press);
     void OnLevelComplete() { m_enabled = false; }
     eng::FrameTask EaseSpeeds(float from, float to, float time);
@@ -65,6 +67,7 @@ public:
     eng::Ref<ZDCore::UI::UIAnimator> m_uiAnimator;
 
 private:
+    ZDGameplay::Subscriptions m_subscriptions;
     void OnInput(ZDGameplay::TouchArea::PressType press);
     void OnLevelComplete();
 };
@@ -78,5 +81,6 @@ public:
     eng::Ref<eng::GameObject> m_levelCompleteScreen;
 
 private:
+    ZDGameplay::Subscriptions m_subscriptions;
     void OnLevelComplete();
 };

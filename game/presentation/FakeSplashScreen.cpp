@@ -20,8 +20,7 @@ void FakeSplashScreen::Awake() {
         const int i = static_cast<int>(eng::Random::Value() * static_cast<float>(tips.size()));
         text->SetText(tips[static_cast<size_t>(std::min<int>(i, static_cast<int>(tips.size()) - 1))]);
     }
-    GameplayEvents::LevelGeneratedEvent += eng::Bind(this, &FakeSplashScreen::OnLevelGenerated);
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::LevelGeneratedEvent, eng::Bind(this, &FakeSplashScreen::OnLevelGenerated));
 }
 
 void FakeSplashScreen::OnLevelGenerated() {
@@ -51,9 +50,7 @@ eng::FrameTask FakeSplashScreen::FadeOut() {
 void FakeSplashScreen::OnDestroy() {
     if (m_revealing) Revealed.Send();
     m_revealing = false;
-    if (!m_subscribed) return;
-    GameplayEvents::LevelGeneratedEvent -= eng::Bind(this, &FakeSplashScreen::OnLevelGenerated);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 void FakeSplashScreen::Reflect(eng::FieldVisitor& v) {

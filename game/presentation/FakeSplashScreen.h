@@ -10,6 +10,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/FrameTask.h"
 #include "engine/object/Ref.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class CanvasGroup;
@@ -43,7 +44,7 @@ private:
     void OnLevelGenerated();
     eng::FrameTask FadeOut();
     eng::Ref<eng::CanvasGroup> m_canvasGroup;
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
     bool m_revealing = false;  ///< the level is there: going away uncovers it
 };
 

@@ -11,11 +11,12 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameplayEvents.h"
-#include "game/core/flow/GameManager.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopState.h"
 #include "game/economy/ShopUpgradeComponent.h"
 #include "game/economy/Shopkeeper.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/PlayerMovementBase.h"
 #include "game/presentation/FrameTaskUtils.h"
 #include "game/presentation/OnScreenIndicators.h"
 #include "game/presentation/TextWriter.h"
@@ -30,33 +31,27 @@ eng::Transform* GameScreenMarkers::FindTagged(const std::string& tag) {
 
 bool GameScreenMarkers::UpgradeAffordable() const {
     if (s_upgradeAffordable) return s_upgradeAffordable();
-    if (!ZDGameplay::ResourcesManager::Exist()) return false;
-    const auto* resources = ZDGameplay::ResourcesManager::Instance();
-    if (!resources->IsRegistered(GameManager::PLAYER_CASH)) return false;
-    const int64_t cash = resources->GetResource(GameManager::PLAYER_CASH);
-    for (const auto& ref : m_upgradeRows) {
-        const ShopUpgradeComponent* row = ref.Get();
-        if (!row) continue;
-        float progress = 0.0f;
-        int64_t cost = 0;
-        if (!row->NextPrice(cost, progress)) continue;
-        if (progress < ShopUpgradeComponent::MAX_UPGRADE_AMOUNT && cost <= cash) return true;
-    }
-    return false;
+    // A screen without a shop panel marks no shop; the shop state knows what is affordable.
+    if (m_upgradeRows.empty()) return false;
+    const ShopState* state = ShopState::Instance();
+    return state && state->AnyAffordable();
+}
+
+int GameScreenMarkers::Carried() {
+    eng::Transform* creature = PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;
+    const PlayerMovementBase* movement = creature ? creature->GetGameObject()->GetComponent<PlayerMovementBase>() : nullptr;
+    return movement ? movement->CollectedGarbage() : 0;
 }
 
 void GameScreenMarkers::Start() {
-    GameplayEvents::BlockCollectedEvent += eng::Bind(this, &GameScreenMarkers::OnCollected);
-    GameplayEvents::BeginVomitingEvent += eng::Bind(this, &GameScreenMarkers::OnVomit);
-    ZDGameplay::ResourcesManager::ResourceValueChanged += eng::Bind(this, &GameScreenMarkers::OnResource);
-    GameplayEvents::ShopOpenedEvent += eng::Bind(this, &GameScreenMarkers::OnShopOpened);
-    GameplayEvents::ShopClosedEvent += eng::Bind(this, &GameScreenMarkers::OnShopClosed);
-    m_subscribed = true;
+    m_subscriptions.Add(ZDGameplay::ResourcesManager::ResourceValueChanged, eng::Bind(this, &GameScreenMarkers::OnResource));
+    m_subscriptions.Add(GameplayEvents::ShopOpenedEvent, eng::Bind(this, &GameScreenMarkers::OnShopOpened));
+    m_subscriptions.Add(GameplayEvents::ShopClosedEvent, eng::Bind(this, &GameScreenMarkers::OnShopClosed));
     if (eng::GameObject* bubble = m_shopBubble.Get()) bubble->SetActive(false);
     if (ZDGameplay::ResourcesManager::Exist()) {
         auto* resources = ZDGameplay::ResourcesManager::Instance();
-        if (resources->IsRegistered(GameManager::PLAYER_CASH))
-            m_lastCash = resources->GetResource(GameManager::PLAYER_CASH);
+        if (resources->IsRegistered(ZDGameplay::ResourcesManager::PLAYER_CASH))
+            m_lastCash = resources->GetResource(ZDGameplay::ResourcesManager::PLAYER_CASH);
     }
     // The shop panel's rows, under the screen this object belongs to.
     eng::Transform* screen = GetTransform()->Parent();
@@ -69,15 +64,9 @@ void GameScreenMarkers::Start() {
 }
 
 void GameScreenMarkers::OnDestroy() {
-    if (!m_subscribed) return;
-    GameplayEvents::BlockCollectedEvent -= eng::Bind(this, &GameScreenMarkers::OnCollected);
-    GameplayEvents::BeginVomitingEvent -= eng::Bind(this, &GameScreenMarkers::OnVomit);
-    ZDGameplay::ResourcesManager::ResourceValueChanged -= eng::Bind(this, &GameScreenMarkers::OnResource);
-    GameplayEvents::ShopOpenedEvent -= eng::Bind(this, &GameScreenMarkers::OnShopOpened);
-    GameplayEvents::ShopClosedEvent -= eng::Bind(this, &GameScreenMarkers::OnShopClosed);
+    m_subscriptions.Clear();
     ShowTarget(m_skip.Get(), false);
     ShowTarget(m_shop.Get(), false);
-    m_subscribed = false;
 }
 
 void GameScreenMarkers::FindTargets() {
@@ -98,17 +87,18 @@ void GameScreenMarkers::ShowTarget(eng::Transform* target, bool show) {
 
 void GameScreenMarkers::Update() {
     FindTargets();
-    ShowTarget(m_skip.Get(), m_carried > 0);
+    const int carried = Carried();
+    ShowTarget(m_skip.Get(), carried > 0);
     ShowTarget(m_shop.Get(), UpgradeAffordable());
 
     eng::GameObject* label = m_carriedLabel.Get();
     eng::Transform* creature =
         PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;
     if (!label) return;
-    const bool carrying = creature && m_carried > 0;
+    const bool carrying = creature && carried > 0;
     if (carrying) {
         if (auto* follow = label->GetComponent<UIFollowWorldSpaceObject>()) follow->SetTarget(creature);
-        if (eng::Text* text = m_carriedText.Get()) text->SetText(std::to_string(m_carried));
+        if (eng::Text* text = m_carriedText.Get()) text->SetText(std::to_string(carried));
     }
     if (label->ActiveSelf() != carrying) label->SetActive(carrying);
 }
@@ -148,7 +138,7 @@ void GameScreenMarkers::OnShopClosed() {
 }
 
 void GameScreenMarkers::OnResource(const std::string& id, int64_t value) {
-    if (id != GameManager::PLAYER_CASH) return;
+    if (id != ZDGameplay::ResourcesManager::PLAYER_CASH) return;
     const int64_t paid = m_lastCash >= 0 ? value - m_lastCash : 0;
     m_lastCash = value;
     if (paid > 0) ShowCashLabel(paid);

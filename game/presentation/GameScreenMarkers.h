@@ -13,6 +13,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Ref.h"
 #include "engine/object/Transform.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Text;
@@ -35,8 +36,8 @@ public:
     void OnDestroy() override;
     void Reflect(eng::FieldVisitor& v) override;
 
-    /// Pieces carried: swallowed since the last vomit.
-    int Carried() const { return m_carried; }
+    /// Pieces carried: the creature's count, swallowed since its last vomit (0 without a creature).
+    static int Carried();
     eng::Transform* Skip() const { return m_skip.Get(); }
     eng::Transform* Shop() const { return m_shop.Get(); }
 
@@ -53,8 +54,6 @@ public:
     float m_cashLabelRise = 160.0f;  ///< canvas units
 
 private:
-    void OnCollected() { ++m_carried; }
-    void OnVomit() { m_carried = 0; }
     void OnShopOpened();
     void OnShopClosed();
     void OnResource(const std::string& id, int64_t value);
@@ -65,11 +64,10 @@ private:
     std::vector<eng::Ref<ShopUpgradeComponent>> m_upgradeRows;
     eng::Ref<eng::Transform> m_skip;
     eng::Ref<eng::Transform> m_shop;
-    int m_carried = 0;
     int64_t m_lastCash = -1;
     int m_searchCountdown = 0;
     eng::TaskHandle m_bubbleHide;
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
 };
 
 }  // namespace ZDCore::UI

@@ -12,7 +12,7 @@ namespace ZDCore::UI {
 
 void InGameRVOfferedAnalyticsButton::Awake() {
     if (eng::Button* button = GetComponent<eng::Button>())
-        button->OnClick().AddListener(eng::Bind(this, &InGameRVOfferedAnalyticsButton::OnClicked));
+        m_subscriptions.AddClick(button, eng::Bind(this, &InGameRVOfferedAnalyticsButton::OnClicked));
 }
 
 void InGameRVOfferedAnalyticsButton::Start() {
@@ -23,8 +23,7 @@ void InGameRVOfferedAnalyticsButton::Start() {
 }
 
 void InGameRVOfferedAnalyticsButton::OnDestroy() {
-    if (eng::Button* button = GetComponent<eng::Button>())
-        button->OnClick().RemoveListener(eng::Bind(this, &InGameRVOfferedAnalyticsButton::OnClicked));
+    m_subscriptions.Clear();
     if (m_evKey < 0) return;
     m_evKey = -1;
     AnalyticsService* analytics = Umbrella::Analytics();

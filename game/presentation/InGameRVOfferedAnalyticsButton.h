@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/object/Behaviour.h"
+#include "game/util/Subscriptions.h"
 
 namespace ZDCore::UI {
 
@@ -27,6 +28,7 @@ public:
 private:
     void OnClicked() { m_accepted = true; }
     bool m_accepted = false;
+    ZDGameplay::Subscriptions m_subscriptions;
     int m_evKey = -1;
     int m_level = 0;
     int m_stage = 0;

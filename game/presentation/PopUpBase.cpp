@@ -45,7 +45,7 @@ void PopUpBase::Initialise(Callback closedCallback) {
     eng::RunReport::Set("popups_open", s_popupsActive);
     eng::Application::SetBackTaken(s_popupsActive > 0);
     m_uiAnimator = GetComponent<UIAnimator>();
-    CoreEventHub::SystemBackPressed() += eng::Bind(this, &PopUpBase::HandleBackPressed);
+    m_subscriptions.Add(CoreEventHub::SystemBackPressed(), eng::Bind(this, &PopUpBase::HandleBackPressed));
     m_initialised = true;
 }
 
@@ -123,7 +123,7 @@ void PopUpBase::Release() {
     --s_popupsActive;
     eng::RunReport::Set("popups_open", s_popupsActive);
     eng::Application::SetBackTaken(s_popupsActive > 0);
-    CoreEventHub::SystemBackPressed() -= eng::Bind(this, &PopUpBase::HandleBackPressed);
+    m_subscriptions.Clear();
 }
 
 void PopUpBase::OnDestroy() {

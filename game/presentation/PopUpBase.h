@@ -18,6 +18,7 @@
 #include "engine/object/Ref.h"
 #include "game/core/BaseBehaviour.h"
 #include "game/core/SceneSingleton.h"
+#include "game/util/Subscriptions.h"
 
 namespace ZDCore::UI {
 
@@ -101,6 +102,7 @@ private:
 
     bool m_initialised = false;
     bool m_closing = false;
+    ZDGameplay::Subscriptions m_subscriptions;  ///< the system back action while initialised
     std::string m_analyticEventName;
     std::string m_analyticCloseType;
     static inline int s_nextAnalyticKey = 0;

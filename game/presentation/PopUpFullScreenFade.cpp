@@ -28,8 +28,7 @@ PopUpFullScreenFade* PopUpFullScreenFade::FadeAroundStageLoad(Callback change) {
         return nullptr;
     }
     fade->SetFading(true);
-    GameplayEvents::LevelGeneratedEvent += eng::Bind(fade, &PopUpFullScreenFade::OnLevelGenerated);
-    fade->m_listening = true;
+    fade->m_levelListening.Add(GameplayEvents::LevelGeneratedEvent, eng::Bind(fade, &PopUpFullScreenFade::OnLevelGenerated));
     eng::Ref<PopUpFullScreenFade> self(fade);
     fade->Play(ANIM_FADEIN, [self, change] {
         // Only a level generated after the change is the new one.
@@ -67,9 +66,7 @@ void PopUpFullScreenFade::SetFading(bool on) {
 
 void PopUpFullScreenFade::OnDestroy() {
     SetFading(false);
-    if (m_listening)
-        GameplayEvents::LevelGeneratedEvent -= eng::Bind(this, &PopUpFullScreenFade::OnLevelGenerated);
-    m_listening = false;
+    m_levelListening.Clear();
     PopUpBase::OnDestroy();
 }
 

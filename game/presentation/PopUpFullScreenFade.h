@@ -8,6 +8,7 @@
 #include "engine/object/FrameTask.h"
 #include "engine/object/Ref.h"
 #include "game/presentation/PopUpBase.h"
+#include "game/util/Subscriptions.h"
 
 namespace ZDCore::UI {
 
@@ -55,7 +56,7 @@ private:
     void OnLevelGenerated() { m_levelGenerated = true; }
     eng::FrameTask FadeOutWhenGenerated();
     bool m_levelGenerated = false;
-    bool m_listening = false;
+    ZDGameplay::Subscriptions m_levelListening;
     bool m_doingFade = false;
     static inline int s_running = 0;
 };

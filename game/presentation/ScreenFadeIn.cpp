@@ -42,7 +42,7 @@ void ScreenFadeIn::OnDisable() {
 
 void ScreenFadeIn::Apply(float t) {
     const float duration = m_fadeTimeMs / 1000.0f;
-    if (m_group) m_group->SetAlpha(AlphaAt(t, duration));
+    if (eng::CanvasGroup* group = m_group.Get()) group->SetAlpha(AlphaAt(t, duration));
     if (eng::RectTransform* card = m_card.Get()) {
         float s = CardScaleAt(t, duration, m_cardFromScale);
         card->GetTransform()->SetLocalScale({s, s, 1.0f});

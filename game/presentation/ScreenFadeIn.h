@@ -30,7 +30,7 @@ public:
 private:
     eng::FrameTask Run();
     void Apply(float t);
-    eng::CanvasGroup* m_group = nullptr;
+    eng::Ref<eng::CanvasGroup> m_group;
 };
 
 }  // namespace ZDCore::UI

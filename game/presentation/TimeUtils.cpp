@@ -2,5 +2,5 @@
 
 int64_t TimeUtils::GetEpochTimeMills() {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + s_offsetMs;
 }

@@ -10,13 +10,14 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
-#include "game/core/screens/ScreenManager.h"
+#include "game/core/Umbrella.h"
 
 namespace ZDCore::UI {
 
 void UIFollowWorldSpaceObject::Start() {
-    if (!m_canvas && ZDUserInterface::ScreenManager::Exist())
-        m_canvas = ZDUserInterface::ScreenManager::Instance()->GetCanvas();
+    // The main canvas, as the core service knows it (the flow sets it with the screens').
+    if (!m_canvas)
+        if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) m_canvas = core->GetCanvas();
     Place();
 }
 

@@ -10,10 +10,14 @@
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
 #include "game/core/flow/GameScreenManager.h"
+#include "game/core/levels/FlowRequests.h"
 #include "game/core/levels/LevelManager.h"
 #include "game/core/savedata/JsonValue.h"
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
+#include "game/economy/MetaUpgrades.h"
+#include "game/economy/ShopState.h"
+#include "game/economy/OfflineEarningsPopUp.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopLevels.h"
 #include "game/economy/SimpleBank.h"
@@ -78,6 +82,11 @@ void GameManager::Init() {
     ScreenManager::Instance()->SetRootCanvas(m_canvas.Get());
     if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->SetCanvas(m_canvas.Get());
     ZDCore::UI::PopUpInfo::Install();
+    ZDGameplay::OfflineEarningsPopUp::Install();
+    FlowRequests::s_completeStage = [] {
+        if (GameManager::Exist()) GameManager::Instance()->StageComplete();
+    };
+    m_menuDue = LevelManager::CurrentLevel() > 0;
     // What a player keeps between towns (score, experience, skins, the wardrobe), set up before the
     // start screen starts the first run.
     Progression::Install();
@@ -92,9 +101,14 @@ void GameManager::Start() {
     if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->TryShowIDFAUsingTimeBomb();
     ZDGameplay::ResourcesManager* resources = ZDGameplay::ResourcesManager::Instance();
     if (!resources->IsRegistered(PLAYER_CASH)) resources->RegisterResource(PLAYER_CASH);
+    // The meta-upgrades once the canvas can show the offline-earnings pop-up.
+    if (MetaUpgrades* meta = MetaUpgrades::Instance()) meta->Configure();
+    // The shop's state before play, so that no one looks for it in a town.
+    ShopState::Instance();
 }
 
 void GameManager::StartGame() {
+    m_menuDue = false;
     GameScreenManager::ReplaceScreen(ID::GAME_SCREEN, false);
     if (auto* progress = Progress()) progress->StartStage(-1);
     GameplayEvents::SendGameStartedEvent();
@@ -120,6 +134,7 @@ void GameManager::StageComplete() {
             resources->OverrideValue(PLAYER_CASH, 0);
         }
         if (m_levelCoins > 0) ZDGameplay::SimpleBank::Instance()->AddMoney(m_levelCoins, "level_complete");
+        m_menuDue = true;  // the coins can be spent before the next town
         GameplayEvents::SendLevelEndingEvent();
         ShopLevels::Forget(level);
         // The level, the bank's coins, the emptied cash and the run's score and experience go in

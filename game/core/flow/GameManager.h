@@ -6,6 +6,7 @@
 
 #include "engine/object/Ref.h"
 #include "game/core/SceneSingleton.h"
+#include "game/economy/ResourcesManager.h"
 
 namespace eng {
 class Canvas;
@@ -13,7 +14,7 @@ class Canvas;
 
 class GameManager : public ZDCore::Utils::SceneSingleton<GameManager> {
 public:
-    static constexpr const char* PLAYER_CASH = "PLAYER_CASH";
+    static constexpr const char* PLAYER_CASH = ZDGameplay::ResourcesManager::PLAYER_CASH;
 
     /// Sets the root canvas (screens and pop-ups) and pushes the start screen.
     void Init() override;
@@ -28,6 +29,10 @@ public:
     void StageComplete();
     /// The coins the last completed level moved to the bank (0 before the first).
     int64_t LevelCoins() const { return m_levelCoins; }
+    /// Whether the next start screen waits with its menu (play, upgrades) instead of starting play:
+    /// at launch once a town has been completed, and after each completed town. A first launch and
+    /// a retry go straight into play.
+    bool MenuDue() const { return m_menuDue; }
     /// Unloads the stage and shows the start screen, which starts play again while the current
     /// stage loads.
     void Restart();
@@ -41,4 +46,5 @@ public:
 
 private:
     int64_t m_levelCoins = 0;
+    bool m_menuDue = false;
 };

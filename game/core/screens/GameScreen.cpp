@@ -5,18 +5,12 @@
 #include "game/core/GameplayEvents.h"
 
 void GameScreen::Start() {
-    GameplayEvents::ShopOpenedEvent += eng::Bind(this, &GameScreen::OpenShop);
-    if (eng::Button* close = m_closeShopButton.Get())
-        close->OnClick().AddListener(eng::Bind(this, &GameScreen::CloseShop));
-    m_subscribed = true;
+    m_subscriptions.Add(GameplayEvents::ShopOpenedEvent, eng::Bind(this, &GameScreen::OpenShop));
+    m_subscriptions.AddClick(m_closeShopButton.Get(), eng::Bind(this, &GameScreen::CloseShop));
 }
 
 void GameScreen::OnDestroy() {
-    if (!m_subscribed) return;
-    if (eng::Button* close = m_closeShopButton.Get())
-        close->OnClick().RemoveListener(eng::Bind(this, &GameScreen::CloseShop));
-    GameplayEvents::ShopOpenedEvent -= eng::Bind(this, &GameScreen::OpenShop);
-    m_subscribed = false;
+    m_subscriptions.Clear();
 }
 
 void GameScreen::OpenShop() {

@@ -4,6 +4,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Ref.h"
 #include "game/core/screens/Screen.h"
+#include "game/util/Subscriptions.h"
 
 namespace eng {
 class Button;
@@ -25,5 +26,5 @@ public:
     eng::Ref<eng::Button> m_closeShopButton;
 
 private:
-    bool m_subscribed = false;
+    ZDGameplay::Subscriptions m_subscriptions;
 };

@@ -10,9 +10,26 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/flow/GameScreenManager.h"
+#include "game/core/levels/FlowRequests.h"
+#include "game/core/screens/GameScreen.h"
 #include "game/core/screens/Screen.h"
+#include "game/presentation/audio/GameMusic.h"
 
 namespace ZDUserInterface {
+
+void ScreenManager::Init() {
+    using Track = ZDAudio::GameMusic::Track;
+    ZDAudio::GameMusic::s_screenTrack = [] {
+        if (!Exist()) return Track::NONE;
+        const Screen* screen = Instance()->GetCurrentScreen();
+        if (!screen) return Track::NONE;
+        return dynamic_cast<const GameScreen*>(screen) ? Track::TOWN : Track::MENU;
+    };
+    FlowRequests::s_showLevelComplete = [] {
+        GameScreenManager::ReplaceScreen(GameScreenManager::ScreenID::LEVEL_COMPLETE, false);
+    };
+}
 
 void ScreenManager::SetRootCanvas(eng::Canvas* canvas) {
     m_canvas = canvas;

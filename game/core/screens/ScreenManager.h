@@ -19,7 +19,8 @@ class Screen;
 
 class ScreenManager : public ZDCore::Utils::SceneSingleton<ScreenManager> {
 public:
-    void Init() override {}
+    /// Tells the music which loop the top screen wants (the town's on the game screen).
+    void Init() override;
     /// Screens go under this canvas; its scaler (on the same object) gives the reference resolution.
     void SetRootCanvas(eng::Canvas* canvas);
     eng::Canvas* GetCanvas() const;

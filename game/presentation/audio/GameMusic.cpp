@@ -5,8 +5,6 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/runtime/RunReport.h"
 #include "game/core/Umbrella.h"
-#include "game/core/screens/GameScreen.h"
-#include "game/core/screens/ScreenManager.h"
 #include "game/presentation/audio/AudioManager.h"
 #include "game/presentation/audio/AudioSoundList.h"
 #include "game/presentation/audio/GameSounds.h"
@@ -14,10 +12,7 @@
 namespace ZDAudio {
 
 GameMusic::Track GameMusic::WantedTrack() {
-    if (!ZDUserInterface::ScreenManager::Exist()) return Track::NONE;
-    ZDUserInterface::Screen* screen = ZDUserInterface::ScreenManager::Instance()->GetCurrentScreen();
-    if (!screen) return Track::NONE;
-    return dynamic_cast<GameScreen*>(screen) ? Track::TOWN : Track::MENU;
+    return s_screenTrack ? s_screenTrack() : Track::NONE;
 }
 
 void GameMusic::LateUpdate() {

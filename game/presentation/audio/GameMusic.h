@@ -3,6 +3,7 @@
 // screens, the town loop (MusicMain) in play, on the music channel. It follows the player's music
 // setting (stopped while off, from the top when on again) and fades each new loop in.
 #include <cstdint>
+#include <functional>
 
 #include "engine/object/Behaviour.h"
 #include "engine/object/FrameTask.h"
@@ -24,6 +25,9 @@ public:
     /// The loop the current screen wants: TOWN on the game screen, MENU on any other, NONE
     /// without a screen.
     static Track WantedTrack();
+    /// Answers WantedTrack: installed by the screens' owner (ScreenManager), which sits above the
+    /// sound; none installed means no screen.
+    static inline std::function<Track()> s_screenTrack;
     Track Playing() const { return m_playing; }
 
     void LateUpdate() override;

@@ -5,12 +5,13 @@
 
 #include "engine/object/FrameTask.h"
 #include "game/core/services/AudioServices.h"
+#include "game/core/services/ServiceStarter.h"
 #include "game/presentation/haptics/HapticsBase.h"
 #include "engine/object/Behaviour.h"
 
 namespace ZDHaptics::Haptics {
 
-class HapticsManager : public eng::Behaviour, public ZDCore::IHapticsService {
+class HapticsManager : public eng::Behaviour, public ZDCore::IHapticsService, public ZDCore::ServiceStarter {
 public:
     enum class HapticType { SELECTION = 0, LIGHT = 1, MEDIUM = 2, HEAVY = 3, NOTIFICATION = 4, SUCCESS = 5, WARNING = 6, FAIL = 7 };
     static constexpr const char* DONT_TRIGGER_TAG = "DontTriggerHaptic";
@@ -20,6 +21,8 @@ public:
     void Initialise();
     /// Tests: use this back end instead.
     void Initialise(std::unique_ptr<HapticsBase> backend);
+    /// The boot's start of the service: Initialise with the platform's back end.
+    void StartService() override { Initialise(); }
     bool Enabled() const;
     void SetEnabled(bool enabled) override;
     bool Supported() const { return m_supported; }

@@ -23,6 +23,11 @@
 #include "game/core/screens/LevelCompleteScreen.h"
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
+#include "game/core/screens/StartScreen.h"
+#include "game/economy/MetaUpgrades.h"
+#include "game/economy/SimpleBank.h"
+#include "game/economy/UpgradeManager.h"
+#include "game/economy/UpgradesPopup.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/SimpleBank.h"
 #include "game/presentation/PopUpFullScreenFade.h"
@@ -47,6 +52,9 @@ protected:
         ZDGameplay::LevelOrderManager::ResetForTests();
         ZDGameplay::SceneHandler::ResetForTests();
         ZDGameplay::ResourcesManager::ResetForTests();
+        ZDGameplay::SimpleBank::ResetForTests();
+        ZDGameplay::UpgradeManager::ResetForTests();
+        MetaUpgrades::ResetForTests();
         Progression::ResetForTests();
         GameplayEvents::ResetSendCounts();
         store.Initialise(&project);
@@ -105,6 +113,15 @@ protected:
         eng::Button* b = screen->GetGameObject()->GetComponentInChildren<eng::Button>();
         ASSERT_NE(b, nullptr);
         b->Press();
+    }
+    /// Presses the button on the screen's object called `name`.
+    static void PressButtonNamed(Screen* screen, const std::string& name) {
+        ASSERT_NE(screen, nullptr);
+        std::vector<eng::Button*> buttons;
+        screen->GetGameObject()->GetComponentsInChildren<eng::Button>(buttons);
+        for (eng::Button* b : buttons)
+            if (b->GetGameObject()->Name() == name) return b->Press();
+        FAIL() << "no button " << name << " on " << screen->GetGameObject()->Name();
     }
     int Sent(const std::string& name) const {
         auto& counts = GameplayEvents::SendCounts();
@@ -174,8 +191,16 @@ TEST_F(GameFlowTest, RestartUnloadsTheStageLoadsTheCurrentOneAndPlaysOn) {
     EXPECT_EQ(Stack(), std::vector<std::string>{"StartScreen"});
     EXPECT_EQ(order, std::vector<std::string>{"RestartedGame"});
     engine.Step();
-    EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"})
-        << "the new start screen starts the game at once";
+    EXPECT_EQ(Stack(), std::vector<std::string>{"StartScreen"})
+        << "between towns the start screen waits with its menu (the coins can be spent)";
+    EXPECT_TRUE(dynamic_cast<StartScreen*>(Top())->MenuShown());
+    PressButtonNamed(Top(), "UpgradesButton");
+    auto* upgrades = eng::GameObject::FindObjectOfType<UpgradesPopup>();
+    ASSERT_NE(upgrades, nullptr) << "the menu's second button opens the upgrades panel";
+    upgrades->Close();
+    PressButtonNamed(Top(), "PlayButton");
+    engine.Step();
+    EXPECT_EQ(Stack(), std::vector<std::string>{"GameScreen"});
     EXPECT_EQ(order, (std::vector<std::string>{"RestartedGame", "GameStarted"}));
     ASSERT_TRUE(StepUntil([] { return StageLoaded("Town2"); }));
     EXPECT_FALSE(StageLoaded("Town1"));
@@ -206,6 +231,8 @@ TEST_F(GameFlowTest, TheShopOpensOnTheScreenInPlayAndClosesWithItsButton) {
     ColdStart();
     GameManager::Instance()->StageComplete();
     GameManager::Instance()->Restart();
+    engine.Step();
+    PressButtonNamed(Top(), "PlayButton");
     engine.Step(2);  // the new game screen has had its first frame
     auto* game = dynamic_cast<GameScreen*>(Top());
     ASSERT_NE(game, nullptr);

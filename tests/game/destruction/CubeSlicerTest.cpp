@@ -126,15 +126,16 @@ TEST_F(CubeSlicerTest, TheThrottleHoldsTasksWhileTwentySlicesAreInFlight) {
         {5, 0, 1, 1, 1, false, 0},
     };
     for (const Case& c : cases) {
-        CubeSlicer::s_activeSlices = c.active;
-        CubeSlicer::s_queuedSlices = c.queued;
+        SliceThrottle& throttle = CubeSlicer::Throttle();
+        throttle.activeSlices = c.active;
+        throttle.queuedSlices = c.queued;
         s->Priority(c.priority);
         s->SetCounter(c.counter);
         EXPECT_EQ(s->WaitCheck(c.w), c.waits) << c.active << "/" << c.queued << " priority " << c.priority;
         EXPECT_EQ(s->Counter(), c.counterAfter);
-        EXPECT_EQ(CubeSlicer::s_queuedSlices, c.queued + (c.waits ? 0 : 1)) << "a task let through is queued";
+        EXPECT_EQ(throttle.queuedSlices, c.queued + (c.waits ? 0 : 1)) << "a task let through is queued";
     }
-    CubeSlicer::ResetForTests();
+    CubeSlicer::Throttle() = SliceThrottle{};
 }
 
 TEST_F(CubeSlicerTest, AWallWaitingForItsSlicerReleasesOnceTheMasterIsFinished) {

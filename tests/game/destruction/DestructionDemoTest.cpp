@@ -27,7 +27,7 @@ int Pieces(eng::GameObject* go) {
 TEST(DestructionDemoTest, TheBodySmashesTheStreetAndTheCountsAgree) {
     zdtest::TestEngine engine(1.0f / 60.0f);
     Block::ResetForTests();
-    CubeSlicer::ResetForTests();
+    SliceableManager::ResetForTests();  // and with it the cutting throttle
     eng::Ref<DestructionDemoDriver> driver = BuildDestructionDemo(DestructionDemoConfig{});
     ASSERT_TRUE(driver) << "the destruction templates load";
 

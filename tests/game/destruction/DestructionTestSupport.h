@@ -17,7 +17,6 @@ namespace destructiontest {
 
 inline void ResetDestruction() {
     Block::ResetForTests();
-    CubeSlicer::ResetForTests();
     SliceableManager::ResetForTests();
     BlockManager::ResetForTests();
     ImpactPool::ResetForTests();

@@ -16,6 +16,7 @@
 #include "game/core/savedata/SaveDataInterface.h"
 #include "game/economy/ConfigParams.h"
 #include "game/economy/ResourcesManager.h"
+#include "game/economy/ShopState.h"
 #include "game/economy/ShopLevels.h"
 #include "game/economy/ShopUpgradeComponent.h"
 #include "game/economy/Shopkeeper.h"
@@ -34,6 +35,7 @@ protected:
     void SetUp() override {
         content.Write("Configs/ConfigParams.json", R"({"type": "ConfigParams"})");
         ResourcesManager::ResetForTests();
+        ShopState::ResetForTests();
         store.Initialise(&project);
         ZDCore::Umbrella::Instance().InstallCore(std::make_unique<ZDCore::CoreService>(&store));
         ZDCore::Umbrella::Instance().InstallAnalytics(std::make_unique<ZDCore::AnalyticsService>(engine.DataDir()));
@@ -174,7 +176,7 @@ TEST_F(ShopTest, ExactCashBuysToZeroAndTheCostTurnsRed) {
 
 TEST_F(ShopTest, ARowAlreadyAtTheEndShowsTheLastCostAndNeverCharges) {
     ShopUpgradeComponent* row = MakeRow(ShopUpgradeType::SPIKES);
-    row->m_upgradeProgress = 1.0f;
+    ShopState::Instance()->SetProgress(ShopUpgradeType::SPIKES, 1.0f);
     row->GetGameObject()->SetActive(false);
     row->GetGameObject()->SetActive(true);
     EXPECT_EQ(CostText(row)->GetText(), "15000");

@@ -17,7 +17,10 @@
 #include "game/core/savedata/SaveDataInterface.h"
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
+#include "game/core/Zandro.h"
 #include "game/economy/ConfigParams.h"
+#include "game/economy/MetaUpgrades.h"
+#include "game/economy/UpgradeManager.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/player/PlayerManager.h"
 #include "engine/render/Material.h"
@@ -364,6 +367,34 @@ TEST_F(PlayerMovementTest, TheThirdMaxedUpgradeShowsTheLevelCompleteScreen) {
     GameplayEvents::SendUpgradeMaxedOutEvent(ShopUpgradeType::SPIKES);
     engine.Step();
     EXPECT_EQ(top(), "LevelCompleteScreen");
+}
+
+}  // namespace
+
+namespace {
+
+// The meta-upgrades bought with coins change the next town: more cash a piece at the skip, and a
+// creature that starts bigger.
+TEST_F(PlayerMovementTest, TheSkipBonusAndTheHeadStartChangeTheTown) {
+    ZDGameplay::UpgradeManager::ResetForTests();
+    MetaUpgrades::ResetForTests();
+    Zandro::SetInt(ZDGameplay::UpgradeManager::KEY_LEVEL, 5, MetaUpgrades::SKIP_BONUS);  // +50 %
+    Zandro::SetInt(ZDGameplay::UpgradeManager::KEY_LEVEL, 2, MetaUpgrades::HEAD_START);  // +12 %
+    ASSERT_NE(MetaUpgrades::Instance(), nullptr);
+    const int64_t before = Cash();
+    Swallow(9);
+    player->OnTriggerEnter(skip);
+    engine.Step();
+    ASSERT_EQ(player->State(), States::VOMITING);
+    EXPECT_EQ(Cash() - before, 9 + 4) << "9 pieces and half of them again, rounded down";
+
+    eng::GameObject* next = eng::GameObject::Create("NextTownCreature");
+    next->AddComponent<eng::Rigidbody>()->SetUseGravity(false);
+    next->AddComponent<PlayerMovement>();
+    engine.Step();
+    EXPECT_NEAR(next->GetTransform()->LocalScale().x, 1.12f, 1e-5f);
+    ZDGameplay::UpgradeManager::ResetForTests();
+    MetaUpgrades::ResetForTests();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopUpgradeComponent.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/PlayerMovementBase.h"
 #include "game/presentation/AudioAutoButton.h"
 #include "game/presentation/FadeWidget.h"
 #include "game/presentation/FakeSplashScreen.h"
@@ -487,6 +488,8 @@ TEST_F(IndicatorsTest, TheSkipIsMarkedWhileTheCreatureCarriesRubbleAndPaymentsRi
     ZDGameplay::ResourcesManager::ResetForTests();
     ZDGameplay::ResourcesManager::Instance()->RegisterResource(GameManager::PLAYER_CASH);
     Transform* creature = Target({0, 0, 10});
+    // The creature counts what it carries; the markers show its count.
+    auto* movement = creature->GetGameObject()->AddComponent<PlayerMovementBase>();
     PlayerManager::Instance()->SetPlayerTransform(creature);
     Transform* skip = Target({300, 0, 10});  // off to the right
     skip->GetGameObject()->SetTag("Skip");
@@ -514,8 +517,7 @@ TEST_F(IndicatorsTest, TheSkipIsMarkedWhileTheCreatureCarriesRubbleAndPaymentsRi
     EXPECT_TRUE(label->ActiveSelf());
     EXPECT_EQ(markers->m_carriedText->GetText(), "3");
 
-    GameplayEvents::SendBeginVomitingEvent();
-    ZDGameplay::ResourcesManager::Instance()->Add(GameManager::PLAYER_CASH, 3);
+    movement->m_stateMachine.SetState(PlayerMovementBase::States::VOMITING);  // pays the 3 pieces
     engine.Step();
     EXPECT_FALSE(OnScreenIndicators::HasTarget(skip));
     EXPECT_FALSE(label->ActiveSelf());

@@ -1,0 +1,23 @@
+#pragma once
+// What level content and the creature ask of the game flow, which stands above them: the flow
+// installs the answers (GameManager and ScreenManager, when they set up), so the askers include
+// nothing of it. A request nobody answers is logged and dropped.
+#include <functional>
+
+#include "engine/base/Log.h"
+
+struct FlowRequests {
+    /// Ends the current stage (GameManager::StageComplete).
+    static inline std::function<void()> s_completeStage;
+    /// Shows the level-complete screen in place of the current one.
+    static inline std::function<void()> s_showLevelComplete;
+
+    static void CompleteStage() { Ask(s_completeStage, "the stage's end"); }
+    static void ShowLevelComplete() { Ask(s_showLevelComplete, "the level-complete screen"); }
+
+private:
+    static void Ask(const std::function<void()>& answer, const char* what) {
+        if (answer) answer();
+        else eng::Log::Warning(std::string("FlowRequests: no game flow to show ") + what);
+    }
+};
