@@ -8,6 +8,8 @@ set(floors
   "^debug/" 7
   "^core/(flow|screens)/" 6
   "^progression/ui/" 6
+  # A town's rivals put their board on the game screen: the wiring stands with the flow.
+  "^rivals/TownRivals\\." 6
   # The registry of every saved bucket and the reading of a town's saved progress gather what the
   # floors above keep (the shop's levels, the cash, the flow): their sources stand with the flow.
   "^core/savedata/SaveDataInterface\\.cpp$" 6
@@ -17,7 +19,8 @@ set(floors
   "^presentation/" 5
   "^economy/(CoinWidget|CountingWidget|ResourcesWidget|UpgradeButton|OfflineEarningsPopUp|UpgradesPopup|VideoEarningsButtons)\\." 5
   "^progression/(widgets|popups)/" 5
-  "^(player|destruction|economy|progression)/" 4
+  "^rivals/(RankingWidgets|RivalsBoard)\\." 5
+  "^(player|destruction|economy|progression|rivals)/" 4
   "^core/(SceneSingleton|BaseBehaviour)\\." 1
   "^core/" 2
   "^util/Accessor\\." 2
