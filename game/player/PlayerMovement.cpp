@@ -1,12 +1,14 @@
 #include "game/player/PlayerMovement.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/camerarig/VirtualCamera.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/base/Time.h"
 #include "game/core/GameplayEvents.h"
@@ -43,12 +45,14 @@ void PlayerMovement::ControlChanged(eng::Vector2 offset) {
         m_input = eng::Vector3(std::clamp(offset.x, -1.0f, 1.0f), 0.0f, std::clamp(offset.y, -1.0f, 1.0f));
 }
 
+// A lift always lets go of the stick. It stops the creature unless it is vomiting or shopping; a
+// zone entered in this very frame holds its state (SetStateHeld), so a lift cannot undo it.
 void PlayerMovement::ControlStop() {
-    if (!CanBeControlled()) return;
     m_input = eng::Vector3::zero();
+    m_inputDown = false;
+    if (!CanBeControlled()) return;
     if (!m_stateMachine.IsState(States::VOMITING)) m_stateMachine.SetState(States::IDLE);
     m_cameraTargetPosition = GetTransform()->Position() + m_camFollowOffset;
-    m_inputDown = false;
 }
 
 void PlayerMovement::Movement() {
@@ -109,15 +113,38 @@ void PlayerMovement::OnTriggerEnter(eng::Collider* other) {
     eng::GameObject* go = other->GetGameObject();
     const bool zone = go->CompareTag(TagsAndLayers::TAG_SKIP) || go->CompareTag(TagsAndLayers::TAG_FACTORY);
     if (!zone || !m_inZones.insert(go->GetInstanceID()).second) return;
+    // The event goes out now, so the state is held: a lift, a stick movement or a block released
+    // later in this frame must not replace it before the next Update enters it.
     if (go->CompareTag(TagsAndLayers::TAG_SKIP)) {
         if (m_collectedGarbage > 0) {
-            m_stateMachine.SetState(States::VOMITING);
+            m_stateMachine.SetStateHeld(States::VOMITING);
             GameplayEvents::SendBeginVomitingEvent();
         }
     } else if (go->CompareTag(TagsAndLayers::TAG_FACTORY)) {
-        m_stateMachine.SetState(States::SHOPPING);
+        m_stateMachine.SetStateHeld(States::SHOPPING);
         GameplayEvents::SendShopOpenedEvent();
     }
+}
+
+// Whether the creature's body (its solid colliders) still overlaps the zone, shape against shape.
+// The sensors do not count: they come and go at the zone's edge, and a visit lasts while the body
+// is in. Bounding boxes are not enough either: a round body leaving a box past its corner keeps
+// meeting the box's bounds well after the physics reported the last exit, and a visit that never
+// ends shuts the zone for good.
+bool PlayerMovement::BodyOverlapsZone(const eng::Collider* zone) const {
+    std::vector<eng::Collider*> mine;
+    GetGameObject()->GetComponents<eng::Collider>(mine);
+    const eng::Transform* zt = zone->GetTransform();
+    const eng::Transform* t = GetTransform();
+    eng::Vector3 direction;
+    float distance = 0.0f;
+    for (const eng::Collider* c : mine) {
+        if (c->IsTrigger() || !c->IsActiveAndEnabled()) continue;
+        if (eng::Physics::ComputePenetration(c, t->Position(), t->Rotation(), zone, zt->Position(), zt->Rotation(),
+                                             direction, distance))
+            return true;
+    }
+    return false;
 }
 
 void PlayerMovement::OnTriggerExit(eng::Collider* other) {
@@ -125,8 +152,7 @@ void PlayerMovement::OnTriggerExit(eng::Collider* other) {
     eng::GameObject* go = other->GetGameObject();
     auto it = m_inZones.find(go->GetInstanceID());
     if (it == m_inZones.end()) return;
-    const eng::Collider* body = GetComponent<eng::Collider>();
-    if (body && body->GetBounds().Intersects(other->GetBounds())) return;  // a sensor left, not the body
+    if (BodyOverlapsZone(other)) return;  // a sensor left, not the body
     m_inZones.erase(it);
     if (go->CompareTag(TagsAndLayers::TAG_SKIP) && m_stateMachine.IsState(States::VOMITING)) {
         m_stateMachine.SetState(States::MOVEMENT);

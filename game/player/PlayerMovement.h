@@ -59,7 +59,9 @@ protected:
     void Movement() override;
 
 private:
-    bool CanBeControlled() const { return !m_stateMachine.IsState(States::SHOPPING); }
+    /// Not while shopping, nor once the shop's zone has been entered this frame.
+    bool CanBeControlled() const { return !m_stateMachine.IsStateOrNext(States::SHOPPING); }
+    bool BodyOverlapsZone(const eng::Collider* zone) const;
     /// The zones (by object id) the creature is in. The body and its sensors each report their
     /// enters and exits: the first enter starts a visit, and an exit ends it once the body itself
     /// is out of the zone. Counting the reports instead drifts whenever a visit is cut short while

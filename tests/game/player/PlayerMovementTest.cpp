@@ -9,6 +9,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/base/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -230,6 +231,72 @@ TEST_F(PlayerMovementTest, TwoCollidersOfTheCreatureInOneZoneCountAsOneVisitThat
     player->OnTriggerEnter(skip);
     engine.Step();
     EXPECT_EQ(player->State(), States::VOMITING);
+}
+
+// The physics' own reports, with the creature's round body and a town-sized skip zone: leaving
+// past a corner, the body's bounds still meet the zone's after the last exit. That exit must end
+// the visit all the same, or the skip never opens again.
+TEST_F(PlayerMovementTest, LeavingTheSkipPastACornerEndsTheVisitAndTheNextEntryVomits) {
+    eng::Object::Destroy(creature->GetComponent<eng::BoxCollider>());
+    auto* sphere = creature->AddComponent<eng::SphereCollider>();
+    sphere->SetRadius(0.98f);
+    sphere->SetCenter({0, 1, 0});
+    creature->GetTransform()->SetLocalScale({1.4f, 1.4f, 1.4f});
+    skip->SetSize({6.5f, 2.0f, 5.0f});
+    const eng::Vector3 zone = skip->GetTransform()->Position() + eng::Vector3(0, 1, 0);
+    skip->GetTransform()->SetPosition(zone);
+    engine.Step(2);
+    Swallow(4);
+    auto placeAt = [&](eng::Vector3 p) {
+        creature->GetTransform()->SetPosition(p);
+        engine.Step(3);
+    };
+    placeAt(zone + eng::Vector3(0, -1.0f, 0));
+    EXPECT_EQ(player->State(), States::VOMITING);
+    // Diagonally off the corner (+x, +z): 1.1 radii from it, inside both bounds' reach.
+    const float r = 0.98f * 1.4f, off = 0.78f * r;
+    placeAt(zone + eng::Vector3(3.25f + off, -1.0f, 2.5f + off));
+    EXPECT_EQ(player->State(), States::MOVEMENT) << "the exit ended the vomit";
+    ASSERT_TRUE(sphere->GetBounds().Intersects(skip->GetBounds())) << "the case: bounds still meet";
+    Swallow(3);
+    placeAt(zone + eng::Vector3(0, -1.0f, 0));
+    EXPECT_EQ(player->State(), States::VOMITING) << "walking back in with rubble vomits again";
+    EXPECT_EQ(Cash(), 4 + 3);
+}
+
+// Whatever the finger or the smashing does in the frame a zone is entered, the zone's state follows:
+// its event has gone out already.
+TEST_F(PlayerMovementTest, ALiftOrAReleaseInTheFrameOfAnEntryDoesNotUndoTheZone) {
+    struct Case {
+        const char* what;
+        bool shop;
+        int order;  // 0: lift after the entry, 1: lift before it, 2: a block released after it
+    };
+    for (const Case c : {Case{"skip, lift after", false, 0}, Case{"skip, lift before", false, 1},
+                         Case{"skip, release after", false, 2}, Case{"shop, lift after", true, 0},
+                         Case{"shop, lift before", true, 1}, Case{"shop, release after", true, 2}}) {
+        SCOPED_TRACE(c.what);
+        Walk({0.5f, 0.0f});
+        if (!c.shop) Swallow(6);
+        const int64_t cash = Cash();
+        eng::BoxCollider* zone = c.shop ? factory : skip;
+        if (c.order == 1) player->ControlStop();
+        player->OnTriggerEnter(zone);
+        if (c.order == 0) player->ControlStop();
+        if (c.order == 2) GameplayEvents::SendBlockReleasedEvent();
+        engine.Step();
+        EXPECT_EQ(player->State(), c.shop ? States::SHOPPING : States::VOMITING);
+        if (!c.shop) EXPECT_EQ(Cash(), cash + 6) << "the haul is paid";
+        if (c.shop) {
+            EXPECT_EQ(shopCam->Priority(), PlayerMovement::CAMERA_PRIORITY_ON);
+            GameplayEvents::SendShopClosedEvent();
+        }
+        player->OnTriggerExit(zone);
+        engine.Step();
+        EXPECT_NE(player->State(), c.shop ? States::SHOPPING : States::VOMITING);
+        player->ControlStop();
+        engine.Step();
+    }
 }
 
 TEST_F(PlayerMovementTest, TheShopWalksToItsSpotTurnsToItsTargetAndClosesToIdle) {
