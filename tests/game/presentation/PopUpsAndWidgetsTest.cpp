@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/runtime/Application.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
@@ -134,6 +135,11 @@ TEST_F(WidgetsTest, SettingsShowTheSavedStatesHideWhatThisBuildLacksAndToggleAtO
         else
             EXPECT_EQ(popup->m_hapticToggle->GetCurrentAnim(), "") << "the hidden toggle is left alone";
         EXPECT_EQ(Count("Audio/ButtonPositive"), 1) << "opening sounds positive";
+        // The card fits the rows it shows: a hidden vibration row takes its height and one gap off.
+        const float rowsHeight = popup->m_rows->SizeDelta().y;
+        const float card = popup->m_panel->SizeDelta().y;
+        EXPECT_FLOAT_EQ(rowsHeight, c.supported ? 150 * 3 + 40 * 2 : 150 * 2 + 40);
+        EXPECT_FLOAT_EQ(card - rowsHeight, 1280 - 760) << "the title and the close button keep their room";
 
         popup->OnSoundTogglePressed();
         EXPECT_EQ(audio.sfx, !c.sfxOn);
@@ -171,32 +177,41 @@ TEST_F(WidgetsTest, TheMusicToggleFollowsTheMusicSettingAndSwitchesSoundWithIt) 
     EXPECT_FALSE(audio.sfx) << "a music-only toggle leaves the effects alone";
 }
 
-TEST_F(WidgetsTest, WithoutInternetTheNoAdsAndMailButtonsShowTheInformationPopUp) {
+TEST_F(WidgetsTest, WithoutInternetTheMailAndRestoreButtonsShowTheInformationPopUpAndBackClosesBoth) {
     int shown = 0;
     Zandro::s_popUpInfoHandler = [&](const std::function<void()>&, const std::string&) { ++shown; };
-    PopUpSettings* popup = PopUpBase::ShowPopup<PopUpSettings>(PopUpSettings::POPUP_PATH);
-    ASSERT_NE(popup, nullptr);
+    Ref<PopUpSettings> popup = PopUpBase::ShowPopup<PopUpSettings>(PopUpSettings::POPUP_PATH);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true), nullptr)
+        << "a build without adverts offers no removing them";
     popup->OnEmailPressed();
     popup->OnRestorePurchasesPressed();
-    popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true)->OnNoAdsPurchasePress();
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(shown, 2);
     ZDCore::Umbrella::Core()->SetInternetAccess(true);
     audio.played.clear();
     popup->OnEmailPressed();
-    popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true)->OnNoAdsPurchasePress();
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(shown, 2);
     EXPECT_EQ(audio.played, std::vector<std::string>{"Audio/ButtonPositive"});
 
-    // As installed in the game: the facade opens the information pop-up with its message.
+    // As installed in the game: the facade opens the information pop-up with its message, over the
+    // settings; the back key closes the information first, then the settings.
     PopUpInfo::Install();
     ZDCore::Umbrella::Core()->SetInternetAccess(false);
-    popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true)->OnNoAdsPurchasePress();
+    popup->OnEmailPressed();
     std::vector<PopUpInfo*> infos;
     GameObject::FindObjectsOfType<PopUpInfo>(infos);
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0]->m_bodyText->GetText(), PopUpInfo::DEFAULT_BODY);
     EXPECT_EQ(PopUpBase::NumPopupsActive(), 2);
     Zandro::s_popUpInfoHandler = nullptr;
+    eng::Application::SendBackAction();
+    engine.Step(30);
+    EXPECT_EQ(PopUpBase::NumPopupsActive(), 1);
+    EXPECT_TRUE(popup) << "the settings under it stay";
+    eng::Application::SendBackAction();
+    engine.Step(30);
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(PopUpBase::NumPopupsActive(), 0);
 }
 
 TEST_F(WidgetsTest, EscapedLinksWriteSpacesAndPlusesAsPercentTwenty) {
