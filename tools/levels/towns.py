@@ -26,6 +26,8 @@ PAVEMENT = 1.5
 MARGIN = 6.0        # ground beyond the outer streets
 CREATURE_SCALE = 1.4  # the creature as it starts in a town (its growth adds to this)
 EDGE = ROAD + PAVEMENT + 0.5  # a city block's usable area starts this far from a street's centre
+MAT_Z = -2.2            # the shop's doorway mat (its zone) from the shop's centre, towards its open front
+MAT_SIZE = (3.0, 2.0, 1.4)
 
 # Building footprints in metres (width along the street, depth away from it) and their block counts,
 # as the destruction templates are made (1.5 m blocks).
@@ -315,9 +317,13 @@ class Town:
                                     layer="Walls"))
         self.objs.append({"id": "keeper", "template": "Prefabs/Shopkeeper", "parent": "shop",
                           "transform": {"m_localPosition": [0, 0, 0.55], "m_localRotation": [0, 180, 0]}})
+        # The shop's zone is its doorway mat, between the side walls in front of the counter: a
+        # creature opens the shop by walking in, not by passing its front.
+        self.objs.append(static_box("shopMat", "DoorMat", "shop", (0, 0.025, MAT_Z), (MAT_SIZE[0], 0.05, MAT_SIZE[2]),
+                                    "ShopAwningRed", collide=False))
         self.objs.append(obj("factoryZone", "FactoryZone", "root", tag="Factory",
-                             pos=(shop[0], 1.0, shop[2] - 4.4), components=[
-                                 {"type": "BoxCollider", "fields": {"m_isTrigger": True, "m_size": [3.6, 2, 2.6]}}]))
+                             pos=(shop[0], 1.0, shop[2] + MAT_Z), components=[
+                                 {"type": "BoxCollider", "fields": {"m_isTrigger": True, "m_size": list(MAT_SIZE)}}]))
         self.objs.append(obj("shopSpot", "ShopSpot", "root", pos=self.shop_spot))
         self.objs.append(obj("shopLook", "ShopLookTarget", "root", pos=(shop[0], 0, shop[2] - 9.8)))
         # benches and trees round the plaza
