@@ -3,18 +3,29 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "game/core/GameplayEvents.h"
+#include "game/presentation/CoreEventHub.h"
+#include "game/presentation/PopUpBase.h"
 
 void GameScreen::Start() {
     GameplayEvents::ShopOpenedEvent += eng::Bind(this, &GameScreen::OpenShop);
     if (eng::Button* close = m_closeShopButton.Get())
         close->OnClick().AddListener(eng::Bind(this, &GameScreen::CloseShop));
+    ZDCore::CoreEventHub::SystemBackPressed() += eng::Bind(this, &GameScreen::OnBackPressed);
     m_subscribed = true;
+}
+
+// The back action closes the open shop panel as its close button does; a pop-up over it goes first.
+void GameScreen::OnBackPressed() {
+    if (!ShopOpen() || GetGameObject()->IsDestroyPending()) return;
+    if (ZDCore::UI::PopUpBase::IsTherePopupActive()) return;
+    CloseShop();
 }
 
 void GameScreen::OnDestroy() {
     if (!m_subscribed) return;
     if (eng::Button* close = m_closeShopButton.Get())
         close->OnClick().RemoveListener(eng::Bind(this, &GameScreen::CloseShop));
+    ZDCore::CoreEventHub::SystemBackPressed() -= eng::Bind(this, &GameScreen::OnBackPressed);
     GameplayEvents::ShopOpenedEvent -= eng::Bind(this, &GameScreen::OpenShop);
     m_subscribed = false;
 }

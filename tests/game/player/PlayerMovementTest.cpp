@@ -83,9 +83,21 @@ protected:
         go->GetTransform()->SetPosition(at);
         auto* c = go->AddComponent<eng::BoxCollider>();
         c->SetIsTrigger(true);
+        c->SetSize({4, 4, 4});
         return c;
     }
     int64_t Cash() { return ResourcesManager::Instance()->GetResource("PLAYER_CASH"); }
+    /// Puts the creature's body in the zone, with the report the physics would give.
+    void Enter(eng::BoxCollider* zone) {
+        const eng::Vector3 at = zone->GetTransform()->Position();
+        creature->GetTransform()->SetPosition({at.x, 1, at.z});
+        player->OnTriggerEnter(zone);
+    }
+    /// Takes it back to the start, with the report of the exit.
+    void Leave(eng::BoxCollider* zone) {
+        creature->GetTransform()->SetPosition({0, 1, 0});
+        player->OnTriggerExit(zone);
+    }
     void Swallow(int pieces) {
         for (int i = 0; i < pieces; ++i) GameplayEvents::SendBlockCollectedEvent();
     }
@@ -167,21 +179,21 @@ TEST_F(PlayerMovementTest, TheBellyGrowsPerPieceUntilOneHundredAndEveryPieceStil
     EXPECT_LE(player->BellyWeight(), 100.2f);
     engine.Step();
     EXPECT_TRUE(player->IsGrumpoy());
-    player->OnTriggerEnter(skip);
+    Enter(skip);
     engine.Step();
     EXPECT_EQ(Cash(), 700);
     EXPECT_NEAR(player->BellyWeight(), 98.0f, 0.2f) << "vomiting takes 2 off per frame";
 }
 
 TEST_F(PlayerMovementTest, TheSkipPaysWhenVomitingBeginsAndNotWithAnEmptyBelly) {
-    player->OnTriggerEnter(skip);
+    Enter(skip);
     engine.Step();
     EXPECT_EQ(player->State(), States::IDLE) << "an empty belly does not vomit";
     EXPECT_TRUE(sent.empty());
-    player->OnTriggerExit(skip);
+    Leave(skip);
 
     Swallow(5);
-    player->OnTriggerEnter(skip);
+    Enter(skip);
     EXPECT_EQ(Cash(), 0);
     engine.Step();
     EXPECT_EQ(player->State(), States::VOMITING);
@@ -197,7 +209,7 @@ TEST_F(PlayerMovementTest, TheSkipPaysWhenVomitingBeginsAndNotWithAnEmptyBelly) 
     player->ControlStop();
     engine.Step();
     EXPECT_EQ(player->State(), States::VOMITING);
-    player->OnTriggerExit(skip);
+    Leave(skip);
     engine.Step();
     EXPECT_EQ(player->State(), States::MOVEMENT);
     EXPECT_EQ(sent, (std::vector<std::string>{"begin", "finished"}));
@@ -205,30 +217,28 @@ TEST_F(PlayerMovementTest, TheSkipPaysWhenVomitingBeginsAndNotWithAnEmptyBelly) 
     EXPECT_EQ(skipCam->Priority(), PlayerMovement::CAMERA_PRIORITY_OFF);
 }
 
-TEST_F(PlayerMovementTest, TwoCollidersOfTheCreatureInOneZoneCountAsOneVisitThatEndsWhenTheBodyIsOut) {
+// The sensors reach past the body: their reports make the zone known, but only the body's own
+// shape in the zone begins a visit, and only its leaving ends it, whatever the reports say.
+TEST_F(PlayerMovementTest, OnlyTheBodyInTheZoneMakesAVisitAndRepeatedReportsCountOnce) {
     Swallow(3);
-    creature->GetTransform()->SetPosition(skip->GetTransform()->Position());
+    player->OnTriggerEnter(skip);  // a sensor touches the zone; the body is far off
     engine.Step();
-    player->OnTriggerEnter(skip);
+    EXPECT_EQ(player->State(), States::IDLE);
+    EXPECT_TRUE(sent.empty());
+    creature->GetTransform()->SetPosition(skip->GetTransform()->Position() + eng::Vector3(0, 1, 0));
+    engine.Step(2);  // no report needed: the body walked in
+    EXPECT_EQ(player->State(), States::VOMITING);
     player->OnTriggerEnter(skip);  // the mouth follows the body in
-    player->OnTriggerEnter(skip);  // and the smash sensor
-    engine.Step();
-    player->OnTriggerExit(skip);  // the mouth leaves first, the body is still in
+    player->OnTriggerExit(skip);   // and a sensor leaves while the body is in
     engine.Step();
     EXPECT_EQ(player->State(), States::VOMITING);
     EXPECT_EQ(sent, std::vector<std::string>{"begin"});
 
-    // The body walks out, and one exit is all the physics reports of the other two: the visit
-    // ends all the same, and the next one opens the zone again.
     creature->GetTransform()->SetPosition({0, 1, 0});
-    engine.Step();
-    player->OnTriggerExit(skip);
-    engine.Step();
-    EXPECT_EQ(player->State(), States::MOVEMENT);
+    engine.Step(2);
+    EXPECT_EQ(player->State(), States::MOVEMENT) << "the body left: the visit ended without a report";
     Swallow(2);
-    creature->GetTransform()->SetPosition(skip->GetTransform()->Position());
-    engine.Step();
-    player->OnTriggerEnter(skip);
+    Enter(skip);
     engine.Step();
     EXPECT_EQ(player->State(), States::VOMITING);
 }
@@ -281,7 +291,7 @@ TEST_F(PlayerMovementTest, ALiftOrAReleaseInTheFrameOfAnEntryDoesNotUndoTheZone)
         const int64_t cash = Cash();
         eng::BoxCollider* zone = c.shop ? factory : skip;
         if (c.order == 1) player->ControlStop();
-        player->OnTriggerEnter(zone);
+        Enter(zone);
         if (c.order == 0) player->ControlStop();
         if (c.order == 2) GameplayEvents::SendBlockReleasedEvent();
         engine.Step();
@@ -291,7 +301,7 @@ TEST_F(PlayerMovementTest, ALiftOrAReleaseInTheFrameOfAnEntryDoesNotUndoTheZone)
             EXPECT_EQ(shopCam->Priority(), PlayerMovement::CAMERA_PRIORITY_ON);
             GameplayEvents::SendShopClosedEvent();
         }
-        player->OnTriggerExit(zone);
+        Leave(zone);
         engine.Step();
         EXPECT_NE(player->State(), c.shop ? States::SHOPPING : States::VOMITING);
         player->ControlStop();
@@ -307,7 +317,7 @@ TEST_F(PlayerMovementTest, TheShopWalksToItsSpotTurnsToItsTargetAndClosesToIdle)
     player->m_shopPosition = spot->GetTransform();
     player->m_shopLookTarget = look->GetTransform();
 
-    player->OnTriggerEnter(factory);
+    Enter(factory);
     EXPECT_EQ(sent, std::vector<std::string>{"shop"});
     engine.Step();
     EXPECT_EQ(player->State(), States::SHOPPING);
@@ -408,10 +418,10 @@ TEST_F(PlayerMovementTest, TheVomitStreamFlowsOnlyWhileVomiting) {
     engine.Step(5);
     EXPECT_EQ(stream->ActiveChunks(), 0);
     Swallow(5);
-    player->OnTriggerEnter(skip);
+    Enter(skip);
     engine.StepSeconds(0.3f);
     EXPECT_GT(stream->ActiveChunks(), 5);
-    player->OnTriggerExit(skip);
+    Leave(skip);
     engine.StepSeconds(1.0f);
     EXPECT_EQ(stream->ActiveChunks(), 0) << "the last chunks land and nothing follows";
 }

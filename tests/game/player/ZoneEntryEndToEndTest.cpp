@@ -59,11 +59,13 @@ std::string Time(double t) {
 }
 
 // The Playground walk: two rubble piles, then to the skip (the lift at `skipLift`), then right
-// into the shop (the lift at `shopLift`), a purchase and the close button.
-std::string Walk(double skipLift, double shopLift) {
+// along the shop's front and up through its doorway (the lift at `shopLift`), a purchase and the
+// close button. Without the turn into the doorway the walk passes the shop by.
+std::string Walk(double skipLift, double shopLift, bool intoTheShop = true) {
     return "0.50 down 0.50 0.30\n0.55 move 0.404 0.59\n1.90 up\n2.10 down 0.50 0.40\n2.15 move 0.759 0.532\n"
            "3.30 up\n3.50 down 0.50 0.40\n3.55 move 0.179 0.322\n" +
-           Time(skipLift) + " up\n8.00 down 0.50 0.40\n8.05 move 0.85 0.40\n" + Time(shopLift) +
+           Time(skipLift) + " up\n8.00 down 0.50 0.40\n8.05 move 0.85 0.40\n" +
+           (intoTheShop ? "10.10 move 0.50 0.75\n" : "") + Time(shopLift) +
            " up\n12.5 tap RowSpeed/BuyButton\n13.5 tap CloseButton\n";
 }
 
@@ -75,20 +77,20 @@ double FirstAt(const nlohmann::json& report, const char* event) {
 TEST(ZoneEntryEndToEnd, ALiftOnAnyFrameRoundAnEntryNeitherLosesTheHaulNorFreezesTheShop) {
     const std::string dir = zdtest::MakeTempDir("zdzones");
     // Where the entries fall when the finger stays down through them.
-    const GameRun base = PlayScript(dir, "base", Walk(5.10, 10.6), 900);
+    const GameRun base = PlayScript(dir, "base", Walk(5.10, 11.0), 900);
     ASSERT_EQ(base.exitCode, 0);
     ASSERT_TRUE(base.report.is_object());
     const double skipAt = FirstAt(base.report, "BeginVomitingEvent");
     const double shopAt = FirstAt(base.report, "ShopOpenedEvent");
     ASSERT_GT(skipAt, 3.55);
     ASSERT_LT(skipAt, 5.10) << "the walk reaches the skip before its lift";
-    ASSERT_GT(shopAt, 8.05);
-    ASSERT_LT(shopAt, 10.6);
+    ASSERT_GT(shopAt, 10.10) << "the shop opens only once the creature turns into its doorway";
+    ASSERT_LT(shopAt, 11.0);
 
     std::vector<std::string> scripts;
     std::vector<double> lifts;
     for (int k = -4; k <= 4; ++k) {
-        scripts.push_back(Walk(skipAt + k * kFrame, 10.6));
+        scripts.push_back(Walk(skipAt + k * kFrame, 11.0));
         lifts.push_back(skipAt + k * kFrame);
     }
     for (int k = -4; k <= 4; ++k) {
@@ -125,6 +127,37 @@ TEST(ZoneEntryEndToEnd, ALiftOnAnyFrameRoundAnEntryNeitherLosesTheHaulNorFreezes
     }
     EXPECT_GE(skipEntries, 5) << "lifts from the entry frame on all enter the skip";
     EXPECT_GE(shopEntries, 5) << "lifts from the entry frame on all enter the shop";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+TEST(ZoneEntryEndToEnd, TheBackKeyClosesTheShopPanel) {
+    const std::string dir = zdtest::MakeTempDir("zdzones");
+    std::string script = Walk(5.10, 11.0);
+    script.replace(script.find("13.5 tap CloseButton"), std::string("13.5 tap CloseButton").size(), "13.5 back");
+    const GameRun r = PlayScript(dir, "back", script, 800);
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_TRUE(r.report.is_object());
+    EXPECT_EQ(r.report["events"].value("ShopOpenedEvent", 0), 1);
+    EXPECT_EQ(r.report["events"].value("ShopClosedEvent", 0), 1);
+    EXPECT_EQ(r.report["creature"].value("state", std::string()), "IDLE");
+    EXPECT_EQ(r.report.value("input_script_failures", -1), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// The creature walks along the shop's front, past its doorway and on beyond its side wall: the
+// shop stays shut, the camera stays on the walk, and the finger keeps control.
+TEST(ZoneEntryEndToEnd, AWalkPastTheShopDoesNotOpenIt) {
+    const std::string dir = zdtest::MakeTempDir("zdzones");
+    const GameRun r = PlayScript(dir, "past", Walk(5.10, 11.2, false), 700);
+    ASSERT_EQ(r.exitCode, 0);
+    ASSERT_TRUE(r.report.is_object());
+    const auto& events = r.report["events"];
+    EXPECT_EQ(events.value("ShopOpenedEvent", 0), 0);
+    const auto& creature = r.report["creature"];
+    EXPECT_GT(creature["position"][0].get<double>(), 8.5 + 1.5) << "it got past the doorway";
+    EXPECT_NE(creature.value("state", std::string()), "SHOPPING");
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
