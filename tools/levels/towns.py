@@ -26,8 +26,8 @@ PAVEMENT = 1.5
 MARGIN = 6.0        # ground beyond the outer streets
 CREATURE_SCALE = 1.4  # the creature as it starts in a town (its growth adds to this)
 EDGE = ROAD + PAVEMENT + 0.5  # a city block's usable area starts this far from a street's centre
-MAT_Z = -2.2            # the shop's doorway mat (its zone) from the shop's centre, towards its open front
-MAT_SIZE = (3.0, 2.0, 1.4)
+MAT_Z = -1.7            # the shop's doorway mat (its zone) from the shop's centre, towards its open front
+MAT_SIZE = (3.0, 2.0, 1.2)
 
 # Building footprints in metres (width along the street, depth away from it) and their block counts,
 # as the destruction templates are made (1.5 m blocks).
@@ -76,6 +76,7 @@ class Town:
         self.quads = []
         self.blocks = 0
         self.buildings = {"SMALL": 0, "MEDIUM": 0, "LARGE": 0}
+        self.placed = []  # (x, z, size) of every building
         self.n = 0
 
     def uid(self, prefix):
@@ -164,6 +165,7 @@ class Town:
                                         "m_localRotation": [0, yaw, 0]}})
         self.blocks += BUILDINGS[size][2]
         self.buildings[size] += 1
+        self.placed.append((x, z, size))
 
     def row(self, x0, x1, z_front, facing_south, depth_room):
         """Buildings along a street side from x0 to x1, their fronts on z_front."""
@@ -331,6 +333,18 @@ class Town:
             self.tree(tx, z0 + 2)
             self.tree(tx, z1 - 2)
 
+    def start_facing_buildings(self, px, pz):
+        """The creature starts at the plaza's far edge, facing the nearest building across the street
+        in the walking camera's view: a drag straight up walks it into a wall within a few seconds."""
+        x0, x1, z0, z1 = self.block_rect(px, pz)
+        cx = (x0 + x1) / 2
+        ahead = [(abs(x - cx), x, z) for x, z, size in self.placed if x0 - 6 < x < x1 + 6 and z1 < z < z1 + 2 * EDGE + 20]
+        if not ahead:
+            return
+        _, bx, _ = min(ahead)
+        # kept near the plaza's middle, clear of the shop and the skip at its sides
+        self.start = (round(min(max(bx, cx - 3.0), cx + 3.0), 3), 0.0, z1 - 2.0)
+
     # -------------------------------------------------------------- the rest of a stage scene
     def rig(self):
         """The touch controls, the creature and its three virtual cameras, the managers."""
@@ -391,6 +405,7 @@ class Town:
             for j in range(self.nz):
                 if (i, j) not in ((px, pz), (kx, kz)):
                     self.city_block(i, j)
+        self.start_facing_buildings(px, pz)
         self.street_furniture()
         self.ground()
         self.rig()
