@@ -20,8 +20,8 @@ from characters import mesh_parts, obj  # noqa: E402
 CREATURE_START = (0.0, 0.0, -4.0)
 SKIP = (-7.5, 0.0, 5.0)
 SHOP = (8.5, 0.0, 9.0)
-FACTORY_ZONE = (8.5, 1.0, 6.8)  # the doorway mat in front of the counter
-MAT_SIZE = (3.0, 2.0, 1.4)
+FACTORY_ZONE = (8.5, 1.0, 7.3)  # the doorway mat in front of the counter
+MAT_SIZE = (3.0, 2.0, 1.2)
 SHOP_SPOT = (8.5, 0.0, 5.2)
 WALK_OFFSET = (0.0, 10.5, -8.2)
 
