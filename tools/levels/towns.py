@@ -291,8 +291,9 @@ class Town:
         self.start = (cx, 0.0, z0 + 4.0)
         self.shop_spot = (shop[0], 0.0, shop[2] - 3.8)
         self.skip_at = skip
-        # the skip: an open green box with yellow trim, its zone and the point the creature aims at
-        self.objs.append(obj("skip", "Skip", "root", pos=skip))
+        # the skip: an open green box with yellow trim, its zone and the point the creature aims at;
+        # its open side (the zone) faces the plaza's middle, where the creature comes from
+        self.objs.append(obj("skip", "Skip", "root", pos=skip, rot=(0, -90, 0)))
         for k, (p, sz) in enumerate((((0, 0.1, 0), (3.2, 0.2, 2.2)), ((0, 0.75, -1.05), (3.2, 1.5, 0.12)),
                                      ((0, 0.75, 1.05), (3.2, 1.5, 0.12)), ((-1.55, 0.75, 0), (0.12, 1.5, 2.2)),
                                      ((1.55, 0.75, 0), (0.12, 1.5, 2.2)))):
@@ -377,7 +378,7 @@ class Town:
         # full size (its scale goes from 1.4 to about 2.6 with the mass upgrades).
         skip_eye = (skip[0] + 8.0, 12.5, skip[2] - 14.0)
         self.objs.append(obj("skipCam", "SkipCamera", "root", pos=skip_eye,
-                             rot=look_euler(skip_eye, (skip[0] + 1.5, 0.8, skip[2] - 2.5)),
+                             rot=look_euler(skip_eye, (skip[0] + 2.5, 0.8, skip[2] - 0.5)),
                              components=[{"type": "VirtualCamera", "fields": {"m_priority": 0}}]))
         spot = self.shop_spot
         shop_eye = (spot[0] - 3.5, 9.0, spot[2] - 15.0)
