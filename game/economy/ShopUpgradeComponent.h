@@ -22,9 +22,13 @@ public:
     static constexpr float MAX_UPGRADE_AMOUNT = 1.0f;
     static constexpr int MULTIPLIER_OFFSET = 10;
     static constexpr const char* CASH = "PLAYER_CASH";
+    /// What the cost shows once the row is at its cap.
+    static constexpr const char* MAX_TEXT = "MAX";
 
     /// Copies this row's cost list, starting progress and flavour text from the configuration.
     void GetParamsValues();
+    /// The configured flavour text with its "{next}" and "{max}" levels filled in.
+    std::string FlavourText() const;
     /// Shows the cost at the current level, black when PLAYER_CASH can pay it, red otherwise.
     void CheckCanAfford();
     /// Spends the cost and upgrades, with the upgrade sound and a SUCCESS pulse; a cost the cash
