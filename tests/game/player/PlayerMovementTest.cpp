@@ -171,18 +171,22 @@ TEST_F(PlayerMovementTest, BlockReleasesShakeAndHitOnlyWhileMoving) {
     EXPECT_EQ(player->State(), States::IDLE) << "hitting lasts 0.25 s after the last release";
 }
 
-TEST_F(PlayerMovementTest, TheBellyGrowsPerPieceUntilOneHundredAndEveryPieceStillPays) {
-    Swallow(10);
-    EXPECT_NEAR(player->BellyWeight(), 1.5f, 1e-4f);
-    Swallow(690);
-    EXPECT_NEAR(player->BellyWeight(), 100.0f, 0.2f);
-    EXPECT_LE(player->BellyWeight(), 100.2f);
+// A haul shows: a few pieces a little, a hundred and eighty most of the way, and never past full.
+TEST_F(PlayerMovementTest, TheBellyShowsItsLoadAtAGlanceAndEveryPieceStillPays) {
+    Swallow(6);
+    EXPECT_GT(player->BellyWeight(), 4.0f);
+    EXPECT_LT(player->BellyWeight(), 6.0f);
+    Swallow(175);
+    EXPECT_GT(player->BellyWeight(), 75.0f) << "181 pieces look like a full belly, not like 6";
+    Swallow(519);
+    EXPECT_NEAR(player->BellyWeight(), 100.0f, 0.5f);
+    EXPECT_LE(player->BellyWeight(), 100.0f);
     engine.Step();
     EXPECT_TRUE(player->IsGrumpoy());
     Enter(skip);
     engine.Step();
     EXPECT_EQ(Cash(), 700);
-    EXPECT_NEAR(player->BellyWeight(), 98.0f, 0.2f) << "vomiting takes 2 off per frame";
+    EXPECT_NEAR(player->BellyWeight(), 97.7f, 0.5f) << "vomiting takes 2 off per frame";
 }
 
 TEST_F(PlayerMovementTest, TheSkipPaysWhenVomitingBeginsAndNotWithAnEmptyBelly) {
@@ -202,7 +206,9 @@ TEST_F(PlayerMovementTest, TheSkipPaysWhenVomitingBeginsAndNotWithAnEmptyBelly) 
     EXPECT_EQ(sent, std::vector<std::string>{"begin"});
     EXPECT_EQ(skipCam->Priority(), PlayerMovement::CAMERA_PRIORITY_ON);
     EXPECT_EQ(walkCam->Priority(), PlayerMovement::CAMERA_PRIORITY_OFF);
-    EXPECT_EQ(player->BellyWeight(), 0.0f) << "0.75 is gone in the first frame of vomiting";
+    EXPECT_NEAR(player->BellyWeight(), PlayerMovementBase::BellyWeightFor(5) - PlayerMovementBase::BLEND_SHRINK_RATE,
+                1e-4f)
+        << "vomiting empties the belly frame by frame";
 
     // Lifting the finger while vomiting keeps vomiting; leaving the skip ends it.
     player->ControlStart();

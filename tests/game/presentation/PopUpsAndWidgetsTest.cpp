@@ -457,6 +457,22 @@ TEST_F(IndicatorsTest, AnOffScreenTargetIsShownAtTheNearestEdgePointingAtIt) {
     EXPECT_GT(up.x, 0.99f) << "turned to point right";
 }
 
+// Two targets off the same side, the skip and the shop say, get two arrows side by side on that
+// edge, not one badge over the other; a target off a corner's diagonal gets its arrow on that line.
+TEST_F(IndicatorsTest, ArrowsOffTheSameEdgeKeepApartAndEachLiesOnTheLineToItsTarget) {
+    Transform* a = Target({500, 0, 10});
+    Transform* b = Target({500, 0, 11});
+    OnScreenIndicators::AddTarget(a);
+    OnScreenIndicators::AddTarget(b);
+    engine.Step(200);
+    const Vector3 pa = indicators->IndicatorOf(a)->GetTransform()->LocalPosition();
+    const Vector3 pb = indicators->IndicatorOf(b)->GetTransform()->LocalPosition();
+    const Vector2 size = layer->GetComponent<RectTransform>()->Size();
+    EXPECT_NEAR(pa.x, size.x / 2 - indicators->m_edgeBuffer, 1.0f);
+    EXPECT_NEAR(pb.x, size.x / 2 - indicators->m_edgeBuffer, 1.0f) << "both on the right edge";
+    EXPECT_GE(Vector2::Distance({pa.x, pa.y}, {pb.x, pb.y}), indicators->m_minSpacing - 1.0f) << "and apart";
+}
+
 TEST_F(IndicatorsTest, AWorldLabelSitsOverItsTargetPlusItsOffset) {
     GameObject* label = GameObject::Create("Label", canvas->GetTransform());
     label->AddComponent<RectTransform>();
