@@ -189,8 +189,12 @@ void OnScreenIndicators::Place(eng::Transform* target, TargetData& data) {
     m_placedThisFrame.push_back(pos);
     eng::Transform* t = indicator->GetTransform();
     const eng::Vector3 current = t->LocalPosition();
-    const eng::Vector2 placed =
-        m_wasOnScreen ? pos : MoveTowards(eng::Vector2(current.x, current.y), pos, m_moveSpeedScaled);
+    // An arrow glides along the edge as its target moves, but one just shown, or one whose place
+    // jumped (the camera changed), goes straight there rather than crossing the screen over the
+    // creature.
+    const eng::Vector2 from(current.x, current.y);
+    const bool jump = !indicator->ActiveSelf() || eng::Vector2::Distance(from, pos) > 0.25f * size.Magnitude();
+    const eng::Vector2 placed = m_wasOnScreen || jump ? pos : MoveTowards(from, pos, m_moveSpeedScaled);
     t->SetLocalPosition({placed.x, placed.y, current.z});
     if (m_rotate)
         t->SetLocalRotation(eng::Quaternion::Euler(0.0f, 0.0f, eng::Vector2::SignedAngle({0, 1}, pos)));
