@@ -16,7 +16,7 @@ public:
 
     float scaleIncreaseAmount = 12.0f;
     float speedIncreaseAmount = 100.0f;
-    std::string scaleUpgradeFlavourText = "Grow bigger and heavier (<color=green>level {next} of {max}</color>)";
+    std::string scaleUpgradeFlavourText = "Grow bigger (<color=green>level {next} of {max}</color>)";
     float scaleUpgradeProgress = 0.2f;
     std::vector<int64_t> scaleCosts = DefaultCosts();
     std::string spikesUpgradeFlavourText = "Grow more spines (<color=green>level {next} of {max}</color>)";

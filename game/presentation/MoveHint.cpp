@@ -7,6 +7,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameplayEvents.h"
 #include "game/core/levels/LevelManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerMovement.h"
@@ -18,6 +19,8 @@ void MoveHint::Start() {
         GetGameObject()->SetActive(false);
         return;
     }
+    GameplayEvents::ShopOpenedEvent += eng::Bind(this, &MoveHint::Finish);
+    m_subscribed = true;
     if (eng::RectTransform* f = m_finger.Get()) m_fingerStartY = f->AnchoredPosition().y;
 }
 
@@ -27,8 +30,7 @@ void MoveHint::Update() {
         if (eng::Transform* t = PlayerManager::Instance()->GetPlayerTransform())
             creature = t->GetGameObject()->GetComponent<PlayerMovement>();
     if (creature && creature->InputDown()) {
-        s_done = true;
-        GetGameObject()->SetActive(false);
+        Finish();
         return;
     }
     // Press, drag up with an ease, hold, and start again.
@@ -41,6 +43,19 @@ void MoveHint::Update() {
         p.y = m_fingerStartY + eased * m_dragDistance;
         f->SetAnchoredPosition(p);
     }
+}
+
+// Done for the run: the player has moved the creature (or is in the shop, where the panel needs the
+// screen).
+void MoveHint::Finish() {
+    s_done = true;
+    GetGameObject()->SetActive(false);
+}
+
+void MoveHint::OnDestroy() {
+    if (!m_subscribed) return;
+    GameplayEvents::ShopOpenedEvent -= eng::Bind(this, &MoveHint::Finish);
+    m_subscribed = false;
 }
 
 void MoveHint::Reflect(eng::FieldVisitor& v) {

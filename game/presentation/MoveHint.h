@@ -17,6 +17,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     void Reflect(eng::FieldVisitor& v) override;
 
     /// Whether a player has touched since start (the hint is done for the run).
@@ -28,7 +29,9 @@ public:
     float m_period = 1.6f;                  ///< seconds per drag
 
 private:
+    void Finish();
     static inline bool s_done = false;
+    bool m_subscribed = false;
     float m_time = 0.0f;
     float m_fingerStartY = 0.0f;
 };
