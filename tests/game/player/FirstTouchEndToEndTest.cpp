@@ -1,15 +1,12 @@
 // A new player's first seconds in the first town, through the finger only: a drag straight up
 // from the screen's middle reaches a building and breaks it within five seconds of the touch.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
+#include "harness/GameProcess.h"
 #include "harness/TestEngine.h"
 
 namespace {
@@ -18,15 +15,11 @@ TEST(FirstTouchEndToEnd, ADragStraightUpFromTheMiddleBreaksABlockWithinFiveSecon
     const std::string dir = zdtest::MakeTempDir("zdfirsttouch");
     constexpr double touch = 3.0;  // the town is in play by then
     std::ofstream(dir + "/up.input") << touch << " down 0.50 0.50\n" << touch + 0.05 << " move 0.50 0.75\n9.0 up\n";
-    const std::string report = dir + "/report.json";
-    const std::string cmd = std::string(ZD_GAME_BINARY) + " --headless --fixed-dt 0.02 --frames 500 --input-script " +
-                            dir + "/up.input --data-dir " + dir + "/data --report " + report + " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::ifstream in(report);
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto j = nlohmann::json::parse(text.str(), nullptr, false);
+    const zdtest::GameRun run = zdtest::RunGameProcess(
+        ZD_GAME_BINARY, "--headless --fixed-dt 0.02 --frames 500 --input-script " + dir + "/up.input --data-dir " + dir + "/data",
+        dir + "/report.json");
+    ASSERT_EQ(run.exitCode, 0);
+    const auto& j = run.report;
     ASSERT_TRUE(j.is_object());
     EXPECT_EQ(j.value("level", -1), 0) << "a fresh data folder starts in the first town";
     EXPECT_EQ(j.value("input_script_failures", -1), 0);

@@ -3,18 +3,16 @@
 // input script only. Afterwards a few backs must leave nothing open, and every piece of rubble and
 // every unit of cash must be accounted for.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "harness/GameProcess.h"
 #include "harness/TestEngine.h"
 
 namespace {
@@ -57,26 +55,16 @@ std::string MonkeyScript(unsigned seed) {
     return s.str();
 }
 
-struct Outcome {
-    int exitCode = -1;
-    nlohmann::json report;
-};
+using Outcome = zdtest::GameRun;
 
 Outcome Play(const std::string& dir, unsigned seed) {
     const std::string name = dir + "/seed" + std::to_string(seed);
     std::ofstream(name + ".input") << MonkeyScript(seed);
     const int frames = static_cast<int>(kMinutes * 60.0 / 0.02);
-    const std::string cmd = std::string(ZD_GAME_BINARY) + " --headless --fixed-dt 0.02 --frames " +
-                            std::to_string(frames) + " --input-script " + name + ".input --data-dir " + name +
-                            " --report " + name + ".json >/dev/null 2>" + name + ".stderr";
-    Outcome o;
-    const int status = std::system(cmd.c_str());
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(name + ".json");
-    std::stringstream text;
-    text << in.rdbuf();
-    o.report = nlohmann::json::parse(text.str(), nullptr, false);
-    return o;
+    return zdtest::RunGameProcess(ZD_GAME_BINARY,
+                                  "--headless --fixed-dt 0.02 --frames " + std::to_string(frames) + " --input-script " +
+                                      name + ".input --data-dir " + name,
+                                  name + ".json", name + ".stderr");
 }
 
 TEST(MonkeyEndToEnd, TenMinutesOfRandomTouchesLeaveNothingStuckAndEveryPieceCounted) {

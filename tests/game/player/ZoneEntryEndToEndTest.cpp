@@ -1,44 +1,31 @@
 // The skip and the shop through the finger only, on the Playground: a lift on any frame round the
 // creature's entry into a zone, and walks that pass the shop by.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "harness/GameProcess.h"
 #include "harness/TestEngine.h"
 
 namespace {
 
 constexpr double kFrame = 0.02;  // --fixed-dt
 
-struct GameRun {
-    int exitCode = -1;
-    nlohmann::json report;
-};
+using zdtest::GameRun;
 
 GameRun PlayScript(const std::string& dir, const std::string& name, const std::string& script, int frames) {
     const std::string path = dir + "/" + name + ".input";
     std::ofstream(path) << script;
-    const std::string report = dir + "/" + name + ".json";
-    const std::string cmd = std::string(ZD_GAME_BINARY) + " --headless --scene Playground --fixed-dt 0.02 --frames " +
-                            std::to_string(frames) + " --input-script " + path + " --data-dir " + dir + "/" + name +
-                            " --report " + report + " >/dev/null 2>&1";
-    GameRun r;
-    const int status = std::system(cmd.c_str());
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(report);
-    std::stringstream text;
-    text << in.rdbuf();
-    r.report = nlohmann::json::parse(text.str(), nullptr, false);
-    return r;
+    return zdtest::RunGameProcess(ZD_GAME_BINARY,
+                                  "--headless --scene Playground --fixed-dt 0.02 --frames " + std::to_string(frames) +
+                                      " --input-script " + path + " --data-dir " + dir + "/" + name,
+                                  dir + "/" + name + ".json");
 }
 
 /// Runs the scripts side by side (each is its own game process).
