@@ -1,16 +1,25 @@
 #include "game/core/GameplayEvents.h"
 
+#include "engine/base/Time.h"
+
 namespace {
 std::map<std::string, int>& Counts() {
     static std::map<std::string, int> c;
     return c;
 }
+std::map<std::string, double>& FirstTimes() {
+    static std::map<std::string, double> t;
+    return t;
+}
+void Count(const char* name) {
+    if (++Counts()[name] == 1) FirstTimes()[name] = eng::Time::GameTimeAsDouble();
+}
 void Send(const char* name, const GameplayEvents::BasicEvent& e) {
-    ++Counts()[name];
+    Count(name);
     e.Send();
 }
 void Send(const char* name, const GameplayEvents::UpgradeTypeEvent& e, ShopUpgradeType t) {
-    ++Counts()[name];
+    Count(name);
     e.Send(t);
 }
 }  // namespace
@@ -33,4 +42,8 @@ void GameplayEvents::SendGameStartedEvent() { Send("GameStarted", GameStarted); 
 void GameplayEvents::SendLevelGeneratedEvent() { Send("LevelGeneratedEvent", LevelGeneratedEvent); }
 
 const std::map<std::string, int>& GameplayEvents::SendCounts() { return Counts(); }
-void GameplayEvents::ResetSendCounts() { Counts().clear(); }
+const std::map<std::string, double>& GameplayEvents::FirstSendTimes() { return FirstTimes(); }
+void GameplayEvents::ResetSendCounts() {
+    Counts().clear();
+    FirstTimes().clear();
+}

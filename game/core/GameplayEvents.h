@@ -52,5 +52,7 @@ public:
 
     /// How often each event was sent since start (by event name), for the run report.
     static const std::map<std::string, int>& SendCounts();
+    /// The game time of each event's first send, for the run report.
+    static const std::map<std::string, double>& FirstSendTimes();
     static void ResetSendCounts();
 };

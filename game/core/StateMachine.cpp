@@ -24,18 +24,26 @@ void StateMachine::RegisterStateIndex(int state, Function onEnter, Function onUp
     m_onFixedStepFunc.at(i) = std::move(onFixedStep);
 }
 
-void StateMachine::SetStateIndex(int state) {
+void StateMachine::SetStateIndex(int state, bool hold) {
+    if (m_nextHeld && !hold) {
+        if (m_debug) eng::Log::Info("SET " + std::to_string(state) + " ignored: " + std::to_string(m_NextState) + " is held");
+        return;
+    }
     m_NextState = state;
+    m_nextHeld = hold && state != m_currentState;
     if (m_debug) eng::Log::Info("SET From " + std::to_string(m_currentState) + " to " + std::to_string(m_NextState));
 }
 
 void StateMachine::Update() {
     m_time += eng::Time::DeltaTime();
     if (m_NextState != m_currentState) {
+        // The state to enter is fixed here: a request made by the exit callback waits for the next Update.
+        const int next = m_NextState;
         if (m_currentState >= 0) Execute(m_onExitFunc.at(static_cast<size_t>(m_currentState)));
-        if (m_debug) eng::Log::Info("From " + std::to_string(m_currentState) + " to " + std::to_string(m_NextState));
+        if (m_debug) eng::Log::Info("From " + std::to_string(m_currentState) + " to " + std::to_string(next));
         m_lastState = m_currentState;
-        m_currentState = m_NextState;
+        m_currentState = next;
+        if (m_NextState == next) m_nextHeld = false;
         // Copy: the callback may re-register its own state.
         Function enter = m_onEnterFunc.at(static_cast<size_t>(m_currentState));
         Execute(enter);

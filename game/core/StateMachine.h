@@ -1,6 +1,7 @@
 #pragma once
 // States keyed by enumeration values, with enter/update/exit/fixed-step callbacks. Every transition
-// waits for the next Update; of several requests before it only the last counts.
+// waits for the next Update; of several requests before it only the last counts, except that a
+// held request (SetStateHeld) is replaced only by another held one.
 #include <functional>
 #include <type_traits>
 #include <vector>
@@ -25,11 +26,25 @@ public:
     void SetState(E state) {
         SetStateIndex(static_cast<int>(state));
     }
+    /// Records the next state and holds it until the next Update enters it: ordinary SetState
+    /// calls in between are ignored. For transitions that must happen once decided (an event was
+    /// already sent for them), whatever else asks for a state in the same frame.
+    template <typename E>
+    void SetStateHeld(E state) {
+        SetStateIndex(static_cast<int>(state), true);
+    }
     /// True when `state` is the current state (a pending one does not count).
     template <typename E>
     bool IsState(E state) const {
         return static_cast<int>(state) == m_currentState;
     }
+    /// True when `state` is current, or recorded to be entered at the next Update.
+    template <typename E>
+    bool IsStateOrNext(E state) const {
+        return static_cast<int>(state) == m_currentState || static_cast<int>(state) == m_NextState;
+    }
+    /// The state the next Update leaves the machine in (the current one when nothing is pending).
+    int GetNextState() const { return m_NextState; }
     int GetState() const { return m_currentState; }
     int GetLastState() const { return m_lastState; }
     float GetStateTime() const { return m_time; }
@@ -43,12 +58,13 @@ public:
     }
 
     void RegisterStateIndex(int state, Function onEnter, Function onUpdate, Function onExit, Function onFixedStep);
-    void SetStateIndex(int state);
+    void SetStateIndex(int state, bool hold = false);
 
 private:
     int m_currentState = -1;
     int m_NextState = -1;
     int m_lastState = -1;
+    bool m_nextHeld = false;  ///< m_NextState came from SetStateHeld and is not entered yet
     bool m_debug = false;
     std::vector<Function> m_onEnterFunc;
     std::vector<Function> m_onExitFunc;

@@ -1,5 +1,8 @@
 #include "game/economy/ConfigParams.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/content/TypeRegistry.h"
@@ -15,6 +18,19 @@ const std::vector<int64_t>& ConfigParams::CostsOf(ShopUpgradeType type) const {
         case ShopUpgradeType::MASS: return scaleCosts;
     }
     OutOfRange();
+}
+
+std::vector<int64_t> ConfigParams::CostsFor(ShopUpgradeType type, int town) const {
+    std::vector<int64_t> costs = CostsOf(type);
+    if (town <= 0 || !(townCostGrowth > 0.0f)) return costs;
+    const double factor = std::pow(static_cast<double>(townCostGrowth), static_cast<double>(town));
+    for (int64_t& c : costs) {
+        const double scaled = std::round(static_cast<double>(c) * factor);
+        // Saturates rather than wrapping for absurd towns or growth factors.
+        const int64_t grown = scaled >= 9.0e18 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(scaled);
+        c = std::max(c, grown);
+    }
+    return costs;
 }
 
 float ConfigParams::ProgressOf(ShopUpgradeType type) const {
@@ -47,6 +63,7 @@ void ConfigParams::Reflect(eng::FieldVisitor& v) {
     v.Field("speedUpgradeFlavourText", speedUpgradeFlavourText);
     v.Field("speedUpgradeProgress", speedUpgradeProgress);
     v.Field("speedCosts", speedCosts);
+    v.Field("townCostGrowth", townCostGrowth);
 }
 
 ZD_REGISTER_TYPE(ConfigParams);

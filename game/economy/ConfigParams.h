@@ -16,18 +16,24 @@ public:
 
     float scaleIncreaseAmount = 12.0f;
     float speedIncreaseAmount = 100.0f;
-    std::string scaleUpgradeFlavourText = "Increase in size (<color=green>+400 power</color>)";
+    std::string scaleUpgradeFlavourText = "Grow bigger (<color=green>level {next} of {max}</color>)";
     float scaleUpgradeProgress = 0.2f;
     std::vector<int64_t> scaleCosts = DefaultCosts();
-    std::string spikesUpgradeFlavourText = "Grow more spines(<color=green>+600 power</color>)";
+    std::string spikesUpgradeFlavourText = "Grow more spines (<color=green>level {next} of {max}</color>)";
     float spikesUpgradeProgress = 0.5f;
     std::vector<int64_t> spikesCosts = DefaultCosts();
-    std::string speedUpgradeFlavourText = "Increase movement speed (<color=green>+150 power</color>)";
+    std::string speedUpgradeFlavourText = "Move faster (<color=green>level {next} of {max}</color>)";
     float speedUpgradeProgress = 0.1f;
     std::vector<int64_t> speedCosts = DefaultCosts();
+    /// Each town's costs are the previous town's times this (the first town pays the tables as
+    /// written): one curve for every town, endless ones included.
+    float townCostGrowth = 1.0f;
 
     /// The fields of one upgrade type (MASS: the scale fields).
     const std::vector<int64_t>& CostsOf(ShopUpgradeType type) const;
+    /// The cost table of `type` in town `town` (0 for the first): each cost times
+    /// townCostGrowth^town, rounded, and never below the first town's.
+    std::vector<int64_t> CostsFor(ShopUpgradeType type, int town) const;
     float ProgressOf(ShopUpgradeType type) const;
     const std::string& FlavourTextOf(ShopUpgradeType type) const;
 

@@ -1,5 +1,9 @@
 #include "game/economy/ShopState.h"
 
+#include <utility>
+
+#include "game/core/levels/LevelManager.h"
+
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -43,10 +47,21 @@ void ShopState::ResetRow(ShopUpgradeType type) {
     const ConfigParams* config = ConfigParams::Instance();
     if (!config) config = &defaults;
     RowState& row = RowOf(type);
-    row.costs = config->CostsOf(type);
+    // Costs grow with the town (ConfigParams::CostsFor).
+    row.costs = config->CostsFor(type, std::max(0, LevelManager::CurrentLevel()));
     row.purchases = ShopLevels::Purchases(type);
     row.progress = ShopLevels::ProgressAfter(config->ProgressOf(type), row.purchases);
     row.flavourText = config->FlavourTextOf(type);
+}
+
+std::string ShopState::FlavourText(ShopUpgradeType type) const {
+    std::string out = Row(type).flavourText;
+    const int levels = static_cast<int>(MAX_UPGRADE_AMOUNT * MULTIPLIER_OFFSET + 0.5f);
+    const int next = std::min(levels, static_cast<int>(Progress(type) * MULTIPLIER_OFFSET + 0.5f) + 1);
+    for (const auto& [key, value] : {std::pair<std::string, int>{"{next}", next}, {"{max}", levels}})
+        for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at))
+            out.replace(at, key.size(), std::to_string(value));
+    return out;
 }
 
 void ShopState::ResetAll() {

@@ -37,7 +37,9 @@ public:
     /// The next purchase's cost (the list's last entry from its end on; 0 for an empty list).
     int64_t Cost(ShopUpgradeType type) const;
     bool HasPrice(ShopUpgradeType type) const { return !Row(type).costs.empty(); }
-    const std::string& FlavourText(ShopUpgradeType type) const { return Row(type).flavourText; }
+    /// The row's configured text with "{next}" and "{max}" made the level the next purchase
+    /// reaches and the last one, so that the row shows the real next step.
+    std::string FlavourText(ShopUpgradeType type) const;
     /// PLAYER_CASH pays the next purchase.
     bool CanAfford(ShopUpgradeType type) const;
     /// Some row below its cap is affordable.

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/base/Color.h"
 #include "engine/base/Log.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -74,8 +77,28 @@ void ShopUpgradeComponent::CheckCanAfford() {
     eng::Text* text = m_costText.Get();
     const ShopState* state = ShopState::Instance();
     if (!text || !state) return;
+    // At its cap the row says so: "MAX" alone on its button, without a price or the buy label.
+    const bool maxed = state->IsMaxed(m_upgradeType);
+    if (eng::Button* b = m_buyButton.Get()) {
+        eng::Transform* button = b->GetTransform();
+        for (int i = 0; i < button->ChildCount(); ++i) {
+            eng::GameObject* part = button->GetChild(i)->GetGameObject();
+            if (part != text->GetGameObject() && part->ActiveSelf() == maxed) part->SetActive(!maxed);
+        }
+        if (maxed) b->SetInteractable(false);
+    }
+    if (maxed) {
+        text->SetText(MAX_TEXT);
+        text->SetColor(eng::Color(0.106f, 0.165f, 0.286f, 1));
+        return;
+    }
     text->SetText(std::to_string(state->Cost(m_upgradeType)));
     text->SetColor(state->CanAfford(m_upgradeType) ? eng::Color(0, 0, 0, 1) : eng::Color(1, 0, 0, 1));
+}
+
+std::string ShopUpgradeComponent::FlavourText() const {
+    const ShopState* state = ShopState::Instance();
+    return state ? state->FlavourText(m_upgradeType) : std::string();
 }
 
 void ShopUpgradeComponent::OnBuyClicked() {
@@ -89,6 +112,7 @@ void ShopUpgradeComponent::OnBuyClicked() {
     ZDAudio::GameSounds::Play(ZDAudio::GameSounds::Sound::UPGRADE);
     Zandro::TriggerHaptics(static_cast<int>(ZDHaptics::Haptics::HapticsManager::HapticType::SUCCESS));
     Show();
+    if (eng::Text* t = m_flavourText.Get()) t->SetText(state->FlavourText(m_upgradeType));
     GameplayEvents::SendUpgradePurchasedEvent(m_upgradeType);
     if (bought == ShopState::Purchase::BOUGHT_AND_MAXED) {
         if (eng::Button* b = m_buyButton.Get()) b->SetInteractable(false);

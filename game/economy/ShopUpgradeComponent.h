@@ -26,10 +26,14 @@ public:
     static constexpr float MAX_UPGRADE_AMOUNT = ShopState::MAX_UPGRADE_AMOUNT;
     static constexpr int MULTIPLIER_OFFSET = ShopState::MULTIPLIER_OFFSET;
     static constexpr const char* CASH = ZDGameplay::ResourcesManager::PLAYER_CASH;
+    /// What the cost shows once the row is at its cap.
+    static constexpr const char* MAX_TEXT = "MAX";
 
     /// Starts this row's upgrade in the shop state from the configuration (cost list, starting
     /// progress, flavour text): each new row starts there.
     void GetParamsValues();
+    /// The configured flavour text with its "{next}" and "{max}" levels filled in.
+    std::string FlavourText() const;
     /// Shows the cost at the current level, black when PLAYER_CASH can pay it, red otherwise.
     void CheckCanAfford();
     /// Spends the cost and upgrades, with the upgrade sound and a SUCCESS pulse; a cost the cash

@@ -3,6 +3,7 @@
 // virtual cameras (walking, skip, shop) with the smoothed walking-camera follow.
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "engine/base/Vector3.h"
 #include "engine/object/Ref.h"
@@ -35,6 +36,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void OnTriggerEnter(eng::Collider* other) override;
     void OnTriggerExit(eng::Collider* other) override;
     void Reflect(eng::FieldVisitor& v) override;
@@ -59,11 +61,14 @@ protected:
     void Movement() override;
 
 private:
-    bool CanBeControlled() const { return !m_stateMachine.IsState(States::SHOPPING); }
-    /// The zones (by object id) the creature is in. The body and its sensors each report their
-    /// enters and exits: the first enter starts a visit, and an exit ends it once the body itself
-    /// is out of the zone. Counting the reports instead drifts whenever a visit is cut short while
-    /// colliders are inside or the creature grows in a zone, and then a zone never opens again.
+    /// Not while shopping, nor once the shop's zone has been entered this frame.
+    bool CanBeControlled() const { return !m_stateMachine.IsStateOrNext(States::SHOPPING); }
+    bool BodyOverlapsZone(const eng::Collider* zone) const;
+    /// The zones the creature has touched (any of its colliders), and of those the ones (by object
+    /// id) its body is in. A visit begins when the body's shape enters a zone and ends when it
+    /// leaves; the physics' reports only make a zone known and prompt a look at once.
+    std::vector<eng::Ref<eng::Collider>> m_zones;
     std::set<int> m_inZones;
+    void UpdateZone(eng::Collider* zone);
     void UpdateCamera();
 };

@@ -1,6 +1,7 @@
 #include "game/player/PlayerMovementBase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -201,10 +202,16 @@ void PlayerMovementBase::OnBlockReleased() {
     if (!m_stateMachine.IsState(States::IDLE)) m_stateMachine.SetState(States::HITTING);
 }
 
+// The belly shows its load at a glance: it swells fast for the first pieces and ever more slowly
+// towards full, a third full at about 50 pieces, two thirds at 130, near full past 400.
+float PlayerMovementBase::BellyWeightFor(int pieces) {
+    if (pieces <= 0) return 0.0f;
+    return BLEND_LIMIT * (1.0f - std::exp(-static_cast<float>(pieces) / BELLY_PIECES_SCALE));
+}
+
 void PlayerMovementBase::OnBlockCollected() {
     ++m_collectedGarbage;
-    const float w = BellyWeight();
-    if (w < BLEND_LIMIT) SetBellyWeight(w + BLEND_GROWTH_RATE);
+    SetBellyWeight(std::max(BellyWeight(), BellyWeightFor(m_collectedGarbage)));
 }
 
 void PlayerMovementBase::OnShopClosed() {

@@ -39,7 +39,8 @@ public:
     static constexpr float ANIM_CROSS_FADE = 0.35f;
     static constexpr float HIT_ALLOWANCE_TIMER = 0.25f;
     static constexpr float MOVEMENT_DURATION = 0.75f;
-    static constexpr float BLEND_GROWTH_RATE = 0.15f;
+    /// Pieces for the belly to reach 63 % of full (see BellyWeightFor).
+    static constexpr float BELLY_PIECES_SCALE = 120.0f;
     static constexpr float BLEND_SHRINK_RATE = 2.0f;
     static constexpr float BLEND_LIMIT = 100.0f;
     static constexpr float MAX_MASS = 16000.0f;
@@ -60,6 +61,8 @@ public:
     /// The belly blend-shape weight (0..100).
     float BellyWeight() const;
     void SetBellyWeight(float weight);
+    /// The belly weight (0..100) that shows `pieces` swallowed.
+    static float BellyWeightFor(int pieces);
     /// The finish of the vomit animation.
     void EndVomiting();
 

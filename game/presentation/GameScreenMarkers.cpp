@@ -1,6 +1,7 @@
 #include "game/presentation/GameScreenMarkers.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/base/Random.h"
@@ -9,7 +10,10 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/base/Time.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIImage.h"
+#include "game/destruction/Building.h"
 #include "game/core/GameplayEvents.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopState.h"
@@ -65,8 +69,9 @@ void GameScreenMarkers::Start() {
 
 void GameScreenMarkers::OnDestroy() {
     m_subscriptions.Clear();
-    ShowTarget(m_skip.Get(), false);
-    ShowTarget(m_shop.Get(), false);
+    ShowTarget(m_skip.Get(), false, nullptr);
+    ShowTarget(m_shop.Get(), false, nullptr);
+    ShowTarget(m_building.Get(), false, nullptr);
 }
 
 void GameScreenMarkers::FindTargets() {
@@ -76,20 +81,64 @@ void GameScreenMarkers::FindTargets() {
     m_searchCountdown = 30;
     if (!m_skip) m_skip = FindTagged(m_skipTag);
     if (!m_shop) m_shop = FindTagged(m_shopTag);
+    // The buildings come with the same stage: gathered once, when the skip is there.
+    if (m_skip && m_buildings.empty()) {
+        std::vector<Building*> all;
+        ZDCore::Utils::Registered<Building>::Live(all);
+        for (Building* b : all) m_buildings.emplace_back(b);
+    }
 }
 
-void GameScreenMarkers::ShowTarget(eng::Transform* target, bool show) {
+void GameScreenMarkers::ShowTarget(eng::Transform* target, bool show, eng::Sprite* icon) {
     if (!target) return;
     const bool shown = OnScreenIndicators::HasTarget(target);
-    if (show && !shown) OnScreenIndicators::AddTarget(target);
+    if (show && !shown) {
+        OnScreenIndicators::AddTarget(target);
+        OnScreenIndicators* indicators = OnScreenIndicators::Current();
+        eng::GameObject* arrow = indicators ? indicators->IndicatorOf(target) : nullptr;
+        if (arrow && icon) {
+            std::vector<eng::UIImage*> images;
+            arrow->GetComponentsInChildren<eng::UIImage>(images, true);
+            for (eng::UIImage* image : images)
+                if (image->GetGameObject()->Name() == "Icon") image->SetSprite(icon);
+        }
+    }
     if (!show && shown) OnScreenIndicators::RemoveTarget(target);
+}
+
+// The nearest building still standing, looked for twice a second: a town has at most a hundred.
+void GameScreenMarkers::UpdateNearestBuilding() {
+    m_buildingSearchTimer -= eng::Time::DeltaTime();
+    if (m_buildingSearchTimer > 0.0f && m_building) return;
+    m_buildingSearchTimer = m_buildingSearchSeconds;
+    eng::Transform* creature =
+        PlayerManager::Exist() ? PlayerManager::Instance()->GetPlayerTransform() : nullptr;
+    eng::Transform* nearest = nullptr;
+    if (creature) {
+        float best = std::numeric_limits<float>::max();
+        const eng::Vector3 at = creature->Position();
+        for (const eng::Ref<Building>& ref : m_buildings) {
+            const Building* b = ref.Get();
+            if (!b || b->HasBeenDestroyed() || !b->GetGameObject()->ActiveInHierarchy()) continue;
+            eng::Vector3 d = b->GetTransform()->Position() - at;
+            d.y = 0.0f;
+            const float dd = d.SqrMagnitude();
+            if (dd < best) best = dd, nearest = b->GetTransform();
+        }
+    }
+    if (nearest != m_building.Get()) {
+        ShowTarget(m_building.Get(), false, nullptr);
+        m_building = nearest;
+    }
 }
 
 void GameScreenMarkers::Update() {
     FindTargets();
     const int carried = Carried();
-    ShowTarget(m_skip.Get(), carried > 0);
-    ShowTarget(m_shop.Get(), UpgradeAffordable());
+    ShowTarget(m_skip.Get(), carried > 0, m_skipIcon.Get());
+    ShowTarget(m_shop.Get(), UpgradeAffordable(), m_shopIcon.Get());
+    UpdateNearestBuilding();
+    ShowTarget(m_building.Get(), carried == 0, m_buildingIcon.Get());
 
     eng::GameObject* label = m_carriedLabel.Get();
     eng::Transform* creature =
@@ -184,6 +233,10 @@ void GameScreenMarkers::Reflect(eng::FieldVisitor& v) {
     v.Field("m_shopTag", m_shopTag);
     v.Field("m_cashLabelSeconds", m_cashLabelSeconds);
     v.Field("m_cashLabelRise", m_cashLabelRise);
+    v.Field("m_skipIcon", m_skipIcon);
+    v.Field("m_shopIcon", m_shopIcon);
+    v.Field("m_buildingIcon", m_buildingIcon);
+    v.Field("m_buildingSearchSeconds", m_buildingSearchSeconds);
 }
 
 }  // namespace ZDCore::UI

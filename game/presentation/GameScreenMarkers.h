@@ -1,6 +1,7 @@
 #pragma once
 // The game screen's markers over the town: edge arrows to the skip while the creature carries
-// rubble and to the shop while an upgrade is affordable, a label over the creature with the pieces
+// rubble, to the shop while an upgrade is affordable and to the nearest standing building while it
+// carries nothing, each with its own icon; a label over the creature with the pieces
 // it carries, a "+N" that rises over the skip when cash is paid, and the shopkeeper's greeting in a
 // speech bubble, typed out, when the shop opens.
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/AssetRef.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/FrameTask.h"
 #include "engine/object/GameObject.h"
@@ -16,8 +18,10 @@
 #include "game/util/Subscriptions.h"
 
 namespace eng {
+class Sprite;
 class Text;
-}
+}  // namespace eng
+class Building;
 class ShopUpgradeComponent;
 
 namespace ZDCore::UI {
@@ -40,6 +44,8 @@ public:
     static int Carried();
     eng::Transform* Skip() const { return m_skip.Get(); }
     eng::Transform* Shop() const { return m_shop.Get(); }
+    /// The standing building nearest the creature, the one the third arrow points at (or null).
+    eng::Transform* NearestBuilding() const { return m_building.Get(); }
 
     eng::Ref<eng::GameObject> m_carriedLabel;  ///< a UIFollowWorldSpaceObject, shown while carrying
     eng::Ref<eng::Text> m_carriedText;
@@ -52,18 +58,26 @@ public:
     std::string m_shopTag = "Factory";
     float m_cashLabelSeconds = 1.2f;
     float m_cashLabelRise = 160.0f;  ///< canvas units
+    eng::AssetRef<eng::Sprite> m_skipIcon;
+    eng::AssetRef<eng::Sprite> m_shopIcon;
+    eng::AssetRef<eng::Sprite> m_buildingIcon;
+    float m_buildingSearchSeconds = 0.5f;  ///< how often the nearest standing building is looked for
 
 private:
     void OnShopOpened();
     void OnShopClosed();
     void OnResource(const std::string& id, int64_t value);
     void FindTargets();
-    void ShowTarget(eng::Transform* target, bool show);
+    void ShowTarget(eng::Transform* target, bool show, eng::Sprite* icon);
+    void UpdateNearestBuilding();
     void ShowCashLabel(int64_t amount);
 
     std::vector<eng::Ref<ShopUpgradeComponent>> m_upgradeRows;
     eng::Ref<eng::Transform> m_skip;
     eng::Ref<eng::Transform> m_shop;
+    std::vector<eng::Ref<Building>> m_buildings;  ///< the town's buildings, gathered once
+    eng::Ref<eng::Transform> m_building;
+    float m_buildingSearchTimer = 0.0f;
     int64_t m_lastCash = -1;
     int m_searchCountdown = 0;
     eng::TaskHandle m_bubbleHide;

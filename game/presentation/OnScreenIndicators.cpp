@@ -97,6 +97,7 @@ void OnScreenIndicators::LateUpdate() {
             if (eng::GameObject* indicator = data.indicator.Get()) indicator->SetActive(false);
         return;
     }
+    m_placedThisFrame.clear();
     for (size_t i = 0; i < m_targets.size(); ++i) Place(m_targets[i].Get(), m_targetDatas[i]);
 }
 
@@ -157,13 +158,43 @@ void OnScreenIndicators::Place(eng::Transform* target, TargetData& data) {
                                      : eng::Vector2(static_cast<float>(eng::Screen::Width()),
                                                     static_cast<float>(eng::Screen::Height()));
     const float buffer = m_edgeBuffer;
-    eng::Vector2 pos{eng::Mathf::Clamp(vp.x * size.x, buffer, std::max(buffer, size.x - buffer)),
-                     eng::Mathf::Clamp(vp.y * size.y, buffer, std::max(buffer, size.y - buffer))};
-    pos = pos - size * 0.5f;
+    const eng::Vector2 half{std::max(0.0f, size.x * 0.5f - buffer), std::max(0.0f, size.y * 0.5f - buffer)};
+    // Where the line from the screen's middle to the target leaves the inset frame: targets in
+    // different directions get different places on the edge (clamping would stack them in corners).
+    eng::Vector2 pos{vp.x * size.x - size.x * 0.5f, vp.y * size.y - size.y * 0.5f};
+    if (!onScreen) {
+        const float sx = std::fabs(pos.x) > 1e-4f ? half.x / std::fabs(pos.x) : 1e30f;
+        const float sy = std::fabs(pos.y) > 1e-4f ? half.y / std::fabs(pos.y) : 1e30f;
+        const float k = std::min(sx, sy);
+        if (k < 1e29f) pos = pos * k;
+    }
+    pos = {eng::Mathf::Clamp(pos.x, -half.x, half.x), eng::Mathf::Clamp(pos.y, -half.y, half.y)};
+    // Arrows keep apart: one that would cover an arrow placed earlier this frame slides along the
+    // edge it sits on (round the middle of the screen, away from the other).
+    for (int pass = 0; pass < 4; ++pass) {
+        bool moved = false;
+        for (const eng::Vector2& other : m_placedThisFrame) {
+            const eng::Vector2 d = pos - other;
+            if (d.Magnitude() >= m_minSpacing) continue;
+            const bool onSide = std::fabs(std::fabs(pos.x) - half.x) < std::fabs(std::fabs(pos.y) - half.y);
+            if (onSide)
+                pos.y += (d.y >= 0.0f ? 1.0f : -1.0f) * (m_minSpacing - std::fabs(d.y));
+            else
+                pos.x += (d.x >= 0.0f ? 1.0f : -1.0f) * (m_minSpacing - std::fabs(d.x));
+            pos = {eng::Mathf::Clamp(pos.x, -half.x, half.x), eng::Mathf::Clamp(pos.y, -half.y, half.y)};
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    m_placedThisFrame.push_back(pos);
     eng::Transform* t = indicator->GetTransform();
     const eng::Vector3 current = t->LocalPosition();
-    const eng::Vector2 placed =
-        m_wasOnScreen ? pos : MoveTowards(eng::Vector2(current.x, current.y), pos, m_moveSpeedScaled);
+    // An arrow glides along the edge as its target moves, but one just shown, or one whose place
+    // jumped (the camera changed), goes straight there rather than crossing the screen over the
+    // creature.
+    const eng::Vector2 from(current.x, current.y);
+    const bool jump = !indicator->ActiveSelf() || eng::Vector2::Distance(from, pos) > 0.25f * size.Magnitude();
+    const eng::Vector2 placed = m_wasOnScreen || jump ? pos : MoveTowards(from, pos, m_moveSpeedScaled);
     t->SetLocalPosition({placed.x, placed.y, current.z});
     if (m_rotate)
         t->SetLocalRotation(eng::Quaternion::Euler(0.0f, 0.0f, eng::Vector2::SignedAngle({0, 1}, pos)));
@@ -194,6 +225,7 @@ void OnScreenIndicators::Reflect(eng::FieldVisitor& v) {
     v.Field("m_projectionStep", m_projectionStep);
     v.Field("m_maxScale", m_maxScale);
     v.Field("m_minScale", m_minScale);
+    v.Field("m_minSpacing", m_minSpacing);
 }
 
 }  // namespace ZDCore::UI

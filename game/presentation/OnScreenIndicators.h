@@ -64,6 +64,7 @@ public:
     float m_projectionStep = 1.0f;
     float m_maxScale = 2.0f;
     float m_minScale = 1.0f;
+    float m_minSpacing = 150.0f;  ///< canvas units between two arrows' centres
 
     static inline bool s_showing = true;
 
@@ -71,6 +72,7 @@ private:
     void Place(eng::Transform* target, TargetData& data);
     float m_moveSpeedScaled = 0.0f;
     bool m_wasOnScreen = false;
+    std::vector<eng::Vector2> m_placedThisFrame;
     std::vector<eng::Ref<eng::Transform>> m_targets;
     std::vector<TargetData> m_targetDatas;
     static inline eng::Ref<OnScreenIndicators> s_currentInstance;

@@ -42,6 +42,7 @@ void PopUpBase::Initialise(Callback closedCallback) {
     CoreEventHub::SendPopUpShown(this);
     m_closedcallback = std::move(closedCallback);
     ++s_popupsActive;
+    s_open.push_back(this);
     eng::RunReport::Set("popups_open", s_popupsActive);
     eng::Application::SetBackTaken(s_popupsActive > 0);
     m_uiAnimator = GetComponent<UIAnimator>();
@@ -91,8 +92,10 @@ void PopUpBase::OnClosedPopUpPressed() {
     Close();
 }
 
+// Every open pop-up hears the back action; only the top one acts. It stays the top one until it is
+// gone, also while its outro plays, so one back never closes two.
 void PopUpBase::HandleBackPressed() {
-    if (s_popupsActive == 1 && AllowHardBackButtonPress()) Close();
+    if (TopPopup() == this && !m_closing && AllowHardBackButtonPress()) Close();
 }
 
 void PopUpBase::OpenAnalyticsRecord(const std::string& eventName) {
@@ -121,6 +124,11 @@ void PopUpBase::Release() {
     if (!m_initialised) return;
     m_initialised = false;
     --s_popupsActive;
+    for (auto it = s_open.begin(); it != s_open.end(); ++it)
+        if (*it == this) {
+            s_open.erase(it);
+            break;
+        }
     eng::RunReport::Set("popups_open", s_popupsActive);
     eng::Application::SetBackTaken(s_popupsActive > 0);
     m_subscriptions.Clear();

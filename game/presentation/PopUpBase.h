@@ -1,7 +1,7 @@
 #pragma once
 // The base of every pop-up: shown from a template under the main UI canvas, counted while open,
 // closed with its "Outro" state (when it has one) and a closing sound, and closed by the device's
-// back action when it is the only one open.
+// back action when it is the top one open (the last shown): one back closes one pop-up.
 //
 //   auto* popup = PopUpBase::ShowPopup<InfoPopup>("Prefabs/Popups/InfoPopup", [] { Resume(); });
 //
@@ -9,6 +9,7 @@
 // object goes at the end of that frame).
 #include <functional>
 #include <string>
+#include <vector>
 #include <type_traits>
 #include <typeinfo>
 
@@ -58,6 +59,8 @@ public:
         return popup;
     }
     static bool IsTherePopupActive() { return s_popupsActive > 0; }
+    /// The pop-up shown last of those open (the one the back action closes), or null.
+    static PopUpBase* TopPopup() { return s_open.empty() ? nullptr : s_open.back(); }
     static int NumPopupsActive() { return s_popupsActive; }
 
     /// Plays the closing sound, then the outro (when there is one that can play) or closes at once.
@@ -106,6 +109,8 @@ private:
     std::string m_analyticEventName;
     std::string m_analyticCloseType;
     static inline int s_nextAnalyticKey = 0;
+    /// The pop-ups open, in the order they were shown.
+    static inline std::vector<PopUpBase*> s_open;
 };
 
 }  // namespace ZDCore::UI

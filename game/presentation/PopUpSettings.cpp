@@ -2,6 +2,10 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/ui/LayoutUtility.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/Umbrella.h"
 #include "game/core/Zandro.h"
 #include "game/presentation/ButtonSound.h"
@@ -35,7 +39,36 @@ void PopUpSettings::Start() {
     UIAnimator* haptic = m_hapticToggle.Get();
     // A toggle outside its group shows even with no haptics service: it then reads off.
     if (haptic && haptic->GetGameObject()->ActiveInHierarchy()) ShowState(haptic, supported && haptics->GetEnabled());
+    FitPanelToRows();
     PlayButtonSound(ButtonSound::POSITIVE);
+}
+
+void PopUpSettings::FitPanelToRows() {
+    eng::RectTransform* panel = m_panel.Get();
+    eng::RectTransform* rows = m_rows.Get();
+    if (!panel || !rows) return;
+    float used = 0.0f;
+    int shown = 0;
+    const eng::Transform* box = rows->GetTransform();
+    for (int i = 0; i < box->ChildCount(); ++i) {
+        auto* row = box->GetChild(i)->GetGameObject()->GetComponent<eng::RectTransform>();
+        if (!row || eng::LayoutUtility::IgnoresLayout(row)) continue;
+        used += row->SizeDelta().y;
+        ++shown;
+    }
+    float spacing = 0.0f;
+    float padding = 0.0f;
+    if (const auto* layout = rows->GetGameObject()->GetComponent<eng::VerticalLayoutGroup>()) {
+        spacing = layout->Spacing();
+        padding = static_cast<float>(layout->Padding().top + layout->Padding().bottom);
+    }
+    if (shown > 1) used += spacing * static_cast<float>(shown - 1);
+    used += padding;
+    const eng::Vector2 size = rows->SizeDelta();
+    const float change = used - size.y;
+    rows->SetSizeDelta({size.x, used});
+    const eng::Vector2 card = panel->SizeDelta();
+    panel->SetSizeDelta({card.x, card.y + change});
 }
 
 void PopUpSettings::OnSoundTogglePressed() {
@@ -112,6 +145,8 @@ void PopUpSettings::Reflect(eng::FieldVisitor& v) {
     v.Field("m_hapticToggleGroup", m_hapticToggleGroup);
     v.Field("m_soundToggle", m_soundToggle);
     v.Field("m_hapticToggle", m_hapticToggle);
+    v.Field("m_panel", m_panel);
+    v.Field("m_rows", m_rows);
 }
 
 void SettingsButton::OnPress() {

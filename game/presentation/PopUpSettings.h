@@ -7,6 +7,10 @@
 #include "engine/object/Ref.h"
 #include "game/presentation/PopUpBase.h"
 
+namespace eng {
+class RectTransform;
+}
+
 namespace ZDCore::UI {
 
 class UIAnimator;
@@ -19,8 +23,12 @@ public:
     static constexpr const char* ANIM_ON = "On";
     static constexpr const char* ANIM_OFF = "Off";
 
-    /// Hides the hidden buttons, shows each toggle's state, hides the haptic group without haptics.
+    /// Hides the hidden buttons, shows each toggle's state, hides the haptic group without haptics,
+    /// and fits the panel to the rows left showing.
     void Start() override;
+    /// Sizes the rows' box to its active rows and grows or shrinks the panel by as much, so that a
+    /// hidden row leaves no gap (the close button keeps its place at the panel's foot).
+    void FitPanelToRows();
 
     /// Inverts the sound-effects setting and slides its toggle.
     void OnSoundTogglePressed();
@@ -42,6 +50,8 @@ public:
     eng::Ref<eng::GameObject> m_hapticToggleGroup;
     eng::Ref<UIAnimator> m_soundToggle;
     eng::Ref<UIAnimator> m_hapticToggle;
+    eng::Ref<eng::RectTransform> m_panel;  ///< the card
+    eng::Ref<eng::RectTransform> m_rows;   ///< the vertical layout of the setting rows inside it
 };
 
 /// Opens the settings pop-up (bound to a button in content).

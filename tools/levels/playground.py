@@ -20,7 +20,8 @@ from characters import mesh_parts, obj  # noqa: E402
 CREATURE_START = (0.0, 0.0, -4.0)
 SKIP = (-7.5, 0.0, 5.0)
 SHOP = (8.5, 0.0, 9.0)
-FACTORY_ZONE = (8.5, 1.0, 4.6)
+FACTORY_ZONE = (8.5, 1.0, 7.3)  # the doorway mat in front of the counter
+MAT_SIZE = (3.0, 2.0, 1.2)
 SHOP_SPOT = (8.5, 0.0, 5.2)
 WALK_OFFSET = (0.0, 10.5, -8.2)
 
@@ -245,8 +246,11 @@ def playground(feast=False):
                            layer="Walls"))
     objs.append({"id": "keeper", "template": "Prefabs/Shopkeeper", "parent": "shop",
                  "transform": {"m_localPosition": [0, 0, 0.55], "m_localRotation": [0, 180, 0]}})
+    # the shop's zone is its doorway mat: the creature walks in to open the shop
+    objs.append(static_box("shopMat", "DoorMat", "shop", (0, 0.025, FACTORY_ZONE[2] - SHOP[2]),
+                           (MAT_SIZE[0], 0.05, MAT_SIZE[2]), "ShopAwningRed", collide=False))
     objs.append(obj("factoryZone", "FactoryZone", "env", tag="Factory", pos=FACTORY_ZONE, components=[
-        {"type": "BoxCollider", "fields": {"m_isTrigger": True, "m_size": [3.6, 2, 2.6]}}]))
+        {"type": "BoxCollider", "fields": {"m_isTrigger": True, "m_size": list(MAT_SIZE)}}]))
     objs.append(obj("shopSpot", "ShopSpot", "env", pos=SHOP_SPOT))
     objs.append(obj("shopLook", "ShopLookTarget", "env", pos=(SHOP_SPOT[0], 0, SHOP_SPOT[2] - 6)))
     # houses with loose rubble in front of them

@@ -27,6 +27,8 @@ PAVEMENT = 1.5
 MARGIN = 6.0        # ground beyond the outer streets
 CREATURE_SCALE = 1.4  # the creature as it starts in a town (its growth adds to this)
 EDGE = ROAD + PAVEMENT + 0.5  # a city block's usable area starts this far from a street's centre
+MAT_Z = -1.7            # the shop's doorway mat (its zone) from the shop's centre, towards its open front
+MAT_SIZE = (3.0, 2.0, 1.2)
 
 # Building footprints in metres (width along the street, depth away from it) and their block counts,
 # as the destruction templates are made (1.5 m blocks).
@@ -76,6 +78,7 @@ class Town:
         self.quads = []
         self.blocks = 0
         self.buildings = {"SMALL": 0, "MEDIUM": 0, "LARGE": 0}
+        self.placed = []  # (x, z, size) of every building
         self.n = 0
 
     def uid(self, prefix):
@@ -164,6 +167,7 @@ class Town:
                                         "m_localRotation": [0, yaw, 0]}})
         self.blocks += BUILDINGS[size][2]
         self.buildings[size] += 1
+        self.placed.append((x, z, size))
 
     def row(self, x0, x1, z_front, facing_south, depth_room):
         """Buildings along a street side from x0 to x1, their fronts on z_front."""
@@ -289,8 +293,9 @@ class Town:
         self.start = (cx, 0.0, z0 + 4.0)
         self.shop_spot = (shop[0], 0.0, shop[2] - 3.8)
         self.skip_at = skip
-        # the skip: an open green box with yellow trim, its zone and the point the creature aims at
-        self.objs.append(obj("skip", "Skip", "root", pos=skip))
+        # the skip: an open green box with yellow trim, its zone and the point the creature aims at;
+        # its open side (the zone) faces the plaza's middle, where the creature comes from
+        self.objs.append(obj("skip", "Skip", "root", pos=skip, rot=(0, -90, 0)))
         for k, (p, sz) in enumerate((((0, 0.1, 0), (3.2, 0.2, 2.2)), ((0, 0.75, -1.05), (3.2, 1.5, 0.12)),
                                      ((0, 0.75, 1.05), (3.2, 1.5, 0.12)), ((-1.55, 0.75, 0), (0.12, 1.5, 2.2)),
                                      ((1.55, 0.75, 0), (0.12, 1.5, 2.2)))):
@@ -317,15 +322,31 @@ class Town:
                                     layer="Walls"))
         self.objs.append({"id": "keeper", "template": "Prefabs/Shopkeeper", "parent": "shop",
                           "transform": {"m_localPosition": [0, 0, 0.55], "m_localRotation": [0, 180, 0]}})
+        # The shop's zone is its doorway mat, between the side walls in front of the counter: a
+        # creature opens the shop by walking in, not by passing its front.
+        self.objs.append(static_box("shopMat", "DoorMat", "shop", (0, 0.025, MAT_Z), (MAT_SIZE[0], 0.05, MAT_SIZE[2]),
+                                    "ShopAwningRed", collide=False))
         self.objs.append(obj("factoryZone", "FactoryZone", "root", tag="Factory",
-                             pos=(shop[0], 1.0, shop[2] - 4.4), components=[
-                                 {"type": "BoxCollider", "fields": {"m_isTrigger": True, "m_size": [3.6, 2, 2.6]}}]))
+                             pos=(shop[0], 1.0, shop[2] + MAT_Z), components=[
+                                 {"type": "BoxCollider", "fields": {"m_isTrigger": True, "m_size": list(MAT_SIZE)}}]))
         self.objs.append(obj("shopSpot", "ShopSpot", "root", pos=self.shop_spot))
         self.objs.append(obj("shopLook", "ShopLookTarget", "root", pos=(shop[0], 0, shop[2] - 9.8)))
         # benches and trees round the plaza
         for k, tx in enumerate((x0 + 2, x1 - 2)):
             self.tree(tx, z0 + 2)
             self.tree(tx, z1 - 2)
+
+    def start_facing_buildings(self, px, pz):
+        """The creature starts at the plaza's far edge, facing the nearest building across the street
+        in the walking camera's view: a drag straight up walks it into a wall within a few seconds."""
+        x0, x1, z0, z1 = self.block_rect(px, pz)
+        cx = (x0 + x1) / 2
+        ahead = [(abs(x - cx), x, z) for x, z, size in self.placed if x0 - 6 < x < x1 + 6 and z1 < z < z1 + 2 * EDGE + 20]
+        if not ahead:
+            return
+        _, bx, _ = min(ahead)
+        # kept near the plaza's middle, clear of the shop and the skip at its sides
+        self.start = (round(min(max(bx, cx - 3.0), cx + 3.0), 3), 0.0, z1 - 2.0)
 
     # -------------------------------------------------------------- the rest of a stage scene
     def rig(self):
@@ -359,7 +380,7 @@ class Town:
         # full size (its scale goes from 1.4 to about 2.6 with the mass upgrades).
         skip_eye = (skip[0] + 8.0, 12.5, skip[2] - 14.0)
         self.objs.append(obj("skipCam", "SkipCamera", "root", pos=skip_eye,
-                             rot=look_euler(skip_eye, (skip[0] + 1.5, 0.8, skip[2] - 2.5)),
+                             rot=look_euler(skip_eye, (skip[0] + 2.5, 0.8, skip[2] - 0.5)),
                              components=[{"type": "VirtualCamera", "fields": {"m_priority": 0}}]))
         spot = self.shop_spot
         shop_eye = (spot[0] - 3.5, 9.0, spot[2] - 15.0)
@@ -387,6 +408,7 @@ class Town:
             for j in range(self.nz):
                 if (i, j) not in ((px, pz), (kx, kz)):
                     self.city_block(i, j)
+        self.start_facing_buildings(px, pz)
         self.street_furniture()
         self.ground()
         self.rig()

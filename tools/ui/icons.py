@@ -205,7 +205,47 @@ def rubble():
             (left, (222, 120, 76, 255), 0), (right, (176, 86, 52, 255), 0)]
 
 
-ICONS = {"Cash": cash, "Rubble": rubble, "Speed": speed, "Spikes": spikes, "Mass": mass}
+def finger():
+    # A pointing finger pressed on the screen: the finger up from a fist, a ring where it touches.
+    tip = (0.0, 0.55)
+    finger_ = union(segment(0.0, 0.55, 0.0, -0.2, 0.17), circle(0.0, 0.55, 0.17))
+    fist = box(0.12, -0.48, 0.36, 0.3, 0.16)
+    thumb = segment(-0.22, -0.3, -0.38, -0.02, 0.12)
+    hand = union(finger_, fist, thumb)
+    touch = ring(tip[0], tip[1] + 0.05, 0.32, 0.05)
+    skin = (255, 224, 196, 255)
+    return [(touch, (255, 255, 255, 200), 0), (offset(hand, 0.03, -0.06), (10, 16, 30, 90), 0.06),
+            (hand, skin, 0), (union(finger_, fist, thumb), skin, 0)]
+
+
+def skip_():
+    # An open skip seen from the side: a trapezoid bin with a rim.
+    body = quad((-0.8, 0.3), (0.8, 0.3), (0.6, -0.6), (-0.6, -0.6), 0.06)
+    rim = box(0, 0.34, 0.9, 0.1, 0.05)
+    load = union(box(-0.3, 0.48, 0.2, 0.14, 0.04), box(0.15, 0.52, 0.22, 0.16, 0.04))
+    return glyph(union(body, rim, load))
+
+
+def shop():
+    # A shop front: a striped awning over a counter.
+    awning = quad((-0.85, 0.55), (0.85, 0.55), (0.7, 0.2), (-0.7, 0.2), 0.04)
+    scallops = union(*[circle(-0.56 + 0.28 * k, 0.2, 0.14) for k in range(5)])
+    front = box(0, -0.35, 0.66, 0.42, 0.06)
+    door = box(0, -0.45, 0.2, 0.32, 0.04)
+    return glyph(subtract(union(awning, scallops, front), door))
+
+
+def building():
+    # A house: a roof over a wall with two windows and a door.
+    roof = triangle((-0.85, 0.12), (0.85, 0.12), (0, 0.8), 0.05)
+    wall = box(0, -0.38, 0.66, 0.5, 0.05)
+    holes = union(box(-0.33, -0.2, 0.14, 0.13, 0.03), box(0.33, -0.2, 0.14, 0.13, 0.03),
+                  box(0, -0.66, 0.15, 0.23, 0.03))
+    return glyph(subtract(union(roof, wall), holes))
+
+
+ICONS = {"Cash": cash, "Rubble": rubble, "Speed": speed, "Spikes": spikes, "Mass": mass, "Finger": finger,
+         "Skip": skip_, "Shop": shop, "Building": building}
 
 
 def main():

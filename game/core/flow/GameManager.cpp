@@ -74,6 +74,10 @@ void ReportFlow() {
         first = false;
     }
     eng::RunReport::SetJson("events", events + "}");
+    std::string firsts = "{";
+    for (const auto& [name, at] : GameplayEvents::FirstSendTimes())
+        firsts += (firsts.size() > 1 ? "," : "") + Quoted(name) + ":" + std::to_string(at);
+    eng::RunReport::SetJson("events_first_at", firsts + "}");
 }
 
 }  // namespace

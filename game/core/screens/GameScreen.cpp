@@ -3,10 +3,20 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "game/core/GameplayEvents.h"
+#include "game/presentation/CoreEventHub.h"
+#include "game/presentation/PopUpBase.h"
 
 void GameScreen::Start() {
     m_subscriptions.Add(GameplayEvents::ShopOpenedEvent, eng::Bind(this, &GameScreen::OpenShop));
     m_subscriptions.AddClick(m_closeShopButton.Get(), eng::Bind(this, &GameScreen::CloseShop));
+    m_subscriptions.Add(ZDCore::CoreEventHub::SystemBackPressed(), eng::Bind(this, &GameScreen::OnBackPressed));
+}
+
+// The back action closes the open shop panel as its close button does; a pop-up over it goes first.
+void GameScreen::OnBackPressed() {
+    if (!ShopOpen() || GetGameObject()->IsDestroyPending()) return;
+    if (ZDCore::UI::PopUpBase::IsTherePopupActive()) return;
+    CloseShop();
 }
 
 void GameScreen::OnDestroy() {

@@ -16,6 +16,8 @@ public:
     void OpenShop();
     /// Hides the shop panel and sends ShopClosedEvent.
     void CloseShop();
+    /// The device's back action: closes the shop panel when it is open and no pop-up is over it.
+    void OnBackPressed();
     bool ShopOpen() const { return m_shopScreen && m_shopScreen->ActiveSelf(); }
 
     void Start() override;

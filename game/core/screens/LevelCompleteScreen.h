@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "engine/object/GameObject.h"
 #include "engine/object/Ref.h"
@@ -21,10 +22,16 @@ public:
     void OnRewardOfferPressed();
     /// The coins the offer adds: what the level moved to the bank.
     int64_t OfferedCoins() const { return m_offeredCoins; }
+    /// The card's words for a town of which `rubbleShare` (0..1) of the blocks came down: "The
+    /// whole town is rubble." only when at least 95 % of it did.
+    static std::string MessageFor(float rubbleShare);
+    /// The share of the loaded town's building blocks no longer standing (0 without buildings).
+    static float TownRubbleShare();
     void Reflect(eng::FieldVisitor& v) override;
 
     eng::Ref<eng::GameObject> m_rewardOffer;  ///< the offer's button
     eng::Ref<eng::Text> m_rewardText;
+    eng::Ref<eng::Text> m_messageText;  ///< what the town came to
 
 private:
     int64_t m_offeredCoins = 0;

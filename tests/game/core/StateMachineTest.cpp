@@ -76,6 +76,36 @@ TEST_F(StateMachineTest, ARequestMadeInsideEnterWaitsForTheNextFrame) {
     EXPECT_EQ(sm.GetLastState(), 0);
 }
 
+TEST_F(StateMachineTest, AHeldRequestIsEnteredWhateverOrdinaryRequestsFollowIt) {
+    sm.SetState(States::IDLE);
+    sm.Update();
+    sm.SetStateHeld(States::HITTING);
+    EXPECT_TRUE(sm.IsStateOrNext(States::HITTING));
+    sm.SetState(States::IDLE);  // e.g. a lift in the same frame
+    sm.SetState(States::MOVEMENT);
+    EXPECT_EQ(sm.GetNextState(), 2);
+    sm.Update();
+    EXPECT_TRUE(sm.IsState(States::HITTING));
+    sm.SetState(States::IDLE);  // once entered, ordinary requests count again
+    sm.Update();
+    EXPECT_TRUE(sm.IsState(States::IDLE));
+    sm.SetStateHeld(States::HITTING);
+    sm.SetStateHeld(States::MOVEMENT);  // a later held request replaces a held one
+    sm.Update();
+    EXPECT_TRUE(sm.IsState(States::MOVEMENT));
+}
+
+TEST_F(StateMachineTest, ARequestMadeInsideExitWaitsForTheNextFrame) {
+    sm.RegisterState(States::IDLE, nullptr, nullptr, [this] { sm.SetState(States::HITTING); }, nullptr);
+    sm.SetState(States::IDLE);
+    sm.Update();
+    sm.SetState(States::MOVEMENT);
+    sm.Update();
+    EXPECT_TRUE(sm.IsState(States::MOVEMENT)) << "the state asked for before the frame is entered";
+    sm.Update();
+    EXPECT_TRUE(sm.IsState(States::HITTING));
+}
+
 }  // namespace
 
 namespace coretest {

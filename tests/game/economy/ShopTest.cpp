@@ -1,6 +1,7 @@
 // The shop rows with the default configuration, and the shopkeeper's reactions.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -94,7 +95,7 @@ TEST_F(ShopTest, EachRowStartsAtItsConfiguredLevelAndBuysToTheEnd) {
         const std::string name = ShopUpgradeTypeName(c.type);
         EXPECT_EQ(row->Level(), c.startLevel) << name;
         EXPECT_EQ(CostText(row)->GetText(), std::to_string(c.firstCosts[0])) << name;
-        EXPECT_EQ(row->m_flavourText->GetText(), ConfigParams::Instance()->FlavourTextOf(c.type)) << name;
+        EXPECT_EQ(row->m_flavourText->GetText(), row->FlavourText()) << name;
         SetCash(1000000);
         int bought = 0;
         std::vector<int64_t> charged;
@@ -112,7 +113,7 @@ TEST_F(ShopTest, EachRowStartsAtItsConfiguredLevelAndBuysToTheEnd) {
         EXPECT_EQ(charged.back(), 10000) << name;
         EXPECT_EQ(purchased[c.type], c.purchases) << name;
         EXPECT_EQ(maxed[c.type], 1) << name;
-        EXPECT_EQ(CostText(row)->GetText(), "15000") << name << " a maxed row shows the list's last entry";
+        EXPECT_EQ(CostText(row)->GetText(), "MAX") << name << " a maxed row says so";
         EXPECT_FALSE(row->m_buyButton->Interactable()) << name;
     }
 }
@@ -174,17 +175,47 @@ TEST_F(ShopTest, ExactCashBuysToZeroAndTheCostTurnsRed) {
     EXPECT_EQ(purchased[ShopUpgradeType::SPEED], 2);
 }
 
-TEST_F(ShopTest, ARowAlreadyAtTheEndShowsTheLastCostAndNeverCharges) {
+TEST_F(ShopTest, ARowAtItsCapSaysMaxAloneOnItsButtonAndNeverCharges) {
     ShopUpgradeComponent* row = MakeRow(ShopUpgradeType::SPIKES);
+    eng::GameObject* label = eng::GameObject::Create("Label", row->m_buyButton->GetTransform());
     ShopState::Instance()->SetProgress(ShopUpgradeType::SPIKES, 1.0f);
     row->GetGameObject()->SetActive(false);
     row->GetGameObject()->SetActive(true);
-    EXPECT_EQ(CostText(row)->GetText(), "15000");
+    EXPECT_EQ(CostText(row)->GetText(), "MAX");
+    EXPECT_FALSE(label->ActiveSelf()) << "no BUY under MAX";
+    EXPECT_FALSE(row->m_buyButton->IsInteractable());
     SetCash(100000);
     row->OnBuyClicked();
     EXPECT_EQ(Cash(), 100000);
     EXPECT_TRUE(purchased.empty());
     EXPECT_TRUE(maxed.empty());
+}
+
+// One curve for every town: the first town pays the tables as written, each later one the last
+// one's costs times the growth, never less, and saturating instead of wrapping.
+TEST(ShopCosts, EachTownsCostsGrowFromTheFirstTownsByOneFactor) {
+    ConfigParams config;
+    config.speedCosts = {2, 10, 15};
+    config.townCostGrowth = 1.2f;
+    EXPECT_EQ(config.CostsFor(ShopUpgradeType::SPEED, 0), (std::vector<int64_t>{2, 10, 15}));
+    EXPECT_EQ(config.CostsFor(ShopUpgradeType::SPEED, 1), (std::vector<int64_t>{2, 12, 18}));
+    EXPECT_EQ(config.CostsFor(ShopUpgradeType::SPEED, 2), (std::vector<int64_t>{3, 14, 22}));
+    EXPECT_EQ(config.CostsFor(ShopUpgradeType::SPEED, -1), config.speedCosts) << "no town before the first";
+    EXPECT_EQ(config.CostsFor(ShopUpgradeType::SPEED, 100000).back(), std::numeric_limits<int64_t>::max());
+    config.townCostGrowth = 0.5f;
+    EXPECT_EQ(config.CostsFor(ShopUpgradeType::SPEED, 3), config.speedCosts) << "costs never fall";
+}
+
+TEST_F(ShopTest, TheFlavourTextShowsTheLevelTheNextPurchaseReaches) {
+    ShopUpgradeComponent* row = MakeRow(ShopUpgradeType::SPEED);
+    row->m_upgradeFlavourText = "Move faster (level {next} of {max})";
+    row->m_upgradeProgress = 0.3f;
+    row->GetGameObject()->SetActive(false);
+    row->GetGameObject()->SetActive(true);
+    EXPECT_EQ(row->m_flavourText->GetText(), "Move faster (level 4 of 10)");
+    SetCash(1000000);
+    row->OnBuyClicked();
+    EXPECT_EQ(row->m_flavourText->GetText(), "Move faster (level 5 of 10)");
 }
 
 TEST_F(ShopTest, TheShopkeeperClapsAtTheVomitAndThenEats) {

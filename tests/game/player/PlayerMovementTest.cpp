@@ -9,6 +9,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/base/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -85,9 +86,21 @@ protected:
         go->GetTransform()->SetPosition(at);
         auto* c = go->AddComponent<eng::BoxCollider>();
         c->SetIsTrigger(true);
+        c->SetSize({4, 4, 4});
         return c;
     }
     int64_t Cash() { return ResourcesManager::Instance()->GetResource("PLAYER_CASH"); }
+    /// Puts the creature's body in the zone, with the report the physics would give.
+    void Enter(eng::BoxCollider* zone) {
+        const eng::Vector3 at = zone->GetTransform()->Position();
+        creature->GetTransform()->SetPosition({at.x, 1, at.z});
+        player->OnTriggerEnter(zone);
+    }
+    /// Takes it back to the start, with the report of the exit.
+    void Leave(eng::BoxCollider* zone) {
+        creature->GetTransform()->SetPosition({0, 1, 0});
+        player->OnTriggerExit(zone);
+    }
     void Swallow(int pieces) {
         for (int i = 0; i < pieces; ++i) GameplayEvents::SendBlockCollectedEvent();
     }
@@ -161,29 +174,33 @@ TEST_F(PlayerMovementTest, BlockReleasesShakeAndHitOnlyWhileMoving) {
     EXPECT_EQ(player->State(), States::IDLE) << "hitting lasts 0.25 s after the last release";
 }
 
-TEST_F(PlayerMovementTest, TheBellyGrowsPerPieceUntilOneHundredAndEveryPieceStillPays) {
-    Swallow(10);
-    EXPECT_NEAR(player->BellyWeight(), 1.5f, 1e-4f);
-    Swallow(690);
-    EXPECT_NEAR(player->BellyWeight(), 100.0f, 0.2f);
-    EXPECT_LE(player->BellyWeight(), 100.2f);
+// A haul shows: a few pieces a little, a hundred and eighty most of the way, and never past full.
+TEST_F(PlayerMovementTest, TheBellyShowsItsLoadAtAGlanceAndEveryPieceStillPays) {
+    Swallow(6);
+    EXPECT_GT(player->BellyWeight(), 4.0f);
+    EXPECT_LT(player->BellyWeight(), 6.0f);
+    Swallow(175);
+    EXPECT_GT(player->BellyWeight(), 75.0f) << "181 pieces look like a full belly, not like 6";
+    Swallow(519);
+    EXPECT_NEAR(player->BellyWeight(), 100.0f, 0.5f);
+    EXPECT_LE(player->BellyWeight(), 100.0f);
     engine.Step();
     EXPECT_TRUE(player->IsGrumpoy());
-    player->OnTriggerEnter(skip);
+    Enter(skip);
     engine.Step();
     EXPECT_EQ(Cash(), 700);
-    EXPECT_NEAR(player->BellyWeight(), 98.0f, 0.2f) << "vomiting takes 2 off per frame";
+    EXPECT_NEAR(player->BellyWeight(), 97.7f, 0.5f) << "vomiting takes 2 off per frame";
 }
 
 TEST_F(PlayerMovementTest, TheSkipPaysWhenVomitingBeginsAndNotWithAnEmptyBelly) {
-    player->OnTriggerEnter(skip);
+    Enter(skip);
     engine.Step();
     EXPECT_EQ(player->State(), States::IDLE) << "an empty belly does not vomit";
     EXPECT_TRUE(sent.empty());
-    player->OnTriggerExit(skip);
+    Leave(skip);
 
     Swallow(5);
-    player->OnTriggerEnter(skip);
+    Enter(skip);
     EXPECT_EQ(Cash(), 0);
     engine.Step();
     EXPECT_EQ(player->State(), States::VOMITING);
@@ -192,14 +209,16 @@ TEST_F(PlayerMovementTest, TheSkipPaysWhenVomitingBeginsAndNotWithAnEmptyBelly) 
     EXPECT_EQ(sent, std::vector<std::string>{"begin"});
     EXPECT_EQ(skipCam->Priority(), PlayerMovement::CAMERA_PRIORITY_ON);
     EXPECT_EQ(walkCam->Priority(), PlayerMovement::CAMERA_PRIORITY_OFF);
-    EXPECT_EQ(player->BellyWeight(), 0.0f) << "0.75 is gone in the first frame of vomiting";
+    EXPECT_NEAR(player->BellyWeight(), PlayerMovementBase::BellyWeightFor(5) - PlayerMovementBase::BLEND_SHRINK_RATE,
+                1e-4f)
+        << "vomiting empties the belly frame by frame";
 
     // Lifting the finger while vomiting keeps vomiting; leaving the skip ends it.
     player->ControlStart();
     player->ControlStop();
     engine.Step();
     EXPECT_EQ(player->State(), States::VOMITING);
-    player->OnTriggerExit(skip);
+    Leave(skip);
     engine.Step();
     EXPECT_EQ(player->State(), States::MOVEMENT);
     EXPECT_EQ(sent, (std::vector<std::string>{"begin", "finished"}));
@@ -207,32 +226,96 @@ TEST_F(PlayerMovementTest, TheSkipPaysWhenVomitingBeginsAndNotWithAnEmptyBelly) 
     EXPECT_EQ(skipCam->Priority(), PlayerMovement::CAMERA_PRIORITY_OFF);
 }
 
-TEST_F(PlayerMovementTest, TwoCollidersOfTheCreatureInOneZoneCountAsOneVisitThatEndsWhenTheBodyIsOut) {
+// The sensors reach past the body: their reports make the zone known, but only the body's own
+// shape in the zone begins a visit, and only its leaving ends it, whatever the reports say.
+TEST_F(PlayerMovementTest, OnlyTheBodyInTheZoneMakesAVisitAndRepeatedReportsCountOnce) {
     Swallow(3);
-    creature->GetTransform()->SetPosition(skip->GetTransform()->Position());
+    player->OnTriggerEnter(skip);  // a sensor touches the zone; the body is far off
     engine.Step();
-    player->OnTriggerEnter(skip);
+    EXPECT_EQ(player->State(), States::IDLE);
+    EXPECT_TRUE(sent.empty());
+    creature->GetTransform()->SetPosition(skip->GetTransform()->Position() + eng::Vector3(0, 1, 0));
+    engine.Step(2);  // no report needed: the body walked in
+    EXPECT_EQ(player->State(), States::VOMITING);
     player->OnTriggerEnter(skip);  // the mouth follows the body in
-    player->OnTriggerEnter(skip);  // and the smash sensor
-    engine.Step();
-    player->OnTriggerExit(skip);  // the mouth leaves first, the body is still in
+    player->OnTriggerExit(skip);   // and a sensor leaves while the body is in
     engine.Step();
     EXPECT_EQ(player->State(), States::VOMITING);
     EXPECT_EQ(sent, std::vector<std::string>{"begin"});
 
-    // The body walks out, and one exit is all the physics reports of the other two: the visit
-    // ends all the same, and the next one opens the zone again.
     creature->GetTransform()->SetPosition({0, 1, 0});
-    engine.Step();
-    player->OnTriggerExit(skip);
-    engine.Step();
-    EXPECT_EQ(player->State(), States::MOVEMENT);
+    engine.Step(2);
+    EXPECT_EQ(player->State(), States::MOVEMENT) << "the body left: the visit ended without a report";
     Swallow(2);
-    creature->GetTransform()->SetPosition(skip->GetTransform()->Position());
-    engine.Step();
-    player->OnTriggerEnter(skip);
+    Enter(skip);
     engine.Step();
     EXPECT_EQ(player->State(), States::VOMITING);
+}
+
+// The physics' own reports, with the creature's round body and a town-sized skip zone: leaving
+// past a corner, the body's bounds still meet the zone's after the last exit. That exit must end
+// the visit all the same, or the skip never opens again.
+TEST_F(PlayerMovementTest, LeavingTheSkipPastACornerEndsTheVisitAndTheNextEntryVomits) {
+    eng::Object::Destroy(creature->GetComponent<eng::BoxCollider>());
+    auto* sphere = creature->AddComponent<eng::SphereCollider>();
+    sphere->SetRadius(0.98f);
+    sphere->SetCenter({0, 1, 0});
+    creature->GetTransform()->SetLocalScale({1.4f, 1.4f, 1.4f});
+    skip->SetSize({6.5f, 2.0f, 5.0f});
+    const eng::Vector3 zone = skip->GetTransform()->Position() + eng::Vector3(0, 1, 0);
+    skip->GetTransform()->SetPosition(zone);
+    engine.Step(2);
+    Swallow(4);
+    auto placeAt = [&](eng::Vector3 p) {
+        creature->GetTransform()->SetPosition(p);
+        engine.Step(3);
+    };
+    placeAt(zone + eng::Vector3(0, -1.0f, 0));
+    EXPECT_EQ(player->State(), States::VOMITING);
+    // Diagonally off the corner (+x, +z): 1.1 radii from it, inside both bounds' reach.
+    const float r = 0.98f * 1.4f, off = 0.78f * r;
+    placeAt(zone + eng::Vector3(3.25f + off, -1.0f, 2.5f + off));
+    EXPECT_EQ(player->State(), States::MOVEMENT) << "the exit ended the vomit";
+    ASSERT_TRUE(sphere->GetBounds().Intersects(skip->GetBounds())) << "the case: bounds still meet";
+    Swallow(3);
+    placeAt(zone + eng::Vector3(0, -1.0f, 0));
+    EXPECT_EQ(player->State(), States::VOMITING) << "walking back in with rubble vomits again";
+    EXPECT_EQ(Cash(), 4 + 3);
+}
+
+// Whatever the finger or the smashing does in the frame a zone is entered, the zone's state follows:
+// its event has gone out already.
+TEST_F(PlayerMovementTest, ALiftOrAReleaseInTheFrameOfAnEntryDoesNotUndoTheZone) {
+    struct Case {
+        const char* what;
+        bool shop;
+        int order;  // 0: lift after the entry, 1: lift before it, 2: a block released after it
+    };
+    for (const Case c : {Case{"skip, lift after", false, 0}, Case{"skip, lift before", false, 1},
+                         Case{"skip, release after", false, 2}, Case{"shop, lift after", true, 0},
+                         Case{"shop, lift before", true, 1}, Case{"shop, release after", true, 2}}) {
+        SCOPED_TRACE(c.what);
+        Walk({0.5f, 0.0f});
+        if (!c.shop) Swallow(6);
+        const int64_t cash = Cash();
+        eng::BoxCollider* zone = c.shop ? factory : skip;
+        if (c.order == 1) player->ControlStop();
+        Enter(zone);
+        if (c.order == 0) player->ControlStop();
+        if (c.order == 2) GameplayEvents::SendBlockReleasedEvent();
+        engine.Step();
+        EXPECT_EQ(player->State(), c.shop ? States::SHOPPING : States::VOMITING);
+        if (!c.shop) EXPECT_EQ(Cash(), cash + 6) << "the haul is paid";
+        if (c.shop) {
+            EXPECT_EQ(shopCam->Priority(), PlayerMovement::CAMERA_PRIORITY_ON);
+            GameplayEvents::SendShopClosedEvent();
+        }
+        Leave(zone);
+        engine.Step();
+        EXPECT_NE(player->State(), c.shop ? States::SHOPPING : States::VOMITING);
+        player->ControlStop();
+        engine.Step();
+    }
 }
 
 TEST_F(PlayerMovementTest, TheShopWalksToItsSpotTurnsToItsTargetAndClosesToIdle) {
@@ -243,7 +326,7 @@ TEST_F(PlayerMovementTest, TheShopWalksToItsSpotTurnsToItsTargetAndClosesToIdle)
     player->m_shopPosition = spot->GetTransform();
     player->m_shopLookTarget = look->GetTransform();
 
-    player->OnTriggerEnter(factory);
+    Enter(factory);
     EXPECT_EQ(sent, std::vector<std::string>{"shop"});
     engine.Step();
     EXPECT_EQ(player->State(), States::SHOPPING);
@@ -344,10 +427,10 @@ TEST_F(PlayerMovementTest, TheVomitStreamFlowsOnlyWhileVomiting) {
     engine.Step(5);
     EXPECT_EQ(stream->ActiveChunks(), 0);
     Swallow(5);
-    player->OnTriggerEnter(skip);
+    Enter(skip);
     engine.StepSeconds(0.3f);
     EXPECT_GT(stream->ActiveChunks(), 5);
-    player->OnTriggerExit(skip);
+    Leave(skip);
     engine.StepSeconds(1.0f);
     EXPECT_EQ(stream->ActiveChunks(), 0) << "the last chunks land and nothing follows";
 }

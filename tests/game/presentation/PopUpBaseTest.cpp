@@ -199,21 +199,42 @@ TEST_F(PopUpBaseTest, TheCloseButtonClosesTheAnalyticsRecordAsClose) {
     EXPECT_NE(sent[0].find("\"closed_Close\":1"), std::string::npos) << sent[0];
 }
 
-TEST_F(PopUpBaseTest, TheBackActionClosesOnlyTheOnlyPopUp) {
+// A player under two pop-ups is never stuck: each back closes the top one, however the one
+// below was opened, and a back pressed while the top one plays its outro closes nothing more.
+TEST_F(PopUpBaseTest, EachBackActionClosesTheTopPopUpOnly) {
     Ref<PopUpBase> first = PopUpBase::ShowPopup<PopUpBase>(plain);
     Ref<PopUpBase> second = PopUpBase::ShowPopup<PopUpBase>(plain);
+    EXPECT_EQ(PopUpBase::TopPopup(), second.Get());
     Application::SendBackAction();
+    EXPECT_TRUE(second->IsClosing());
+    EXPECT_FALSE(first->IsClosing()) << "one back closes one pop-up";
+    Application::SendBackAction();  // the same frame: the closing one is still the top
     EXPECT_FALSE(first->IsClosing());
-    EXPECT_FALSE(second->IsClosing());
-    second->OnClosedPopUpPressed();
     engine.Step();
     ASSERT_FALSE(second);
     EXPECT_EQ(PopUpBase::NumPopupsActive(), 1);
+    EXPECT_EQ(PopUpBase::TopPopup(), first.Get());
     // The input system raises the back action for Escape and the back key (see InputTest).
     Application::SendBackAction();
     engine.Step();
     EXPECT_FALSE(first);
     EXPECT_EQ(PopUpBase::NumPopupsActive(), 0);
+    EXPECT_EQ(PopUpBase::TopPopup(), nullptr);
+    Application::SendBackAction();  // nothing open: nothing happens
+}
+
+TEST_F(PopUpBaseTest, ARefusingPopUpOnTopKeepsTheOneBelowOpenUntilItGoes) {
+    Ref<PopUpBase> below = PopUpBase::ShowPopup<PopUpBase>(plain);
+    Ref<PopUpBase> top = PopUpBase::ShowPopup<StickyPopUp>(sticky);
+    Application::SendBackAction();
+    engine.Step();
+    EXPECT_TRUE(top);
+    EXPECT_FALSE(below->IsClosing()) << "the back goes to the top pop-up, which refuses it";
+    top->Close();
+    engine.Step();
+    Application::SendBackAction();
+    engine.Step();
+    EXPECT_FALSE(below);
 }
 
 TEST_F(PopUpBaseTest, APopUpMayRefuseTheBackAction) {

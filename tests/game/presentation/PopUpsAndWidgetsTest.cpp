@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/runtime/Application.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
@@ -135,6 +136,11 @@ TEST_F(WidgetsTest, SettingsShowTheSavedStatesHideWhatThisBuildLacksAndToggleAtO
         else
             EXPECT_EQ(popup->m_hapticToggle->GetCurrentAnim(), "") << "the hidden toggle is left alone";
         EXPECT_EQ(Count("Audio/ButtonPositive"), 1) << "opening sounds positive";
+        // The card fits the rows it shows: a hidden vibration row takes its height and one gap off.
+        const float rowsHeight = popup->m_rows->SizeDelta().y;
+        const float card = popup->m_panel->SizeDelta().y;
+        EXPECT_FLOAT_EQ(rowsHeight, c.supported ? 150 * 3 + 40 * 2 : 150 * 2 + 40);
+        EXPECT_FLOAT_EQ(card - rowsHeight, 1280 - 760) << "the title and the close button keep their room";
 
         popup->OnSoundTogglePressed();
         EXPECT_EQ(audio.sfx, !c.sfxOn);
@@ -185,32 +191,41 @@ TEST_F(WidgetsTest, AHapticToggleOutsideItsGroupWithoutHapticsShowsOff) {
     ZDCore::Umbrella::Instance().InstallHaptics(&haptics);
 }
 
-TEST_F(WidgetsTest, WithoutInternetTheNoAdsAndMailButtonsShowTheInformationPopUp) {
+TEST_F(WidgetsTest, WithoutInternetTheMailAndRestoreButtonsShowTheInformationPopUpAndBackClosesBoth) {
     int shown = 0;
     Zandro::s_popUpInfoHandler = [&](const std::function<void()>&, const std::string&) { ++shown; };
-    PopUpSettings* popup = PopUpBase::ShowPopup<PopUpSettings>(PopUpSettings::POPUP_PATH);
-    ASSERT_NE(popup, nullptr);
+    Ref<PopUpSettings> popup = PopUpBase::ShowPopup<PopUpSettings>(PopUpSettings::POPUP_PATH);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true), nullptr)
+        << "a build without adverts offers no removing them";
     popup->OnEmailPressed();
     popup->OnRestorePurchasesPressed();
-    popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true)->OnNoAdsPurchasePress();
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(shown, 2);
     ZDCore::Umbrella::Core()->SetInternetAccess(true);
     audio.played.clear();
     popup->OnEmailPressed();
-    popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true)->OnNoAdsPurchasePress();
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(shown, 2);
     EXPECT_EQ(audio.played, std::vector<std::string>{"Audio/ButtonPositive"});
 
-    // As installed in the game: the facade opens the information pop-up with its message.
+    // As installed in the game: the facade opens the information pop-up with its message, over the
+    // settings; the back key closes the information first, then the settings.
     PopUpInfo::Install();
     ZDCore::Umbrella::Core()->SetInternetAccess(false);
-    popup->GetGameObject()->GetComponentInChildren<NoAdsButton>(true)->OnNoAdsPurchasePress();
+    popup->OnEmailPressed();
     std::vector<PopUpInfo*> infos;
     GameObject::FindObjectsOfType<PopUpInfo>(infos);
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0]->m_bodyText->GetText(), PopUpInfo::DEFAULT_BODY);
     EXPECT_EQ(PopUpBase::NumPopupsActive(), 2);
     Zandro::s_popUpInfoHandler = nullptr;
+    eng::Application::SendBackAction();
+    engine.Step(30);
+    EXPECT_EQ(PopUpBase::NumPopupsActive(), 1);
+    EXPECT_TRUE(popup) << "the settings under it stay";
+    eng::Application::SendBackAction();
+    engine.Step(30);
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(PopUpBase::NumPopupsActive(), 0);
 }
 
 TEST_F(WidgetsTest, EscapedLinksWriteSpacesAndPlusesAsPercentTwenty) {
@@ -454,6 +469,22 @@ TEST_F(IndicatorsTest, AnOffScreenTargetIsShownAtTheNearestEdgePointingAtIt) {
     EXPECT_NEAR(p.y, 0.0f, 1.0f);
     const Vector3 up = arrow->GetTransform()->Rotation() * Vector3::up();
     EXPECT_GT(up.x, 0.99f) << "turned to point right";
+}
+
+// Two targets off the same side, the skip and the shop say, get two arrows side by side on that
+// edge, not one badge over the other; a target off a corner's diagonal gets its arrow on that line.
+TEST_F(IndicatorsTest, ArrowsOffTheSameEdgeKeepApartAndEachLiesOnTheLineToItsTarget) {
+    Transform* a = Target({500, 0, 10});
+    Transform* b = Target({500, 0, 11});
+    OnScreenIndicators::AddTarget(a);
+    OnScreenIndicators::AddTarget(b);
+    engine.Step(200);
+    const Vector3 pa = indicators->IndicatorOf(a)->GetTransform()->LocalPosition();
+    const Vector3 pb = indicators->IndicatorOf(b)->GetTransform()->LocalPosition();
+    const Vector2 size = layer->GetComponent<RectTransform>()->Size();
+    EXPECT_NEAR(pa.x, size.x / 2 - indicators->m_edgeBuffer, 1.0f);
+    EXPECT_NEAR(pb.x, size.x / 2 - indicators->m_edgeBuffer, 1.0f) << "both on the right edge";
+    EXPECT_GE(Vector2::Distance({pa.x, pa.y}, {pb.x, pb.y}), indicators->m_minSpacing - 1.0f) << "and apart";
 }
 
 TEST_F(IndicatorsTest, AWorldLabelSitsOverItsTargetPlusItsOffset) {
