@@ -52,6 +52,8 @@ public:
 
     /// Tests and saved towns: a row's progress as it stands.
     void SetProgress(ShopUpgradeType type, float progress) { RowOf(type).progress = progress; }
+    /// Tests: a row's configured flavour text.
+    void SetFlavourText(ShopUpgradeType type, const std::string& text) { RowOf(type).flavourText = text; }
 
 private:
     struct RowState {

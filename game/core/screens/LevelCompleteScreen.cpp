@@ -1,5 +1,7 @@
 #include "game/core/screens/LevelCompleteScreen.h"
 
+#include "game/util/Registered.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -31,7 +33,7 @@ std::string LevelCompleteScreen::MessageFor(float rubbleShare) {
 
 float LevelCompleteScreen::TownRubbleShare() {
     std::vector<Building*> buildings;
-    eng::GameObject::FindObjectsOfType<Building>(buildings, true);
+    ZDCore::Utils::Registered<Building>::Live(buildings, true);
     int64_t starting = 0, standing = 0;
     for (Building* b : buildings) {
         const int start = b->StartingBlocks();

@@ -208,8 +208,8 @@ TEST(ShopCosts, EachTownsCostsGrowFromTheFirstTownsByOneFactor) {
 
 TEST_F(ShopTest, TheFlavourTextShowsTheLevelTheNextPurchaseReaches) {
     ShopUpgradeComponent* row = MakeRow(ShopUpgradeType::SPEED);
-    row->m_upgradeFlavourText = "Move faster (level {next} of {max})";
-    row->m_upgradeProgress = 0.3f;
+    ShopState::Instance()->SetFlavourText(ShopUpgradeType::SPEED, "Move faster (level {next} of {max})");
+    ShopState::Instance()->SetProgress(ShopUpgradeType::SPEED, 0.3f);
     row->GetGameObject()->SetActive(false);
     row->GetGameObject()->SetActive(true);
     EXPECT_EQ(row->m_flavourText->GetText(), "Move faster (level 4 of 10)");

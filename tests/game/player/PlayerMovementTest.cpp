@@ -466,7 +466,7 @@ TEST_F(PlayerMovementTest, TheSkipBonusAndTheHeadStartChangeTheTown) {
     ASSERT_NE(MetaUpgrades::Instance(), nullptr);
     const int64_t before = Cash();
     Swallow(9);
-    player->OnTriggerEnter(skip);
+    Enter(skip);
     engine.Step();
     ASSERT_EQ(player->State(), States::VOMITING);
     EXPECT_EQ(Cash() - before, 9 + 4) << "9 pieces and half of them again, rounded down";

@@ -136,10 +136,11 @@ TEST_F(WidgetsTest, SettingsShowTheSavedStatesHideWhatThisBuildLacksAndToggleAtO
         else
             EXPECT_EQ(popup->m_hapticToggle->GetCurrentAnim(), "") << "the hidden toggle is left alone";
         EXPECT_EQ(Count("Audio/ButtonPositive"), 1) << "opening sounds positive";
-        // The card fits the rows it shows: a hidden vibration row takes its height and one gap off.
+        // The card fits the rows it shows (music, effects, vibration, ghost, board): a hidden
+        // vibration row takes its height and one gap off.
         const float rowsHeight = popup->m_rows->SizeDelta().y;
         const float card = popup->m_panel->SizeDelta().y;
-        EXPECT_FLOAT_EQ(rowsHeight, c.supported ? 150 * 3 + 40 * 2 : 150 * 2 + 40);
+        EXPECT_FLOAT_EQ(rowsHeight, c.supported ? 150 * 5 + 40 * 4 : 150 * 4 + 40 * 3);
         EXPECT_FLOAT_EQ(card - rowsHeight, 1280 - 760) << "the title and the close button keep their room";
 
         popup->OnSoundTogglePressed();
