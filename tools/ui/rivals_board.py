@@ -20,7 +20,7 @@ def o(id,name,parent,comps,active=True):
 o("root","RivalsBoard",None,[rt([0,0],[1,1],[0.5,0.5],[0,0],[0,0]),{"type":"SafeArea"},
   {"type":"RivalsBoard","fields":{"m_pop":"pop","m_popText":"popText","m_popGroup":"popGroup"}},
   {"type":"RealTimeRankingWidget","fields":{"m_elements":["row0","row1","row2"],"m_extraElement":"rowX"}}])
-W,H,GAP,TOP=470,84,12,-250
+W,H,GAP,TOP=470,84,12,-400  # under the progress strip (its level, bar and clock end at -370)
 def row(id,y):
     o(id,"Row",  "root",[rt([0,1],[0,1],[0,1],[W,H],[24,y]),
       {"type":"Image","id":id+"Bg","fields":{"m_Color":"#1B2A49D9","m_RaycastTarget":False,"m_CornerRadius":42,
