@@ -21,6 +21,7 @@
 #include "game/economy/UpgradeManager.h"
 #include "game/presentation/PopUpBase.h"
 #include "game/presentation/TimeUtils.h"
+#include "harness/GameServices.h"
 #include "harness/TestEngine.h"
 
 using namespace ZDGameplay;
@@ -93,10 +94,7 @@ class UpgradeModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         store.Initialise(&project);
-        auto& umbrella = ZDCore::Umbrella::Instance();
-        umbrella.InstallCore(std::make_unique<ZDCore::CoreService>(&store));
-        umbrella.InstallAnalytics(std::make_unique<ZDCore::AnalyticsService>(engine.DataDir()));
-        umbrella.InstallGameCore(std::make_unique<ZDCore::GameCoreService>());
+        zdtest::InstallGameServices(store, engine.DataDir());
         UpgradeManager::ResetForTests();
         SimpleBank::ResetForTests();
         MetaUpgrades::ResetForTests();

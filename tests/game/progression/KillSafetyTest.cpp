@@ -33,6 +33,7 @@
 #include "game/progression/customisation/ObjectCustomisationManager.h"
 #include "game/progression/popups/PopUpProgressReward.h"
 #include "game/progression/ui/ObjectCustomisationScreen.h"
+#include "harness/GameServices.h"
 #include "harness/TestEngine.h"
 
 extern char** environ;
@@ -48,10 +49,7 @@ constexpr const char* DIR_ENV = "ZD_KILL_DIR";
 struct Services {
     explicit Services(const std::string& dir) : engine(0.02f, true, dir) {
         store.Initialise(&project);
-        auto& umbrella = ZDCore::Umbrella::Instance();
-        umbrella.InstallCore(std::make_unique<ZDCore::CoreService>(&store));
-        umbrella.InstallAnalytics(std::make_unique<ZDCore::AnalyticsService>(dir));
-        umbrella.InstallGameCore(std::make_unique<ZDCore::GameCoreService>());
+        zdtest::InstallGameServices(store, dir);
         for (auto reset : {&ScoreManager::ResetForTests, &ExperienceManager::ResetForTests, &CosmeticManager::ResetForTests,
                            &ProgressRewardManager::ResetForTests, &ObjectCustomisationManager::ResetForTests,
                            &SimpleBank::ResetForTests, &TownRun::ResetForTests})

@@ -26,6 +26,7 @@
 #include "game/progression/widgets/ExperienceWidget.h"
 #include "game/progression/widgets/ScoreWidget.h"
 #include "game/progression/widgets/TimerWidget.h"
+#include "harness/GameServices.h"
 #include "harness/TestEngine.h"
 
 using namespace ZDGameplay;
@@ -36,10 +37,7 @@ class ProgressionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         store.Initialise(&project);
-        auto& umbrella = ZDCore::Umbrella::Instance();
-        umbrella.InstallCore(std::make_unique<ZDCore::CoreService>(&store));
-        umbrella.InstallAnalytics(std::make_unique<ZDCore::AnalyticsService>(engine.DataDir()));
-        umbrella.InstallGameCore(std::make_unique<ZDCore::GameCoreService>());
+        zdtest::InstallGameServices(store, engine.DataDir());
         ScoreManager::ResetForTests();
         ScoreManager::ResetSessionForTests();
         ExperienceManager::ResetForTests();
