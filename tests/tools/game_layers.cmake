@@ -22,6 +22,8 @@ set(floors
   "^rivals/(RankingWidgets|RivalsBoard)\\." 5
   "^(player|destruction|economy|progression|rivals)/" 4
   "^core/(SceneSingleton|BaseBehaviour)\\." 1
+  # The town generator makes scene documents and knows no object.
+  "^towns/" 2
   "^core/" 2
   "^util/Accessor\\." 2
   "^util/" 1)
