@@ -13,6 +13,7 @@
 
 #include "AllocationCount.h"
 #include "engine/content/SceneManager.h"
+#include "game/core/GameplayEvents.h"
 #include "game/core/Umbrella.h"
 #include "game/core/services/GameCoreService.h"
 #include "game/destruction/SliceableManager.h"
@@ -35,6 +36,9 @@ int64_t ResidentKb() {
     return int64_t(resident) * 4;
 }
 
+bool s_generated = false;
+void OnGenerated() { s_generated = true; }
+
 double Quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -43,12 +47,13 @@ double Quantile(std::vector<double> v, double q) {
 
 // A town from the Boot scene as a player reaches it (the saved level set before the main scene
 // loads it), headless, left alone for 30 s of game time: the main thread's CPU time of its frames
-// while the town is cut and after, the allocations of its last 300 frames (at rest: -1 when the
+// while loading (the boot, the town's build and the cutting behind the splash, until the level is
+// generated), in play while the town is still cut, and after; the allocations of its last 300 frames (at rest: -1 when the
 // cutting was not over by then), and the memory of the town at rest. One per process, and first:
 // zd_bench --benchmark_filter=BM_Town/2 (the game's services are process-wide).
 void BM_Town(benchmark::State& state) {
     const int level = int(state.range(0));
-    std::vector<double> cutting, after;
+    std::vector<double> loading, cutting, after;
     constexpr int FRAMES = 1500, REST_FRAMES = 300;
     double heapKb = 0, rssKb = 0, worst = 0, restAllocations = 0;
     for (auto _ : state) {
@@ -65,7 +70,8 @@ void BM_Town(benchmark::State& state) {
                 break;
             }
             ZDCore::Umbrella::GameCore()->ProgressManager().OverrideLevel(level);
-            bool sawCutting = false;
+            s_generated = false;
+            GameplayEvents::LevelGeneratedEvent += &OnGenerated;
             uint64_t allocationsBefore = 0;
             for (int i = 0; i < FRAMES; ++i) {
                 if (i == FRAMES - REST_FRAMES) allocationsBefore = zdbench::AllocationCount();
@@ -74,10 +80,10 @@ void BM_Town(benchmark::State& state) {
                 const double ms = ThreadCpuMs() - t0;
                 SliceableManager* m = SliceableManager::Instance();
                 const bool cut = m && !m->Pending().empty();
-                sawCutting = sawCutting || cut;
-                if (i >= 100) worst = std::max(worst, ms);  // after the boot and the town's load
-                (cut || !sawCutting ? cutting : after).push_back(ms);
+                worst = std::max(worst, ms);
+                (!s_generated ? loading : cut ? cutting : after).push_back(ms);
             }
+            GameplayEvents::LevelGeneratedEvent -= &OnGenerated;
             if (!SliceableManager::Instance() || SliceableManager::Instance()->Replacements() == 0) {
                 // The game's services are process-wide: a second boot in one process does not
                 // reach a town.
@@ -100,15 +106,19 @@ void BM_Town(benchmark::State& state) {
         return v.empty() ? 0.0 : s / double(v.size());
     };
     state.counters["town"] = level + 1;
+    state.counters["loading_frames"] = double(loading.size());
+    state.counters["loading_p99_ms"] = Quantile(loading, 0.99);
     state.counters["cutting_frames"] = double(cutting.size());
     state.counters["cutting_mean_ms"] = mean(cutting);
     state.counters["cutting_p99_ms"] = Quantile(cutting, 0.99);
     state.counters["after_mean_ms"] = mean(after);
     state.counters["after_p99_ms"] = Quantile(after, 0.99);
     state.counters["worst_frame_ms"] = worst;
-    state.counters["frames_over_8ms"] =
-        double(std::count_if(cutting.begin(), cutting.end(), [](double x) { return x > 8.0; }) +
-               std::count_if(after.begin(), after.end(), [](double x) { return x > 8.0; }));
+    const auto over = [](const std::vector<double>& v) {
+        return double(std::count_if(v.begin(), v.end(), [](double x) { return x > 8.0; }));
+    };
+    state.counters["frames_over_8ms"] = over(loading) + over(cutting) + over(after);
+    state.counters["loading_over_8ms"] = over(loading);
     state.counters["rest_allocations_per_frame"] = restAllocations;
     state.counters["rest_heap_mb"] = heapKb / 1024.0;
     state.counters["rest_rss_mb"] = rssKb / 1024.0;

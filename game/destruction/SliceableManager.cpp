@@ -5,6 +5,7 @@
 #include "engine/content/Instantiate.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
+#include "game/destruction/Block.h"
 #include "game/destruction/CubeSlicer.h"
 #include "game/player/PlayerManager.h"
 
@@ -38,6 +39,33 @@ CubeSlicer* SliceableManager::MasterFor(const std::string& id) const {
     return it == m_masterObjects.end() ? nullptr : it->second.Get();
 }
 
+void SliceableManager::SetCovered(bool covered) {
+    m_covered = covered;
+    // A covered frame glues what the frame before placed; in play one pass a frame.
+    m_throttle.glueBudget = covered ? COVERED_BLOCK_BUDGET : 0;
+}
+
+bool SliceableManager::CutAround(float radius) const {
+    const float reach = radius > 0.0f ? radius : MIN_ACTIVATE_DISTANCE;
+    const eng::Vector3 player =
+        PlayerManager::Instance() ? PlayerManager::Instance()->GetPlayerPosition() : eng::Vector3{};
+    for (const eng::Ref<CubeSlicer>& r : m_slicableObjects)
+        if (const CubeSlicer* s = r.Get())
+            if (eng::Vector3::Distance(s->GetTransform()->Position(), player) < reach) return false;
+    const CubeSlicer* last = m_lastCopy.Get();
+    return !last || !last->GluePending();
+}
+
+int SliceableManager::BlocksPerCopy(const std::string& id, CubeSlicer* master) {
+    auto it = m_blocksPerCopy.find(id);
+    if (it != m_blocksPerCopy.end()) return it->second;
+    std::vector<Block*> blocks;
+    master->GetComponentsInChildren(blocks, true);
+    const int n = std::max<int>(1, static_cast<int>(blocks.size()));
+    m_blocksPerCopy[id] = n;
+    return n;
+}
+
 void SliceableManager::Update() {
     if (m_slicableObjects.empty()) return;
     eng::Vector3 player = PlayerManager::Instance() ? PlayerManager::Instance()->GetPlayerPosition() : eng::Vector3{};
@@ -48,10 +76,14 @@ void SliceableManager::Update() {
     std::stable_sort(m_sorted.begin(), m_sorted.end(),
                      [](const Entry& a, const Entry& b) { return a.distance < b.distance; });
 
-    // A frame either places a copy or glues the one placed before it, never both.
+    // In play a frame either places a copy or glues the one placed before it, never both; covered,
+    // a frame glues the copies of the frame before and places the next ones.
     CubeSlicer* last = m_lastCopy.Get();
-    const bool mayReplace = !last || !last->GluePending();
-    CubeSlicer* replaced = nullptr;
+    const bool mayReplace = m_covered || !last || !last->GluePending();
+    // In play one copy a frame; covered, copies up to the block budget (the first always goes).
+    int budget = m_covered ? COVERED_BLOCK_BUDGET : 0;
+    bool placedAny = false;
+    m_replaced.clear();
     for (const Entry& e : m_sorted) {
         CubeSlicer* slicer = e.slicer;
         if (e.distance >= MIN_ACTIVATE_DISTANCE || slicer->Finished()) continue;
@@ -68,6 +100,10 @@ void SliceableManager::Update() {
             continue;
         }
         if (!master->Finished() || !mayReplace) continue;
+        const int blocks = BlocksPerCopy(slicer->ID(), master);
+        if (placedAny && blocks > budget) break;
+        budget -= blocks;
+        placedAny = true;
         eng::Transform* at = slicer->GetTransform();
         // Gone at the end of the frame, and marked so at once: the copy's gluing pass ignores it.
         eng::Object::Destroy(slicer->GetGameObject());
@@ -80,10 +116,10 @@ void SliceableManager::Update() {
             }
             ++m_replacements;
         }
-        replaced = slicer;
-        break;  // one replacement per frame
+        m_replaced.push_back(slicer);
+        if (budget <= 0) break;  // in play: one replacement per frame
     }
-    if (replaced) UnRegisterCubeSlicer(replaced);
+    for (CubeSlicer* replaced : m_replaced) UnRegisterCubeSlicer(replaced);
     // Drop entries whose cube went away.
     m_slicableObjects.erase(std::remove_if(m_slicableObjects.begin(), m_slicableObjects.end(),
                                            [](const eng::Ref<CubeSlicer>& r) { return !r; }),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/base/Time.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/runtime/RunReport.h"
 #include "engine/ui/Canvas.h"
@@ -15,6 +16,7 @@
 #include "game/core/savedata/JsonValue.h"
 #include "game/core/screens/Screen.h"
 #include "game/core/screens/ScreenManager.h"
+#include "game/destruction/SliceableManager.h"
 #include "game/economy/MetaUpgrades.h"
 #include "game/economy/ShopState.h"
 #include "game/economy/OfflineEarningsPopUp.h"
@@ -159,8 +161,24 @@ void GameManager::Restart() {
 }
 
 void GameManager::OnStageLoaded() {
-    // The level content has no sender of its own: a loaded stage counts as the level generated
-    // (the placeholder splash and the stage fade wait for it).
+    StopAllTasks();
+    StartTask(RevealWhenCut());
+}
+
+eng::FrameTask GameManager::RevealWhenCut() {
+    // The placeholder splash and the stage fade stay while the walls round the creature are cut,
+    // by the covered budget; play starts when they are, or after COVER_WAIT_SECONDS at most.
+    if (SliceableManager* cutting = SliceableManager::Instance()) cutting->SetCovered(true);
+    float waited = 0.0f;
+    co_await eng::NextFrame{};  // the town's cubes register when they start
+    while (waited < COVER_WAIT_SECONDS && SliceableManager::Exist() &&
+           !SliceableManager::Instance()->CutAround(COVER_CUT_RADIUS)) {
+        co_await eng::NextFrame{};
+        waited += eng::Time::UnscaledDeltaTime();
+    }
+    if (SliceableManager::Exist()) SliceableManager::Instance()->SetCovered(false);
+    // The level content has no sender of its own: a loaded stage, cut, counts as the level
+    // generated.
     GameplayEvents::SendLevelGeneratedEvent();
 }
 

@@ -4,6 +4,7 @@
 // calling StageComplete or GameOver.
 #include <cstdint>
 
+#include "engine/object/FrameTask.h"
 #include "engine/object/Ref.h"
 #include "game/core/SceneSingleton.h"
 #include "game/economy/ResourcesManager.h"
@@ -36,8 +37,12 @@ public:
     /// Unloads the stage and shows the start screen, which starts play again while the current
     /// stage loads.
     void Restart();
-    /// The stage's scenes exist: the level is generated (LevelGeneratedEvent).
+    /// The stage's scenes exist: once the walls within COVER_CUT_RADIUS of the creature are cut
+    /// (under the splash or the stage fade), the level is generated (LevelGeneratedEvent).
     void OnStageLoaded();
+    /// Metres round the creature cut before play (0: the whole town), and the longest wait for it.
+    static constexpr float COVER_CUT_RADIUS = 0.0f;
+    static constexpr float COVER_WAIT_SECONDS = 8.0f;
     void OnStageUnloaded();
 
     void Reflect(eng::FieldVisitor& v) override;
@@ -45,6 +50,7 @@ public:
     eng::Ref<eng::Canvas> m_canvas;
 
 private:
+    eng::FrameTask RevealWhenCut();
     int64_t m_levelCoins = 0;
     bool m_menuDue = false;
 };

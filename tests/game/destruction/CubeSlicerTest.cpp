@@ -91,6 +91,48 @@ TEST_F(CubeSlicerTest, AKindIsCutOnceAndEveryPlacedCubeBecomesACopyOneAFrame) {
     EXPECT_GT(attached, 0) << "glued clumps count once";
 }
 
+TEST_F(CubeSlicerTest, UnderACoverAFramePlacesCopiesUpToTheBlockBudgetAndGluesThemTheNext) {
+    // Eight blocks a copy: a covered frame places COVERED_BLOCK_BUDGET / 8 of them, nearest first.
+    constexpr int CUBES = 14;
+    std::vector<eng::Ref<CubeSlicer>> cubes;
+    for (int i = 0; i < CUBES; ++i)
+        cubes.emplace_back(MakeWallCube(building->GetTransform(), "C", {1, 1, 1}, {3.0f * float(i + 1), 1, 0}));
+    eng::Ref<CubeSlicer> far = MakeWallCube(building->GetTransform(), "C", {1, 1, 1}, {900, 1, 0});
+    SliceableManager* manager = SliceableManager::Instance();
+    manager->SetCovered(true);
+    engine.Step();  // cubes wait for their copy once they have started
+    EXPECT_FALSE(manager->CutAround(0.0f));
+    ASSERT_TRUE(StepUntil([&] { return manager->IsSlicerFinished("C"); }));
+    const int perFrame = SliceableManager::COVERED_BLOCK_BUDGET / 8;
+    std::vector<int> placedPerFrame;
+    ASSERT_TRUE(StepUntil([&] {
+        int left = 0;
+        for (const auto& c : cubes) left += c ? 1 : 0;
+        placedPerFrame.push_back(left);
+        return left == 0;
+    }));
+    for (size_t i = 1; i < placedPerFrame.size(); ++i)
+        EXPECT_LE(placedPerFrame[i - 1] - placedPerFrame[i], perFrame) << "frame " << i;
+    EXPECT_LE(placedPerFrame.size(), size_t((CUBES + perFrame - 1) / perFrame + 2)) << "not one a frame";
+    EXPECT_TRUE(far) << "out of reach: never cut";
+    engine.Step(2);
+    EXPECT_TRUE(manager->CutAround(0.0f)) << "every copy in reach placed and glued";
+    EXPECT_LT(building->GetNumberOfBlocks(), CUBES * 8) << "the copies were glued";
+    EXPECT_GT(building->GetNumberOfBlocks(), 0);
+
+    manager->SetCovered(false);
+    eng::Ref<CubeSlicer> late = MakeWallCube(building->GetTransform(), "C", {1, 1, 1}, {0, 1, 5});
+    eng::Ref<CubeSlicer> late2 = MakeWallCube(building->GetTransform(), "C", {1, 1, 1}, {0, 1, 8});
+    engine.Step();
+    EXPECT_FALSE(late) << "the nearer one first";
+    EXPECT_TRUE(late2) << "in play one copy a frame";
+    EXPECT_FALSE(manager->CutAround(2.0f)) << "its copy is not glued yet";
+    engine.Step();
+    EXPECT_TRUE(late2) << "a frame places a copy or glues one, never both";
+    EXPECT_FALSE(manager->CutAround(0.0f));
+    EXPECT_TRUE(manager->CutAround(2.0f)) << "none waits within 2 m of the creature";
+}
+
 TEST_F(CubeSlicerTest, ZeroSubdivisionsFinishWithoutACutAndCopiesAreWholeCubes) {
     MakeWallCube(building->GetTransform(), "Whole", {0, 0, 0}, {0, 1, 0});
     SliceableManager* manager = SliceableManager::Instance();
