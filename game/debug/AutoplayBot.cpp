@@ -1,5 +1,7 @@
 #include "game/debug/AutoplayBot.h"
 
+#include "game/core/levels/FlowRequests.h"
+
 #include "game/core/screens/ScreenManager.h"
 
 #include <algorithm>
@@ -199,7 +201,9 @@ void AutoplayBot::Play() {
     }
     m_levelEndTime = 0.0f;
     PlayerMovementBase* player = Player();
-    if (!player) {
+    // Under the loading splash or the stage fade the town is not in play yet: hands off, as a
+    // player waits for the town to show.
+    if (!player || FlowRequests::s_playHeld) {
         LiftFinger();
         return;
     }
@@ -217,6 +221,9 @@ void AutoplayBot::Play() {
         return;
     }
     m_thinkTimer -= dt;
+    // Between decisions the cubes of the buildings it looks at are listed ahead, a few a frame, so
+    // that a decision seldom lists any itself.
+    if (m_thinkTimer > 0.0f) Prelist();
     if (m_thinkTimer <= 0.0f) {
         m_thinkTimer = THINK_INTERVAL;
         Think(player);
@@ -277,6 +284,7 @@ void AutoplayBot::RefreshWorld() {
     m_rows.assign(rows.begin(), rows.end());
     m_buildings.clear();
     m_standing.clear();
+    m_nearBuildings.clear();
     std::vector<Building*> buildings;
     Building::Live(buildings);
     m_buildings.assign(buildings.begin(), buildings.end());
@@ -382,6 +390,8 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
             byDistance.emplace_back(Flat(b->GetTransform()->Position(), at), b);
     std::sort(byDistance.begin(), byDistance.end(),
               [](const auto& x, const auto& y) { return x.first < y.first; });
+    m_nearBuildings.clear();
+    for (size_t k = 0; k < byDistance.size() && k < BUILDINGS_LOOKED_AT; ++k) m_nearBuildings.emplace_back(byDistance[k].second);
     const float reach = REACH_HEIGHT * player->GetTransform()->LocalScale().y;
     // Listing a cube's blocks costs a look at each: a decision lists at most LIST_BUDGET of them.
     int listBudget = LIST_BUDGET;
@@ -424,6 +434,23 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
     } else {
         m_goal = Goal::NONE;
         m_hasTarget = false;
+    }
+}
+
+void AutoplayBot::Prelist() {
+    int budget = PRELIST_BUDGET;
+    for (const eng::Ref<Building>& ref : m_nearBuildings) {
+        const Building* b = ref.Get();
+        if (!b) continue;
+        for (const eng::Ref<CubeSlicer>& c : b->cubeSlicers()) {
+            const CubeSlicer* cube = c.Get();
+            // A cube still being cut is read afresh at each decision anyway.
+            if (!cube || !cube->Finished()) continue;
+            auto it = m_standing.find(cube);
+            if (it != m_standing.end() && it->second.cube.Get() == cube && it->second.complete) continue;
+            StandingBlocks(cube, budget);
+            if (budget <= 0) return;
+        }
     }
 }
 

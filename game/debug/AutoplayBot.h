@@ -79,6 +79,8 @@ public:
     static constexpr size_t BUILDINGS_LOOKED_AT = 6;
     /// Blocks a decision may look at to list cubes it has not listed yet.
     static constexpr int LIST_BUDGET = 3000;
+    /// Blocks a frame between decisions may list ahead for the next.
+    static constexpr int PRELIST_BUDGET = 400;
     /// How far ahead the creature looks for something fixed in its way (the shop, the skip, the
     /// town's edge), and how long it follows that obstacle's side once it has seen one.
     static constexpr float LOOK_AHEAD = 4.0f;
@@ -130,6 +132,9 @@ private:
     /// may still look at, reduced by what this listing looked at).
     const std::vector<StandingBlock>* StandingBlocks(const CubeSlicer* cube, int& budget);
     std::unordered_map<const CubeSlicer*, CubeBlocks> m_standing;
+    /// The buildings the last decision looked at, whose cubes are listed ahead.
+    std::vector<eng::Ref<Building>> m_nearBuildings;
+    void Prelist();
     /// The reward offer after a town: a look at the bar, then "Claim". True while it is open.
     bool HandleRewardOffer(float dt);
     /// Once per completed town, at the start of the next: the wardrobe, the cheapest item the coins

@@ -157,22 +157,25 @@ eng::FrameTask CubeSlicer::GluingPass() {
     // Not in the frame the copy was made: making a copy and gluing it are each a frame's worth.
     co_await eng::NextFrame();
     // The flag belongs to one frame: a pass whose copy vanished mid-way cannot hold it for good.
+    while (!Throttle().TryTakeAttacher(eng::Time::FrameCount())) co_await eng::NextFrame();
+    Glue();
+    co_await eng::NextFrame();
+    Throttle().ReleaseAttacher();
+}
+
+void CubeSlicer::Glue() {
+    if (!m_gluePending) return;
     std::vector<Block*> blocks;
     GetComponentsInChildren(blocks);
-    bool waited = false;
-    while (!Throttle().TryTakeAttacher(eng::Time::FrameCount(), static_cast<int>(blocks.size()))) {
-        waited = true;
-        co_await eng::NextFrame();
-    }
-    if (waited) {  // blocks may have gone meanwhile
-        blocks.clear();
-        GetComponentsInChildren(blocks);
-    }
     for (Block* b : blocks)
         if (b->IsActiveAndEnabled()) b->RandomlyAttach();
     m_gluePending = false;
-    co_await eng::NextFrame();
-    Throttle().ReleaseAttacher();
+}
+
+void CubeSlicer::GlueNow() {
+    if (!GetGameObject()->ActiveInHierarchy()) return;
+    m_gluePending = true;
+    Glue();
 }
 
 eng::FrameTask CubeSlicer::SetSliceComplete() {

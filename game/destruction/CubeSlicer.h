@@ -48,6 +48,8 @@ public:
     void BeginSlice();
     /// Starts the gluing pass for this copy (one copy per frame across the game), from the next frame.
     void RandomlyAttach();
+    /// The gluing pass at once, in this frame (a copy placed while the town is covered).
+    void GlueNow();
     /// A gluing pass was asked for and has not glued yet.
     bool GluePending() const { return m_gluePending; }
     /// Frame task: waits until the end of the frame, then counts one slice as done.
@@ -75,6 +77,7 @@ public:
 private:
     eng::FrameTask HalfObject(eng::Ref<eng::GameObject> object, eng::Vector3 normal, Axis axis, Counts counts);
     eng::FrameTask GluingPass();
+    void Glue();
     void StartHalfObject(eng::GameObject* object, eng::Vector3 normal, Axis axis, Counts counts);
     void TaskEnded();
 

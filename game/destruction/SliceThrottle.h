@@ -1,6 +1,6 @@
 #pragma once
 // The cutting throttle every wall cube shares: the slices in flight and queued (about MAX_SLICES at
-// once), and the gluing passes of a frame (one, or a budget of blocks while the town is covered); and the scheduler the cubes register with. The scene's
+// once), and the one gluing pass a frame; and the scheduler the cubes register with. The scene's
 // SliceableManager is both: it owns the throttle and installs itself as the scheduler, so that a
 // cube asks for them without knowing the manager.
 #include <cstdint>
@@ -41,14 +41,11 @@ public:
         ++queuedSlices;
         return false;
     }
-    /// A gluing pass of `blocks` blocks may start in `frame`: the first of a frame always, more
-    /// while the frame's glued blocks stay within glueBudget (0: one pass a frame).
-    bool TryTakeAttacher(int64_t frame, int blocks = 0) {
-        if (attachFrame != frame) gluedThisFrame = 0;
-        if (activeAttacher && attachFrame == frame && gluedThisFrame + blocks > glueBudget) return false;
+    /// The gluing pass of `frame` may start unless another holds this frame.
+    bool TryTakeAttacher(int64_t frame) {
+        if (activeAttacher && attachFrame == frame) return false;
         activeAttacher = true;
         attachFrame = frame;
-        gluedThisFrame += blocks;
         return true;
     }
     void ReleaseAttacher() { activeAttacher = false; }
@@ -57,6 +54,4 @@ public:
     int queuedSlices = 0;
     bool activeAttacher = false;
     int64_t attachFrame = -1;  ///< the frame activeAttacher was set in
-    int glueBudget = 0;        ///< blocks a frame may glue past its first pass
-    int gluedThisFrame = 0;
 };

@@ -39,11 +39,7 @@ CubeSlicer* SliceableManager::MasterFor(const std::string& id) const {
     return it == m_masterObjects.end() ? nullptr : it->second.Get();
 }
 
-void SliceableManager::SetCovered(bool covered) {
-    m_covered = covered;
-    // A covered frame glues what the frame before placed; in play one pass a frame.
-    m_throttle.glueBudget = covered ? COVERED_BLOCK_BUDGET : 0;
-}
+void SliceableManager::SetCovered(bool covered) { m_covered = covered; }
 
 bool SliceableManager::CutAround(float radius) const {
     const float reach = radius > 0.0f ? radius : MIN_ACTIVATE_DISTANCE;
@@ -77,9 +73,10 @@ void SliceableManager::Update() {
                      [](const Entry& a, const Entry& b) { return a.distance < b.distance; });
 
     // In play a frame either places a copy or glues the one placed before it, never both; covered,
-    // a frame glues the copies of the frame before and places the next ones.
+    // each copy is glued as soon as it is placed, before the next goes in (so each pass meets the
+    // town as it would in play), until the frame's budget of blocks is spent.
     CubeSlicer* last = m_lastCopy.Get();
-    const bool mayReplace = m_covered || !last || !last->GluePending();
+    const bool mayReplace = !last || !last->GluePending();
     // In play one copy a frame; covered, copies up to the block budget (the first always goes).
     int budget = m_covered ? COVERED_BLOCK_BUDGET : 0;
     bool placedAny = false;
@@ -105,18 +102,31 @@ void SliceableManager::Update() {
         budget -= blocks;
         placedAny = true;
         eng::Transform* at = slicer->GetTransform();
-        // Gone at the end of the frame, and marked so at once: the copy's gluing pass ignores it.
-        eng::Object::Destroy(slicer->GetGameObject());
-        eng::GameObject* copy = eng::Instantiate(master->GetGameObject(), at->Position(), at->Rotation(), at->Parent());
+        const eng::Vector3 position = at->Position(), scale = at->LocalScale();
+        const eng::Quaternion rotation = at->Rotation();
+        eng::Transform* parent = at->Parent();
+        if (m_covered) {
+            // Glued at once below: the placed cube goes first, as it has by the time a pass of
+            // play glues (its leaving unregisters it).
+            eng::Object::DestroyImmediate(slicer->GetGameObject());
+        } else {
+            // Gone at the end of the frame, and marked so at once: the copy's gluing pass ignores it.
+            eng::Object::Destroy(slicer->GetGameObject());
+            m_replaced.push_back(slicer);
+        }
+        eng::GameObject* copy = eng::Instantiate(master->GetGameObject(), position, rotation, parent);
         if (copy) {
-            copy->GetTransform()->SetLocalScale(at->LocalScale());
+            copy->GetTransform()->SetLocalScale(scale);
             if (CubeSlicer* placed = copy->GetComponent<CubeSlicer>()) {
-                placed->RandomlyAttach();
-                m_lastCopy = placed;
+                if (m_covered) {
+                    placed->GlueNow();
+                } else {
+                    placed->RandomlyAttach();
+                    m_lastCopy = placed;
+                }
             }
             ++m_replacements;
         }
-        m_replaced.push_back(slicer);
         if (budget <= 0) break;  // in play: one replacement per frame
     }
     for (CubeSlicer* replaced : m_replaced) UnRegisterCubeSlicer(replaced);

@@ -2,8 +2,9 @@
 // Schedules the cutting of wall cubes by distance to the player: the first cube of a kind becomes
 // the kind's master and is cut; once it is finished, placed cubes of the kind are replaced by copies
 // of it, nearest first. In play one copy a frame, glued in the next; while a cover hides the town
-// (the loading splash, the stage fade) a frame places copies of up to COVERED_BLOCK_BUDGET blocks
-// and glues those of the frame before, so that play starts with the town round the creature cut. Budgets count blocks, not time:
+// (the loading splash, the stage fade) a frame places and glues copies of up to COVERED_BLOCK_BUDGET
+// blocks, each glued before the next is placed, so that play starts with the town round the
+// creature cut. Budgets count blocks, not time:
 // headless runs repeat frame for frame.
 #include <map>
 #include <string>
@@ -21,8 +22,8 @@ public:
     static constexpr float MIN_ACTIVATE_DISTANCE = 800.0f;
     /// Where masters are cut, out of sight below the world.
     static constexpr eng::Vector3 MASTER_PARK_POSITION{0.0f, -1000.0f, 0.0f};
-    /// Blocks a covered frame may place (at least one copy), and glue in the frame after.
-    static constexpr int COVERED_BLOCK_BUDGET = 48;
+    /// Blocks a covered frame may place and glue (at least one copy).
+    static constexpr int COVERED_BLOCK_BUDGET = 24;
 
     void RegisterCubeSlicer(CubeSlicer* cubeSlicer) override;
     void UnRegisterCubeSlicer(CubeSlicer* cubeSlicer) override;

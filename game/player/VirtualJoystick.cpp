@@ -1,5 +1,7 @@
 #include "game/player/VirtualJoystick.h"
 
+#include "game/core/levels/FlowRequests.h"
+
 #include "engine/base/Screen.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/input/Input.h"
@@ -70,6 +72,7 @@ void VirtualJoystick::OnDestroy() {
 
 void VirtualJoystick::OnInput(TouchArea::PressType press) {
     if (!m_controllable) return;
+    if (press == TouchArea::PressType::DOWN && FlowRequests::s_playHeld) return;  // not in play yet
     if (press == TouchArea::PressType::DOWN) {
         m_mouseDown = true;
         m_controllable->ControlStart();

@@ -102,8 +102,10 @@ void GameManager::Init() {
 }
 
 void GameManager::Start() {
-    if (LevelManager::Exist())
+    if (LevelManager::Exist()) {
+        SetStageLoading(true);
         LevelManager::Instance()->LoadCurrentStage(eng::Bind(this, &GameManager::OnStageLoaded));
+    }
     if (ZDCore::CoreService* core = ZDCore::Umbrella::Core()) core->TryShowIDFAUsingTimeBomb();
     ZDGameplay::ResourcesManager* resources = ZDGameplay::ResourcesManager::Instance();
     if (!resources->IsRegistered(PLAYER_CASH)) resources->RegisterResource(PLAYER_CASH);
@@ -113,7 +115,18 @@ void GameManager::Start() {
     ShopState::Instance();
 }
 
+void GameManager::OnDestroy() {
+    if (m_stageLoading) FlowRequests::s_playHeld = false;
+    SceneSingleton<GameManager>::OnDestroy();
+}
+
 void GameManager::StartGame() {
+    if (m_stageLoading) {
+        // Play starts with the town there and cut: the start screen waits under the cover.
+        m_startDue = true;
+        return;
+    }
+    m_startDue = false;
     m_menuDue = false;
     GameScreenManager::ReplaceScreen(ID::GAME_SCREEN, false);
     if (auto* progress = Progress()) progress->StartStage(-1);
@@ -155,6 +168,7 @@ void GameManager::StageComplete() {
 }
 
 void GameManager::Restart() {
+    SetStageLoading(true);
     LevelManager::Instance()->UnloadLastStage(eng::Bind(this, &GameManager::OnStageUnloaded));
     GameScreenManager::ReplaceScreen(ID::START_SCREEN, false);
     GameplayEvents::SendRestartGameEvent();
@@ -162,7 +176,24 @@ void GameManager::Restart() {
 
 void GameManager::OnStageLoaded() {
     StopAllTasks();
+    if (COVER_WAIT_SECONDS <= 0.0f) {
+        LevelGenerated();
+        return;
+    }
     StartTask(RevealWhenCut());
+}
+
+void GameManager::SetStageLoading(bool loading) {
+    m_stageLoading = loading;
+    FlowRequests::s_playHeld = loading;
+}
+
+void GameManager::LevelGenerated() {
+    SetStageLoading(false);
+    // The level content has no sender of its own: a loaded stage, cut, counts as the level
+    // generated.
+    GameplayEvents::SendLevelGeneratedEvent();
+    if (m_startDue) StartGame();
 }
 
 eng::FrameTask GameManager::RevealWhenCut() {
@@ -177,9 +208,7 @@ eng::FrameTask GameManager::RevealWhenCut() {
         waited += eng::Time::UnscaledDeltaTime();
     }
     if (SliceableManager::Exist()) SliceableManager::Instance()->SetCovered(false);
-    // The level content has no sender of its own: a loaded stage, cut, counts as the level
-    // generated.
-    GameplayEvents::SendLevelGeneratedEvent();
+    LevelGenerated();
 }
 
 void GameManager::OnStageUnloaded() {

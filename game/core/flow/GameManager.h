@@ -22,7 +22,11 @@ public:
     /// The first frame: loads the current stage, asks for the advertising-identifier prompt when
     /// due, registers PLAYER_CASH.
     void Start() override;
+    /// Play is no longer held for a stage load of this flow.
+    void OnDestroy() override;
 
+    /// Play: the game screen and the stage's start. While a stage loads (and is cut) it waits for
+    /// the level to be generated.
     void StartGame();
     void GameOver();
     /// Ends the stage. After a level's last stage the cash left over goes to the bank as coins
@@ -41,8 +45,8 @@ public:
     /// (under the splash or the stage fade), the level is generated (LevelGeneratedEvent).
     void OnStageLoaded();
     /// Metres round the creature cut before play (0: the whole town), and the longest wait for it.
-    static constexpr float COVER_CUT_RADIUS = 0.0f;
-    static constexpr float COVER_WAIT_SECONDS = 8.0f;
+    static constexpr float COVER_CUT_RADIUS = 30.0f;
+    static constexpr float COVER_WAIT_SECONDS = 5.0f;
     void OnStageUnloaded();
 
     void Reflect(eng::FieldVisitor& v) override;
@@ -51,6 +55,10 @@ public:
 
 private:
     eng::FrameTask RevealWhenCut();
+    void LevelGenerated();
+    void SetStageLoading(bool loading);
+    bool m_stageLoading = false;  ///< from a stage load's start until its level is generated
+    bool m_startDue = false;      ///< play was asked for while the stage loaded
     int64_t m_levelCoins = 0;
     bool m_menuDue = false;
 };

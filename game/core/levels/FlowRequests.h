@@ -12,6 +12,10 @@ struct FlowRequests {
     /// Shows the level-complete screen in place of the current one.
     static inline std::function<void()> s_showLevelComplete;
 
+    /// While a stage loads and its town is cut under the splash or the stage fade (set by the
+    /// flow): play has not started, and the creature's stick takes no new press.
+    static inline bool s_playHeld = false;
+
     static void CompleteStage() { Ask(s_completeStage, "the stage's end"); }
     static void ShowLevelComplete() { Ask(s_showLevelComplete, "the level-complete screen"); }
 

@@ -91,7 +91,7 @@ TEST_F(CubeSlicerTest, AKindIsCutOnceAndEveryPlacedCubeBecomesACopyOneAFrame) {
     EXPECT_GT(attached, 0) << "glued clumps count once";
 }
 
-TEST_F(CubeSlicerTest, UnderACoverAFramePlacesCopiesUpToTheBlockBudgetAndGluesThemTheNext) {
+TEST_F(CubeSlicerTest, UnderACoverAFramePlacesAndGluesCopiesUpToTheBlockBudget) {
     // Eight blocks a copy: a covered frame places COVERED_BLOCK_BUDGET / 8 of them, nearest first.
     constexpr int CUBES = 14;
     std::vector<eng::Ref<CubeSlicer>> cubes;

@@ -13,6 +13,7 @@
 #include "game/player/OffsetControl.h"
 #include "game/player/SwipeDetector.h"
 #include "game/player/TouchArea.h"
+#include "game/core/levels/FlowRequests.h"
 #include "game/player/VirtualJoystick.h"
 #include "tests/engine/ui/UiTestScene.h"
 
@@ -185,6 +186,25 @@ TEST_F(TouchControlsTest, WithoutAControllableThePressIsIgnored) {
     scene.Step();
     EXPECT_TRUE(calls.log.empty());
     EXPECT_FALSE(stick->IsPressed());
+}
+
+TEST_F(TouchControlsTest, WhilePlayIsHeldForTheStageAPressIsIgnoredAndTheNextOneSteers) {
+    FlowRequests::s_playHeld = true;  // the town loads and is cut under its cover
+    InputInjector::Press(0, At(0.2f));
+    scene.Step();
+    InputInjector::Move(0, At(0.6f));
+    scene.Step();
+    EXPECT_TRUE(calls.log.empty());
+    EXPECT_FALSE(stick->IsPressed());
+    InputInjector::Release(0, At(0.6f));
+    scene.Step();
+    FlowRequests::s_playHeld = false;
+    InputInjector::Press(0, At(0.2f));
+    scene.Step();
+    InputInjector::Move(0, At(0.6f));
+    scene.Step();
+    EXPECT_EQ(calls.Count("start"), 1);
+    EXPECT_GT(calls.Count("changed"), 0);
 }
 
 TEST_F(TouchControlsTest, DragCarriesTheMoveSinceLastFrameAndOffsetTheMoveSincePress) {
