@@ -55,7 +55,7 @@ void BM_Town(benchmark::State& state) {
     const int level = int(state.range(0));
     std::vector<double> loading, cutting, after;
     constexpr int FRAMES = 1500, REST_FRAMES = 300;
-    double heapKb = 0, rssKb = 0, worst = 0, restAllocations = 0;
+    double heapKb = 0, rssKb = 0, worst = 0, worstPlay = 0, restAllocations = 0;
     for (auto _ : state) {
         const std::string dir = zdtest::MakeTempDir("zdtown");
         {
@@ -81,6 +81,7 @@ void BM_Town(benchmark::State& state) {
                 SliceableManager* m = SliceableManager::Instance();
                 const bool cut = m && !m->Pending().empty();
                 worst = std::max(worst, ms);
+                if (s_generated) worstPlay = std::max(worstPlay, ms);
                 (!s_generated ? loading : cut ? cutting : after).push_back(ms);
             }
             GameplayEvents::LevelGeneratedEvent -= &OnGenerated;
@@ -114,6 +115,7 @@ void BM_Town(benchmark::State& state) {
     state.counters["after_mean_ms"] = mean(after);
     state.counters["after_p99_ms"] = Quantile(after, 0.99);
     state.counters["worst_frame_ms"] = worst;
+    state.counters["worst_play_frame_ms"] = worstPlay;
     const auto over = [](const std::vector<double>& v) {
         return double(std::count_if(v.begin(), v.end(), [](double x) { return x > 8.0; }));
     };

@@ -4,8 +4,7 @@
 // of it, nearest first. In play one copy a frame, glued in the next; while a cover hides the town
 // (the loading splash, the stage fade) a frame places and glues copies of up to COVERED_BLOCK_BUDGET
 // blocks, each glued before the next is placed, so that play starts with the town round the
-// creature cut. Budgets count blocks, not time:
-// headless runs repeat frame for frame.
+// creature cut. Budgets count blocks, not time: headless runs repeat frame for frame.
 #include <map>
 #include <string>
 #include <vector>

@@ -121,12 +121,6 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::StartGame() {
-    if (m_stageLoading) {
-        // Play starts with the town there and cut: the start screen waits under the cover.
-        m_startDue = true;
-        return;
-    }
-    m_startDue = false;
     m_menuDue = false;
     GameScreenManager::ReplaceScreen(ID::GAME_SCREEN, false);
     if (auto* progress = Progress()) progress->StartStage(-1);
@@ -193,7 +187,6 @@ void GameManager::LevelGenerated() {
     // The level content has no sender of its own: a loaded stage, cut, counts as the level
     // generated.
     GameplayEvents::SendLevelGeneratedEvent();
-    if (m_startDue) StartGame();
 }
 
 eng::FrameTask GameManager::RevealWhenCut() {

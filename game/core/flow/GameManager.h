@@ -25,8 +25,8 @@ public:
     /// Play is no longer held for a stage load of this flow.
     void OnDestroy() override;
 
-    /// Play: the game screen and the stage's start. While a stage loads (and is cut) it waits for
-    /// the level to be generated.
+    /// Play: the game screen and the stage's start. The creature's stick waits for the level to be
+    /// generated (FlowRequests::s_playHeld while a stage loads and is cut).
     void StartGame();
     void GameOver();
     /// Ends the stage. After a level's last stage the cash left over goes to the bank as coins
@@ -58,7 +58,6 @@ private:
     void LevelGenerated();
     void SetStageLoading(bool loading);
     bool m_stageLoading = false;  ///< from a stage load's start until its level is generated
-    bool m_startDue = false;      ///< play was asked for while the stage loaded
     int64_t m_levelCoins = 0;
     bool m_menuDue = false;
 };
