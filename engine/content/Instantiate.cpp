@@ -26,8 +26,10 @@ struct Copier {
     std::vector<std::pair<const GameObject*, GameObject*>> objects;
 
     GameObject* Structure(const GameObject* src, Transform* parent) {
-        GameObject* dst = GameObject::Create(src->Name(), parent);
+        GameObject* dst = GameObject::Create(std::string(), parent);
         if (!dst) return nullptr;
+        dst->ShareName(*src);
+        dst->ReserveComponents(src->ComponentCount());
         dst->SetTag(src->Tag());
         dst->SetLayer(src->Layer());
         map.Add(src, dst);

@@ -71,6 +71,8 @@ public:
     /// All components, in the order they were added (the Transform first). Transient.
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
     size_t ComponentCount() const { return m_components.size(); }
+    /// Room for `count` components in all (copies know how many they get).
+    void ReserveComponents(size_t count) { m_components.reserve(count); }
     /// Whether an active and enabled behaviour of this object overrides a collision callback
     /// (OnCollisionEnter, Stay or Exit), or a trigger callback; `stay`: the Stay one.
     bool WantsCollisions(bool stay = false) const { return (stay ? m_interest[1] : m_interest[0]) > 0; }

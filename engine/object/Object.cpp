@@ -33,7 +33,8 @@ SlotTable& Table() {
 
 Object::Object() : Object(std::string()) {}
 
-Object::Object(std::string name) : m_name(std::move(name)) {
+Object::Object(std::string name) {
+    if (!name.empty()) m_name = new SharedName{std::move(name)};
     SlotTable& t = Table();
     m_instanceId = t.nextInstanceId++;
     if (!t.freeList.empty()) {
@@ -51,12 +52,39 @@ Object::Object(std::string name) : m_name(std::move(name)) {
 }
 
 Object::~Object() {
+    DropName();
     SlotTable& t = Table();
     SlotEntry& s = t.slots[m_slot];
     s.object = nullptr;
     if (++s.generation == 0) s.generation = 1;
     t.freeList.push_back(m_slot);
     --t.live;
+}
+
+const std::string& Object::NoName() {
+    static const std::string none;
+    return none;
+}
+
+void Object::SetName(std::string name) {
+    if (m_name && m_name->users == 1) {
+        m_name->text = std::move(name);
+        return;
+    }
+    DropName();
+    if (!name.empty()) m_name = new SharedName{std::move(name)};
+}
+
+void Object::ShareName(const Object& other) {
+    if (other.m_name == m_name) return;
+    DropName();
+    m_name = other.m_name;
+    if (m_name) ++m_name->users;
+}
+
+void Object::DropName() {
+    if (m_name && --m_name->users == 0) delete m_name;
+    m_name = nullptr;
 }
 
 Object* Object::Resolve(uint32_t slot, uint32_t generation) {

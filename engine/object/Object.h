@@ -17,8 +17,11 @@ public:
 
     /// Unique for the life of the process; never reused.
     int GetInstanceID() const { return m_instanceId; }
-    const std::string& Name() const { return m_name; }
-    void SetName(std::string name) { m_name = std::move(name); }
+    const std::string& Name() const { return m_name ? m_name->text : NoName(); }
+    void SetName(std::string name);
+    /// Takes `other`'s name without a copy of its own (copies and cut pieces of one object share
+    /// it); a later SetName gives this object its own again.
+    void ShareName(const Object& other);
 
     /// Destroys at the end of the frame (game objects take their children and components with them).
     /// Refs to the object read null from then on, not before. `delaySeconds` > 0 waits that much game time.
@@ -43,13 +46,24 @@ protected:
     virtual void OnDestroyRequested(bool immediate);
     friend class ObjectWorld;
     friend class GameObject;
-    bool m_destroyPending = false;
 
 private:
-    std::string m_name;
+    static const std::string& NoName();
+    // Most objects are components, which go by their game object's name: a name is held only once
+    // one is given, and copies share it (an object costs 32 bytes, a town has a few hundred
+    // thousand). Objects live on the main thread, so the count needs no atomics.
+    struct SharedName {
+        std::string text;
+        uint32_t users = 1;
+    };
+    void DropName();
+    SharedName* m_name = nullptr;
     int m_instanceId = 0;
     uint32_t m_slot = 0;
     uint32_t m_generation = 0;
+
+protected:
+    bool m_destroyPending = false;
 };
 
 /// The name messages about `obj` carry (engine/base/Log.h): an object's own, a component's object's;

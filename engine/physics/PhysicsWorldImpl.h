@@ -14,6 +14,7 @@
 
 #include "engine/physics/NodePool.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PooledDispatcher.h"
 
 namespace eng {
 
@@ -409,15 +410,16 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    // Pools for a smash: thousands of freed blocks make their pairs in one step. 16,384 manifolds
-    // (880 bytes) and algorithms (192 bytes): 17.6 MB, against 4.4 MB at Bullet's default.
+    // Manifolds and collision algorithms come from pools that grow with a smash (thousands of freed
+    // blocks make their pairs in one step) and give memory back as it settles (PooledDispatcher);
+    // the configuration's own pools, resident in full from the start, are left at one element.
     btDefaultCollisionConfiguration config{[] {
         btDefaultCollisionConstructionInfo info;
-        info.m_defaultMaxPersistentManifoldPoolSize = 16384;
-        info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
+        info.m_defaultMaxPersistentManifoldPoolSize = 1;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1;
         return info;
     }()};
-    btCollisionDispatcher dispatcher{&config};
+    PooledDispatcher dispatcher{&config};
     BatchedPairCache pairCache;
     ActivePairBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;

@@ -70,6 +70,13 @@ void RenderChunks::UpdateColor(Renderer* r) {
     }
 }
 
+Matrix4x4 ChunkGroup::MemberPose(size_t k) const {
+    if (merged) return owners[k]->GetTransform()->LocalToWorldMatrix();
+    Matrix4x4 m;
+    std::memcpy(m.m, instances[k].model, sizeof(m.m));
+    return m;
+}
+
 ChunkGroup::~ChunkGroup() {
     GpuContext::ReleaseBuffer(gpuGeneration, gpuBuffer, gpuCapacity * sizeof(InstanceData));
 }
@@ -108,6 +115,7 @@ bool RenderChunks::TryJoin(Renderer* r) {
     const bool receive = r->ReceiveShadows();
     const uint32_t flags = (receive ? 1u : 0u) | (uint32_t(cast) << 1);
     r->m_restSlots.clear();
+    r->m_restSlots.reserve(items.size());
     static const int MERGED_MARK = 0;
     for (const DrawItem& item : items) {
         // Meshes no other resting renderer draws (cut pieces, copies of one) merge per cell and
@@ -132,19 +140,21 @@ bool RenderChunks::TryJoin(Renderer* r) {
             g->castShadows = cast != ShadowCastingMode::Off;
             g->drawn = cast != ShadowCastingMode::ShadowsOnly;
             g->bounds = wb;
-        } else if (g->instances.empty()) {
+        } else if (g->owners.empty()) {
             g->bounds = wb;
         } else {
             // Stays conservative while a removal has left the box too big.
             g->bounds.Encapsulate(wb);
         }
-        InstanceData d;
-        std::memcpy(d.model, item.model.m, sizeof(d.model));
-        d.tint = item.tint;
-        d.colorMode = item.colorOverride ? 1.0f : 0.0f;
-        r->m_restSlots.emplace_back(g, uint32_t(g->instances.size()));
-        g->instances.push_back(d);
+        r->m_restSlots.emplace_back(g, uint32_t(g->owners.size()));
         g->owners.push_back(r);
+        if (!g->merged) {
+            InstanceData d;
+            std::memcpy(d.model, item.model.m, sizeof(d.model));
+            d.tint = item.tint;
+            d.colorMode = item.colorOverride ? 1.0f : 0.0f;
+            g->instances.push_back(d);
+        }
         if (g->merged) {
             g->memberMeshes.emplace_back(item.mesh);
             g->memberSubmeshes.push_back(item.submesh);
@@ -167,9 +177,9 @@ void RenderChunks::Leave(Renderer* r) {
         const Mesh* counted = g->merged ? g->memberMeshes[slot].Get() : g->mesh;
         CountMeshUser(counted, -1);
         if (g->merged && counted && !s_meshUsers.count(counted)) g->memberMeshes[slot]->SetChangeWatched(false);
-        const uint32_t last = uint32_t(g->instances.size() - 1);
+        const uint32_t last = uint32_t(g->owners.size() - 1);
         if (slot != last) {
-            g->instances[slot] = g->instances[last];
+            if (!g->merged) g->instances[slot] = g->instances[last];
             if (g->merged) {
                 g->memberMeshes[slot] = g->memberMeshes[last];
                 g->memberSubmeshes[slot] = g->memberSubmeshes[last];
@@ -182,7 +192,7 @@ void RenderChunks::Leave(Renderer* r) {
                     break;
                 }
         }
-        g->instances.pop_back();
+        if (!g->merged) g->instances.pop_back();
         g->owners.pop_back();
         if (g->merged) {
             g->memberMeshes.pop_back();
@@ -209,7 +219,7 @@ void RenderChunks::UpdateMerged(ChunkGroup& g, std::vector<Renderer*>& lost) {
             lost.push_back(g.owners[k]);
             continue;
         }
-        std::memcpy(m.m, g.instances[k].model, sizeof(m.m));
+        m = g.MemberPose(k);
         const Bounds b = TransformBounds(m, mesh->GetBounds());
         if (first)
             g.bounds = b;
@@ -262,7 +272,7 @@ void RenderChunks::BuildMergedMesh(ChunkGroup& g) {
         const MeshData& src = mesh->Data();
         const uint32_t sub = g.memberSubmeshes[k];
         if (sub >= src.submeshes.size()) continue;
-        std::memcpy(m.m, g.instances[k].model, sizeof(m.m));
+        m = g.MemberPose(k);
         // Normals go through the inverse transpose, so scaled pieces stay lit right.
         const Matrix4x4 normalMatrix = m.Inverse().Transposed();
         const size_t n = src.positions.size();
@@ -303,7 +313,7 @@ void RenderChunks::CheckGroups() {
             for (Renderer* r : owners)
                 if (r->m_rest == Renderer::RestState::Resting) Refresh(r);
         }
-        if (g->instances.empty()) {
+        if (g->owners.empty()) {
             FreeGroup(g);
             continue;
         }
@@ -409,7 +419,7 @@ void RenderChunks::Sync(int64_t frame) {
     // Merged meshes that gained or lost members this frame show it this frame.
     std::vector<Renderer*> lost;
     for (ChunkGroup* g : s_live)
-        if (g->merged && g->mergedDirty && !g->instances.empty()) UpdateMerged(*g, lost);
+        if (g->merged && g->mergedDirty && !g->owners.empty()) UpdateMerged(*g, lost);
     for (Renderer* r : lost)
         if (r->m_rest == Renderer::RestState::Resting) Refresh(r);
 }

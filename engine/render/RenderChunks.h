@@ -59,8 +59,12 @@ struct ChunkGroup {
     bool receiveShadows = true;
     bool castShadows = true;
     bool drawn = true;  ///< false: shadows only
-    std::vector<InstanceData> instances;  ///< one per member (merged: the member's pose)
-    std::vector<Renderer*> owners;        ///< parallel to instances
+    std::vector<InstanceData> instances;  ///< one per member of an instanced list; empty when merged
+    std::vector<Renderer*> owners;        ///< the members (parallel to instances when instanced)
+    size_t MemberCount() const { return owners.size(); }
+    /// Member k's world matrix. A merged list keeps no copy: a resting member keeps still, so its
+    /// transform has the pose it joined with (a move takes it out at the next sync).
+    Matrix4x4 MemberPose(size_t k) const;
     // Merged groups: each member's own mesh and submesh, and the mesh they make together.
     bool merged = false;
     std::vector<Ref<Mesh>> memberMeshes;

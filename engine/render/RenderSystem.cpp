@@ -251,7 +251,7 @@ void RenderSystem::BuildCameraFrame(const Camera& camera, int fbWidth, int fbHei
     const uint64_t rendered = Renderer::RenderedFrames();
     const float shadowR2 = ctx.shadowRadius * ctx.shadowRadius;
     for (ChunkGroup* g : RenderChunks::Groups()) {
-        if (g->instances.empty() || !(mask & (1u << (uint32_t(g->layer) & 31u)))) continue;
+        if (g->owners.empty() || !(mask & (1u << (uint32_t(g->layer) & 31u)))) continue;
         if (g->drawn && ctx.frustum.Intersects(g->bounds)) {
             out.resting.push_back(g);
             g->visibleFrame = rendered;

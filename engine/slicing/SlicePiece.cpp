@@ -69,8 +69,9 @@ GameObject* BuildSlicePiece(GameObject& source, MeshData mesh, std::shared_ptr<c
 
     ActivationHold hold;  // Awake and OnEnable once every field is in place, as for any copy
     Transform* st = source.GetTransform();
-    GameObject* piece = GameObject::Create(source.Name(), st->Parent());
+    GameObject* piece = GameObject::Create(std::string(), st->Parent());
     if (!piece) return nullptr;
+    piece->ShareName(source);
     if (!st->Parent()) piece->SetSceneId(source.SceneId());
     piece->SetTag(source.Tag());
     piece->SetLayer(source.Layer());

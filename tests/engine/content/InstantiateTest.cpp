@@ -63,6 +63,15 @@ TEST_F(InstantiateTest, InternalReferencesPointIntoTheCopyAndOutsideOnesStay) {
     EXPECT_EQ(second->GetComponent<Probe>()->m_target.Get(), outside);
     EXPECT_EQ(second->GetTransform()->Parent(), outside->GetTransform());
     EXPECT_EQ(first->Name(), "Enemy(Clone)");
+    // Copied children go by their originals' names; renaming a copy leaves the original's name alone.
+    GameObject* body = first->GetTransform()->Find("Body")->GetGameObject();
+    GameObject* tmplBody = tmpl->GetTransform()->Find("Body")->GetGameObject();
+    EXPECT_EQ(&body->Name(), &tmplBody->Name());  // one string for both
+    body->SetName("Torso");
+    EXPECT_EQ(body->Name(), "Torso");
+    EXPECT_EQ(tmplBody->Name(), "Body");
+    EXPECT_EQ(second->GetTransform()->Find("Body")->GetGameObject()->Name(), "Body");
+    EXPECT_TRUE(first->GetComponent<Probe>()->Name().empty());  // components carry no name of their own
     // Nothing of the template itself changed or woke.
     EXPECT_FALSE(tmpl->GetComponent<Probe>()->awoke);
     EXPECT_EQ(tmpl->GetComponent<Probe>()->fired, 0);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 #include "engine/render/GpuContext.h"
 #include "engine/render/QualitySettings.h"
@@ -20,12 +22,20 @@ struct Frame {
         const auto all = zdtest::DrawnPositions(f);
         return std::any_of(all.begin(), all.end(), [&](Vector3 q) { return (q - p).SqrMagnitude() < 1e-6f; });
     }
-    // The resting instance at `p`, or null.
-    const InstanceData* RestingAt(Vector3 p) const {
+    // The resting member at `p` as its list draws it (a merged member: the material's own colour),
+    // or none.
+    std::optional<InstanceData> RestingAt(Vector3 p) const {
         for (const ChunkGroup* g : f.resting)
-            for (const InstanceData& d : g->instances)
-                if ((Vector3(d.model[12], d.model[13], d.model[14]) - p).SqrMagnitude() < 1e-6f) return &d;
-        return nullptr;
+            for (size_t k = 0; k < g->MemberCount(); ++k) {
+                const Matrix4x4 m = g->MemberPose(k);
+                if ((m.GetPosition() - p).SqrMagnitude() >= 1e-6f) continue;
+                if (!g->merged) return g->instances[k];
+                InstanceData d;
+                std::memcpy(d.model, m.m, sizeof(d.model));
+                d.tint = Color32(255, 255, 255, 255);
+                return d;
+            }
+        return std::nullopt;
     }
 };
 
@@ -39,7 +49,7 @@ TEST(RenderChunks, AStillRendererRestsAMovedOneIsWalkedUntilItKeepsStillAgain) {
     e.Step();
     EXPECT_TRUE(r->IsResting());
     fr.Build(*cam);
-    EXPECT_NE(fr.RestingAt({0, 0, 0}), nullptr);
+    EXPECT_TRUE(fr.RestingAt({0, 0, 0}));
     EXPECT_TRUE(fr.f.opaque.empty());
 
     cube->GetTransform()->SetPosition({2, 0, 0});
@@ -53,7 +63,7 @@ TEST(RenderChunks, AStillRendererRestsAMovedOneIsWalkedUntilItKeepsStillAgain) {
     e.Step(RenderChunks::REST_FRAMES + 1);
     EXPECT_TRUE(r->IsResting());
     fr.Build(*cam);
-    EXPECT_NE(fr.RestingAt({2, 0, 0}), nullptr);
+    EXPECT_TRUE(fr.RestingAt({2, 0, 0}));
 
     // A parent's move reaches every resting child.
     GameObject* parent = GameObject::Create("wall");
@@ -98,7 +108,7 @@ TEST(RenderChunks, ChangesToARestingRendererReachItsInstances) {
     ra->SetInstanceColor(Color::blue());
     fr.Build(*cam);
     EXPECT_TRUE(ra->IsResting());
-    ASSERT_NE(fr.RestingAt({0, 0, 0}), nullptr);
+    ASSERT_TRUE(fr.RestingAt({0, 0, 0}));
     EXPECT_EQ(fr.RestingAt({0, 0, 0})->tint, Color32(0, 0, 255, 255));
     EXPECT_EQ(fr.RestingAt({0, 0, 0})->colorMode, 1.0f);
     EXPECT_EQ(fr.RestingAt({2, 0, 0})->colorMode, 0.0f);
@@ -110,8 +120,8 @@ TEST(RenderChunks, ChangesToARestingRendererReachItsInstances) {
     // A new material, mesh or layer moves the renderer into the list of its new key.
     auto groupOf = [&](Vector3 p) -> const ChunkGroup* {
         for (const ChunkGroup* g : fr.f.resting)
-            for (const InstanceData& d : g->instances)
-                if ((Vector3(d.model[12], d.model[13], d.model[14]) - p).SqrMagnitude() < 1e-6f) return g;
+            for (size_t k = 0; k < g->MemberCount(); ++k)
+                if ((g->MemberPose(k).GetPosition() - p).SqrMagnitude() < 1e-6f) return g;
         return nullptr;
     };
     ra->SetSharedMaterial(&green);

@@ -60,7 +60,7 @@ inline std::vector<eng::Vector3> DrawnPositions(const eng::CameraFrame& f, bool 
     std::vector<eng::Vector3> out;
     for (const eng::DrawItem& it : casters ? f.casters : f.opaque) out.push_back(it.model.GetPosition());
     for (const eng::ChunkGroup* g : casters ? f.restingCasters : f.resting)
-        for (const eng::InstanceData& d : g->instances) out.push_back({d.model[12], d.model[13], d.model[14]});
+        for (size_t k = 0; k < g->MemberCount(); ++k) out.push_back(g->MemberPose(k).GetPosition());
     return out;
 }
 
