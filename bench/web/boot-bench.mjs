@@ -61,11 +61,12 @@ async function boot(server, dpr, throttled) {
     await waitForReport(page, inTown, 180000, "the town");
     await page.waitForFunction(() => !!Module.zdTownVisibleMs, null, { timeout: 180000 });
     const t = await page.evaluate(() => ({ first: Module.zdFirstFrameMs, town: Module.zdTownVisibleMs,
+      downloaded: Module.zdDownloadMs,
       marks: Module.zdMarks || [], log: Module.zdBootLog || [] }));
     await page.waitForTimeout(1000);
     const iv = await intervals(page, 60);
     const r = await report(page);
-    return { first: t.first, town: t.town, interval: median(iv), engine: r.frame_ms.median,
+    return { first: t.first, town: t.town, downloaded: t.downloaded, interval: median(iv), engine: r.frame_ms.median,
              load: loadBefore, marks: Object.fromEntries(t.marks), log: t.log };
   } finally {
     await phone.close();
@@ -83,6 +84,7 @@ async function bootCase(server, dpr, throttled) {
     frame_interval_ms: Number(median(runs.map((r) => r.interval)).toFixed(1)),
     engine_frame_ms: Number(median(runs.map((r) => r.engine)).toFixed(2)),
     runs: runs.map((r) => ({ first_frame_ms: Math.round(r.first), town_ms: Math.round(r.town),
+                             downloaded_ms: Math.round(r.downloaded),
                              load_average: r.load })),
     median_run_marks: mid.marks,
     median_run_log: mid.log,
