@@ -30,9 +30,13 @@ namespace {
 constexpr const char* DATA_DIR = "/zd-data";  // mounted by the page, see index.html
 constexpr const char* CONTENT_DIR = "/content";  // the preloaded package
 
-// Messages go to the browser's console with their type, so errors read as errors there.
+// Messages go to the browser's console with their type, so errors read as errors there. Until the
+// town is on screen each also goes, with the page's clock, to Module.zdBootLog: where a start-up's
+// time went, read beside the page's own marks (Module.zdMarks).
 EM_JS(void, zd_web_console, (int level, const char* text), {
     var s = UTF8ToString(text);
+    if (Module.zdBootLog && !Module.zdTownVisibleMs && Module.zdBootLog.length < 500)
+        Module.zdBootLog.push([Math.round(performance.now()), s]);
     if (level >= 2) console.error(s);
     else if (level == 1) console.warn(s);
     else console.log(s);
@@ -58,6 +62,10 @@ EM_JS(void, zd_web_sync_storage, (), {
     });
 });
 EM_JS(int, zd_web_storage_persistent, (), { return Module.zdPersistent ? 1 : 0; });
+// A named moment of the start-up on the page's clock (Module.zdMarks, see index.html).
+EM_JS(void, zd_web_mark, (const char* name), {
+    if (Module.zdMark) Module.zdMark(UTF8ToString(name));
+});
 EM_JS(void, zd_web_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
@@ -82,9 +90,15 @@ int g_backActions = 0;  // seen by the tests through zd_web_input
 void CountBackAction() { ++g_backActions; }
 
 // The page times "town on screen" at the end of the first frame with nothing over the town.
+// The start-up draws at the page's limited resolution until the splash reveals the town
+// (eng::web::EndStartup), or after the first frame where a scene of its own was asked for.
+bool g_ownScene = false;
 bool g_townRevealed = false;
 bool g_townReported = false;
-void TownRevealed() { g_townRevealed = true; }
+void TownRevealed() {
+    g_townRevealed = true;
+    eng::web::EndStartup();
+}
 
 // A device slow all the time drops to the low quality, chosen from the frames of the first seconds
 // with the town on screen (unless the address fixed it with ?quality=, or frames run flat out).
@@ -146,10 +160,15 @@ void Step(void*) {
     }
     g_lastStepMs = now;
     const int64_t drawn = eng::web::FramesDrawn();
+    if (g_frames == 0) zd_web_mark("first frame begun");
     bool more = g_run->Frame();
     g_lastDrawn = eng::web::FramesDrawn() > drawn;
     if (!g_lastDrawn) g_gameWorkMs.Add(emscripten_get_now() - now);
-    if (++g_frames == 1) zd_web_first_frame();
+    if (++g_frames == 1) {
+        zd_web_first_frame();
+        // A run that starts from a scene of its own has no splash to wait for: full resolution now.
+        if (g_ownScene) eng::web::EndStartup();
+    }
     if (g_townRevealed && !g_townReported && g_lastDrawn) {
         g_townReported = true;
         zd_web_town_visible();
@@ -236,6 +255,7 @@ EMSCRIPTEN_KEEPALIVE void zd_web_pause(int paused) { eng::Application::Pause(pau
 }  // extern "C"
 
 int main(int argc, char** argv) {
+    zd_web_mark("main");
     eng::Log::SetEchoToStderr(false);
     eng::Log::AddListener([](const std::string& message, const std::string&, eng::LogType type) {
         int level = type == eng::LogType::Log ? 0 : type == eng::LogType::Warning ? 1 : 2;
@@ -262,6 +282,8 @@ int main(int argc, char** argv) {
         zd_web_ended(g_run->ExitCode());
         return g_run->ExitCode();
     }
+    zd_web_mark("started");
+    g_ownScene = HasFlag(int(ptrs.size()), ptrs.data(), "--scene");
     eng::Application::BackAction() += &CountBackAction;
     ZDCore::UI::FakeSplashScreen::Revealed += &TownRevealed;
     {

@@ -248,28 +248,39 @@ void PhysicsWorld::Impl::Diff() {
 
 // ---------------------------------------------------------------- results
 
+// Before the world is made nothing has happened in it: the results are empty, and asking makes
+// nothing.
+namespace {
+template <typename T>
+const std::vector<T>& Nothing() {
+    static const std::vector<T> none;
+    return none;
+}
+}  // namespace
+
 const std::vector<PhysicsContactEvent>& PhysicsWorld::ContactEvents() const {
-    return m_impl->contactEvents;
+    return m_impl ? m_impl->contactEvents : Nothing<PhysicsContactEvent>();
 }
 const std::vector<PhysicsContactPoint>& PhysicsWorld::ContactPoints() const {
-    return m_impl->contactPoints;
+    return m_impl ? m_impl->contactPoints : Nothing<PhysicsContactPoint>();
 }
 const std::vector<PhysicsTriggerEvent>& PhysicsWorld::TriggerEvents() const {
-    return m_impl->triggerEvents;
+    return m_impl ? m_impl->triggerEvents : Nothing<PhysicsTriggerEvent>();
 }
 const std::vector<PhysicsBodyId>& PhysicsWorld::MovedBodies() const {
-    return m_impl->movedBodies;
+    return m_impl ? m_impl->movedBodies : Nothing<PhysicsBodyId>();
 }
 size_t PhysicsWorld::BodyCount() const {
-    return m_impl->bodyCount;
+    return m_impl ? m_impl->bodyCount : 0;
 }
 size_t PhysicsWorld::PairCount() const {
-    return static_cast<size_t>(m_impl->pairCache.getNumOverlappingPairs());
+    return m_impl ? static_cast<size_t>(m_impl->pairCache.getNumOverlappingPairs()) : 0;
 }
 size_t PhysicsWorld::ManifoldCount() const {
-    return static_cast<size_t>(m_impl->dispatcher.getNumManifolds());
+    return m_impl ? static_cast<size_t>(m_impl->dispatcher.getNumManifolds()) : 0;
 }
 size_t PhysicsWorld::AwakeBodyCount() const {
+    if (!m_impl) return 0;
     auto& moving = m_impl->world->MovingBodies();
     size_t n = 0;
     for (int i = 0; i < moving.size(); ++i)

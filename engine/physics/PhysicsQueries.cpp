@@ -169,7 +169,7 @@ void CollectOverlaps(PhysicsWorld::Impl& I, const GatherObjects& gather, uint32_
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                            bool hitTriggers, PhysicsRaycastHit& hit, const QueryFilter& filter) {
     std::vector<PhysicsRaycastHit> hits;
-    CastRay(*m_impl, origin, direction, maxDistance, layerMask, hitTriggers, true, filter, hits);
+    CastRay(Made(), origin, direction, maxDistance, layerMask, hitTriggers, true, filter, hits);
     if (hits.empty()) return false;
     hit = hits[0];
     return true;
@@ -177,13 +177,13 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
 
 void PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
                               bool hitTriggers, std::vector<PhysicsRaycastHit>& out, const QueryFilter& filter) {
-    CastRay(*m_impl, origin, direction, maxDistance, layerMask, hitTriggers, false, filter, out);
+    CastRay(Made(), origin, direction, maxDistance, layerMask, hitTriggers, false, filter, out);
 }
 
 bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance,
                               uint32_t layerMask, bool hitTriggers, PhysicsRaycastHit& hit,
                               const QueryFilter& filter) {
-    Impl& I = *m_impl;
+    Impl& I = Made();
     I.FlushShapes();
     Vector3 dir = direction.Normalized();
     if (dir.SqrMagnitude() == 0 || !(maxDistance > 0) || !(radius > 0)) return false;
@@ -234,7 +234,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
 
 void PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMask, bool hitTriggers,
                                  std::vector<PhysicsColliderId>& out, const QueryFilter& filter) {
-    Impl& I = *m_impl;
+    Impl& I = Made();
     I.FlushShapes();
     if (!(radius >= 0)) return;
     btVector3 c = Bt(center);
@@ -249,7 +249,7 @@ void PhysicsWorld::OverlapSphere(Vector3 center, float radius, uint32_t layerMas
 
 void PhysicsWorld::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rotation, uint32_t layerMask,
                               bool hitTriggers, std::vector<PhysicsColliderId>& out, const QueryFilter& filter) {
-    Impl& I = *m_impl;
+    Impl& I = Made();
     I.FlushShapes();
     Vector3 h(std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z));
     if (!std::isfinite(h.x) || !std::isfinite(h.y) || !std::isfinite(h.z)) return;

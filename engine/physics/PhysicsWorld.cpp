@@ -7,11 +7,23 @@ namespace eng {
 
 // ---------------------------------------------------------------- construction
 
-PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() = default;
+
+PhysicsWorld::Impl& PhysicsWorld::Made() const {
+    if (m_impl) return *m_impl;
+    m_impl = std::make_unique<Impl>();
+    m_impl->stepIndex = m_pending.steps;
+    Pending pending = std::move(m_pending);
+    m_pending = {};
+    auto* self = const_cast<PhysicsWorld*>(this);
+    if (pending.gravity) self->SetGravity(*pending.gravity);
+    for (const auto& [a, b, collide] : pending.layers) self->SetLayerCollision(a, b, collide);
+    return *m_impl;
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsBodyId PhysicsWorld::CreateBody(const BodyDef& def) {
-    Impl& I = *m_impl;
+    Impl& I = Made();
     uint32_t slot = physics_detail::AcquireSlot(I.bodies, I.freeBodies);
     Impl::Body& b = I.bodies[slot];
     b.alive = true;
@@ -63,7 +75,7 @@ PhysicsBodyId PhysicsWorld::CreateBody(const BodyDef& def) {
 }
 
 void PhysicsWorld::DestroyBody(PhysicsBodyId id) {
-    Impl& I = *m_impl;
+    Impl& I = Made();
     Impl::Body* b = I.GetBody(id);
     if (!b) return;
     // Bullet's objects leave with the other removals of the step; their shapes wait with them.
@@ -94,37 +106,37 @@ void PhysicsWorld::DestroyBody(PhysicsBodyId id) {
 }
 
 bool PhysicsWorld::IsValid(PhysicsBodyId id) const {
-    return m_impl->GetBody(id) != nullptr;
+    return Made().GetBody(id) != nullptr;
 }
 
 // ---------------------------------------------------------------- body state
 
 BodyType PhysicsWorld::Type(PhysicsBodyId id) const {
-    const Impl::Body* b = m_impl->GetBody(id);
+    const Impl::Body* b = Made().GetBody(id);
     return b ? b->type : BodyType::Static;
 }
 
 void PhysicsWorld::SetType(PhysicsBodyId id, BodyType type) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b || b->type == type) return;
     // A released body starts at rest: the velocity Bullet derives for a moved kinematic body includes
     // teleports, which would fling it.
     b->type = type;
     b->moving = false;
     b->idleSteps = 0;
-    m_impl->Retype(*b);
+    Made().Retype(*b);
     if (type == BodyType::Dynamic) {
         b->rb->setLinearVelocity(btVector3(0, 0, 0));
         b->rb->setAngularVelocity(btVector3(0, 0, 0));
-        if (b->useGravity) b->rb->setGravity(m_impl->world->getGravity());
+        if (b->useGravity) b->rb->setGravity(Made().world->getGravity());
         b->rb->activate(true);
     } else {
-        m_impl->WakeAround(b->rb.get());
+        Made().WakeAround(b->rb.get());
     }
 }
 
 void PhysicsWorld::SetPose(PhysicsBodyId id, Vector3 position, Quaternion rotation) {
-    Impl& I = *m_impl;
+    Impl& I = Made();
     Impl::Body* b = I.GetBody(id);
     if (!b) return;
     btTransform t = I.BodyTransformFor(*b, Pose(position, rotation));
@@ -139,7 +151,7 @@ void PhysicsWorld::SetPose(PhysicsBodyId id, Vector3 position, Quaternion rotati
 }
 
 void PhysicsWorld::MoveKinematic(PhysicsBodyId id, Vector3 position, Quaternion rotation) {
-    Impl& I = *m_impl;
+    Impl& I = Made();
     Impl::Body* b = I.GetBody(id);
     if (!b) return;
     if (b->type != BodyType::Kinematic) {
@@ -157,25 +169,25 @@ void PhysicsWorld::MoveKinematic(PhysicsBodyId id, Vector3 position, Quaternion 
 }
 
 Vector3 PhysicsWorld::Position(PhysicsBodyId id) const {
-    const Impl::Body* b = m_impl->GetBody(id);
-    return b ? Eng(m_impl->PivotTransform(*b).getOrigin()) : Vector3();
+    const Impl::Body* b = Made().GetBody(id);
+    return b ? Eng(Made().PivotTransform(*b).getOrigin()) : Vector3();
 }
 Quaternion PhysicsWorld::Rotation(PhysicsBodyId id) const {
-    const Impl::Body* b = m_impl->GetBody(id);
-    return b ? Eng(m_impl->PivotTransform(*b).getRotation()) : Quaternion();
+    const Impl::Body* b = Made().GetBody(id);
+    return b ? Eng(Made().PivotTransform(*b).getRotation()) : Quaternion();
 }
 Vector3 PhysicsWorld::WorldCenterOfMass(PhysicsBodyId id) const {
-    m_impl->FlushShapes();
-    const Impl::Body* b = m_impl->GetBody(id);
+    Made().FlushShapes();
+    const Impl::Body* b = Made().GetBody(id);
     return b ? Eng(b->rb->getWorldTransform().getOrigin()) : Vector3();
 }
 
 float PhysicsWorld::Mass(PhysicsBodyId id) const {
-    const Impl::Body* b = m_impl->GetBody(id);
+    const Impl::Body* b = Made().GetBody(id);
     return b ? b->mass : 0;
 }
 void PhysicsWorld::SetMass(PhysicsBodyId id, float mass) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b) return;
     mass = std::max(mass, 1e-7f);
     b->inertia *= mass / b->mass;
@@ -187,33 +199,33 @@ void PhysicsWorld::SetMass(PhysicsBodyId id, float mass) {
 }
 
 Vector3 PhysicsWorld::Velocity(PhysicsBodyId id) const {
-    const Impl::Body* b = m_impl->GetBody(id);
+    const Impl::Body* b = Made().GetBody(id);
     return b ? Eng(b->rb->getLinearVelocity()) : Vector3();
 }
 void PhysicsWorld::SetVelocity(PhysicsBodyId id, Vector3 v) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b || b->type != BodyType::Dynamic) return;
     b->rb->setLinearVelocity(Bt(v) * b->rb->getLinearFactor());
     if (v.SqrMagnitude() > 0) b->rb->activate(true);
 }
 Vector3 PhysicsWorld::AngularVelocity(PhysicsBodyId id) const {
-    const Impl::Body* b = m_impl->GetBody(id);
+    const Impl::Body* b = Made().GetBody(id);
     return b ? Eng(b->rb->getAngularVelocity()) : Vector3();
 }
 void PhysicsWorld::SetAngularVelocity(PhysicsBodyId id, Vector3 w) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b || b->type != BodyType::Dynamic) return;
     b->rb->setAngularVelocity(Bt(w) * b->rb->getAngularFactor());
     if (w.SqrMagnitude() > 0) b->rb->activate(true);
 }
 Vector3 PhysicsWorld::PointVelocity(PhysicsBodyId id, Vector3 p) const {
-    const Impl::Body* b = m_impl->GetBody(id);
+    const Impl::Body* b = Made().GetBody(id);
     if (!b) return {};
     return Eng(b->rb->getVelocityInLocalPoint(Bt(p) - b->rb->getWorldTransform().getOrigin()));
 }
 
 void PhysicsWorld::AddForce(PhysicsBodyId id, Vector3 f, ForceMode mode) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b || b->type != BodyType::Dynamic) return;
     btRigidBody* rb = b->rb.get();
     btVector3 v = Bt(f);
@@ -234,7 +246,7 @@ void PhysicsWorld::AddForce(PhysicsBodyId id, Vector3 f, ForceMode mode) {
     rb->activate(true);
 }
 void PhysicsWorld::AddForceAtPosition(PhysicsBodyId id, Vector3 f, Vector3 p, ForceMode mode) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b || b->type != BodyType::Dynamic) return;
     btRigidBody* rb = b->rb.get();
     btVector3 rel = Bt(p) - rb->getWorldTransform().getOrigin();
@@ -256,7 +268,7 @@ void PhysicsWorld::AddForceAtPosition(PhysicsBodyId id, Vector3 f, Vector3 p, Fo
     rb->activate(true);
 }
 void PhysicsWorld::AddTorque(PhysicsBodyId id, Vector3 t, ForceMode mode) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b || b->type != BodyType::Dynamic) return;
     btRigidBody* rb = b->rb.get();
     btVector3 v = Bt(t);
@@ -283,20 +295,20 @@ void PhysicsWorld::AddTorque(PhysicsBodyId id, Vector3 t, ForceMode mode) {
 }
 
 void PhysicsWorld::SetDamping(PhysicsBodyId id, float linear, float angular) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b) return;
     b->linearDamping = Mathf::Clamp01(linear);
     b->angularDamping = Mathf::Clamp01(angular);
     b->rb->setDamping(b->linearDamping, b->angularDamping);
 }
 void PhysicsWorld::SetUseGravity(PhysicsBodyId id, bool use) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b || b->useGravity == use) return;
     b->useGravity = use;
     btRigidBody* rb = b->rb.get();
     if (use) {
         rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        if (b->type == BodyType::Dynamic) rb->setGravity(m_impl->world->getGravity());
+        if (b->type == BodyType::Dynamic) rb->setGravity(Made().world->getGravity());
         rb->activate(true);
     } else {
         rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -304,24 +316,24 @@ void PhysicsWorld::SetUseGravity(PhysicsBodyId id, bool use) {
     }
 }
 void PhysicsWorld::SetDetectCollisions(PhysicsBodyId id, bool detect) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b || b->detect == detect) return;
     b->detect = detect;
     btVector3 v = b->rb->getLinearVelocity(), w = b->rb->getAngularVelocity();
-    m_impl->Retype(*b);
+    Made().Retype(*b);
     if (b->type == BodyType::Dynamic) {
         b->rb->setLinearVelocity(v);
         b->rb->setAngularVelocity(w);
     } else {
-        m_impl->WakeAround(b->rb.get());
+        Made().WakeAround(b->rb.get());
     }
 }
 bool PhysicsWorld::DetectCollisions(PhysicsBodyId id) const {
-    const Impl::Body* b = m_impl->GetBody(id);
+    const Impl::Body* b = Made().GetBody(id);
     return b && b->detect;
 }
 void PhysicsWorld::SetFactors(PhysicsBodyId id, Vector3 linear, Vector3 angular) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b) return;
     b->rb->setLinearFactor(Bt(linear));
     b->rb->setAngularFactor(Bt(angular));
@@ -331,62 +343,62 @@ void PhysicsWorld::SetFactors(PhysicsBodyId id, Vector3 linear, Vector3 angular)
     }
 }
 void PhysicsWorld::SetBodyLayer(PhysicsBodyId id, int layer) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     layer = ClampLayer(layer);
     if (!b || b->layer == layer) return;
     b->layer = layer;
-    m_impl->Retype(*b);
+    Made().Retype(*b);
     // New pairs get contacts only when one side is awake.
     if (b->type == BodyType::Dynamic)
         b->rb->activate(true);
     else
-        m_impl->WakeAround(b->rb.get());
+        Made().WakeAround(b->rb.get());
 }
 int PhysicsWorld::BodyLayer(PhysicsBodyId id) const {
-    const Impl::Body* b = m_impl->GetBody(id);
+    const Impl::Body* b = Made().GetBody(id);
     return b ? b->layer : 0;
 }
 void PhysicsWorld::SetReportContacts(PhysicsBodyId id, bool report, bool stays) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b) return;
     stays = stays && report;
-    if (b->report != report) m_impl->reportingBodies += report ? 1 : size_t(-1);
+    if (b->report != report) Made().reportingBodies += report ? 1 : size_t(-1);
     b->report = report;
     b->reportStay = stays;
     b->rb->setUserIndex2((report ? OBJ_REPORT : 0) | (stays ? OBJ_STAY : 0));
 }
 void PhysicsWorld::SetContinuous(PhysicsBodyId id, bool continuous) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b || b->continuous == continuous) return;
     b->continuous = continuous;
-    m_impl->ApplyContinuous(*b);
+    Made().ApplyContinuous(*b);
 }
 bool PhysicsWorld::IsSleeping(PhysicsBodyId id) const {
-    const Impl::Body* b = m_impl->GetBody(id);
+    const Impl::Body* b = Made().GetBody(id);
     if (!b) return false;
     if (b->type == BodyType::Dynamic) return b->rb->getActivationState() == ISLAND_SLEEPING;
     return !b->moving;
 }
 void PhysicsWorld::Sleep(PhysicsBodyId id) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (!b || b->type != BodyType::Dynamic) return;
     b->rb->setLinearVelocity(btVector3(0, 0, 0));
     b->rb->setAngularVelocity(btVector3(0, 0, 0));
     b->rb->setActivationState(ISLAND_SLEEPING);
 }
 void PhysicsWorld::WakeUp(PhysicsBodyId id) {
-    Impl::Body* b = m_impl->GetBody(id);
+    Impl::Body* b = Made().GetBody(id);
     if (b && b->type == BodyType::Dynamic) b->rb->activate(true);
 }
 uint64_t PhysicsWorld::UserData(PhysicsBodyId id) const {
-    const Impl::Body* b = m_impl->GetBody(id);
+    const Impl::Body* b = Made().GetBody(id);
     return b ? b->userData : 0;
 }
 
 // ---------------------------------------------------------------- colliders
 
 PhysicsColliderId PhysicsWorld::CreateCollider(PhysicsBodyId bodyId, const ColliderDef& def) {
-    Impl& I = *m_impl;
+    Impl& I = Made();
     Impl::Body* b = I.GetBody(bodyId);
     if (!b) return {};
     uint32_t slot = physics_detail::AcquireSlot(I.colliders, I.freeColliders);
@@ -428,7 +440,7 @@ PhysicsColliderId PhysicsWorld::CreateCollider(PhysicsBodyId bodyId, const Colli
 }
 
 void PhysicsWorld::DestroyCollider(PhysicsColliderId id) {
-    Impl& I = *m_impl;
+    Impl& I = Made();
     Impl::Collider* c = I.GetCollider(id);
     if (!c) return;
     Impl::Body& b = I.bodies[c->body];
@@ -454,22 +466,22 @@ void PhysicsWorld::DestroyCollider(PhysicsColliderId id) {
 }
 
 bool PhysicsWorld::IsValid(PhysicsColliderId id) const {
-    return m_impl->GetCollider(id) != nullptr;
+    return Made().GetCollider(id) != nullptr;
 }
 PhysicsBodyId PhysicsWorld::ColliderBody(PhysicsColliderId id) const {
-    Impl::Collider* c = m_impl->GetCollider(id);
-    return c ? m_impl->BodyIdOf(c->body) : PhysicsBodyId{};
+    Impl::Collider* c = Made().GetCollider(id);
+    return c ? Made().BodyIdOf(c->body) : PhysicsBodyId{};
 }
 bool PhysicsWorld::IsTrigger(PhysicsColliderId id) const {
-    Impl::Collider* c = m_impl->GetCollider(id);
+    Impl::Collider* c = Made().GetCollider(id);
     return c && c->trigger;
 }
 uint64_t PhysicsWorld::UserData(PhysicsColliderId id) const {
-    Impl::Collider* c = m_impl->GetCollider(id);
+    Impl::Collider* c = Made().GetCollider(id);
     return c ? c->userData : 0;
 }
 void PhysicsWorld::SetColliderLocalPose(PhysicsColliderId id, Vector3 p, Quaternion q) {
-    Impl& I = *m_impl;
+    Impl& I = Made();
     Impl::Collider* c = I.GetCollider(id);
     if (!c) return;
     btTransform t = Pose(p, q);
@@ -500,7 +512,7 @@ void PhysicsWorld::SetColliderLocalPose(PhysicsColliderId id, Vector3 p, Quatern
     }
 }
 void PhysicsWorld::SetColliderLayer(PhysicsColliderId id, int layer) {
-    Impl& I = *m_impl;
+    Impl& I = Made();
     Impl::Collider* c = I.GetCollider(id);
     layer = ClampLayer(layer);
     if (!c || c->layer == layer) return;
@@ -508,7 +520,7 @@ void PhysicsWorld::SetColliderLayer(PhysicsColliderId id, int layer) {
     if (c->trigger) I.Retype(I.bodies[c->body]);
 }
 void PhysicsWorld::SetColliderMaterial(PhysicsColliderId id, float friction, float bounciness) {
-    Impl& I = *m_impl;
+    Impl& I = Made();
     Impl::Collider* c = I.GetCollider(id);
     if (!c) return;
     c->friction = friction;
@@ -520,7 +532,7 @@ void PhysicsWorld::SetColliderMaterial(PhysicsColliderId id, float friction, flo
     }
 }
 Bounds PhysicsWorld::ColliderBounds(PhysicsColliderId id) {
-    Impl& I = *m_impl;
+    Impl& I = Made();
     I.FlushShapes();
     Impl::Collider* c = I.GetCollider(id);
     if (!c) return {};
@@ -538,20 +550,28 @@ Bounds PhysicsWorld::ColliderBounds(PhysicsColliderId id) {
 // ---------------------------------------------------------------- world
 
 void PhysicsWorld::SetGravity(Vector3 g) {
-    if (Bt(g) == m_impl->world->getGravity()) return;
-    m_impl->world->setGravity(Bt(g));
-    auto& moving = m_impl->world->MovingBodies();
+    if (!m_impl) {
+        m_pending.gravity = g;
+        return;
+    }
+    if (Bt(g) == Made().world->getGravity()) return;
+    Made().world->setGravity(Bt(g));
+    auto& moving = Made().world->MovingBodies();
     for (int i = 0; i < moving.size(); ++i)
         if (!moving[i]->isStaticOrKinematicObject()) moving[i]->activate(true);
 }
 Vector3 PhysicsWorld::Gravity() const {
-    return Eng(m_impl->world->getGravity());
+    return Eng(Made().world->getGravity());
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (!m_impl) {
+        m_pending.layers.emplace_back(a, b, collide);
+        return;
+    }
     a = ClampLayer(a);
     b = ClampLayer(b);
-    uint32_t* m = m_impl->layerMasks;
+    uint32_t* m = Made().layerMasks;
     uint32_t before = m[a];
     if (collide) {
         m[a] |= 1u << b;
@@ -560,10 +580,10 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         m[a] &= ~(1u << b);
         m[b] &= ~(1u << a);
     }
-    if (m[a] != before) m_impl->filterDirty = true;
+    if (m[a] != before) Made().filterDirty = true;
 }
 bool PhysicsWorld::LayerCollision(int a, int b) const {
-    return (m_impl->layerMasks[ClampLayer(a)] >> ClampLayer(b)) & 1u;
+    return (Made().layerMasks[ClampLayer(a)] >> ClampLayer(b)) & 1u;
 }
 
 void PhysicsWorld::Impl::RefreshFilters() {
@@ -580,7 +600,12 @@ void PhysicsWorld::Impl::RefreshFilters() {
 }
 
 void PhysicsWorld::Step(float dt) {
-    Impl& I = *m_impl;
+    if (!m_impl) {
+        // An empty world: the step only counts, so that the world made later counts on from here.
+        ++m_pending.steps;
+        return;
+    }
+    Impl& I = Made();
     I.FlushShapes();
     if (I.filterDirty) I.RefreshFilters();
     if (I.pairsDirty) I.SettlePairs();

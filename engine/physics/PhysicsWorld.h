@@ -16,6 +16,8 @@
 // bodies destroyed, leave Bullet's pair cache in one pass at the start of the next Step.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "engine/base/Bounds.h"
@@ -150,7 +152,17 @@ public:
     struct Impl;
 
 private:
-    std::unique_ptr<Impl> m_impl;
+    /// The Bullet world, made at the first thing asked of it: its pools are tens of MB that a start
+    /// with no physics yet (the boot, the splash) should not have to fill. Gravity and layer
+    /// settings given before then wait in m_pending.
+    Impl& Made() const;
+    mutable std::unique_ptr<Impl> m_impl;
+    struct Pending {
+        std::optional<Vector3> gravity;
+        std::vector<std::tuple<int, int, bool>> layers;
+        uint64_t steps = 0;  ///< steps of the empty world
+    };
+    mutable Pending m_pending;
 };
 
 }  // namespace eng

@@ -8,22 +8,23 @@
 namespace eng {
 namespace {
 
-GLuint Compile(GLenum type, const std::string& source, std::string& error) {
+// The first error of a shader, or empty when it compiled.
+std::string ShaderError(GLuint s, GLenum type) {
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok) return {};
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(size_t(len > 1 ? len : 1));
+    glGetShaderInfoLog(s, GLsizei(log.size()), nullptr, log.data());
+    return std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+}
+
+GLuint StartShader(GLenum type, const std::string& source) {
     GLuint s = glCreateShader(type);
     const char* src = source.c_str();
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(size_t(len > 1 ? len : 1));
-        glGetShaderInfoLog(s, GLsizei(log.size()), nullptr, log.data());
-        error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
-        glDeleteShader(s);
-        return 0;
-    }
     return s;
 }
 
@@ -37,37 +38,61 @@ std::string WithDefines(const char* source, const std::string& defines) {
 
 }  // namespace
 
-GlProgram::~GlProgram() { GpuContext::Release(GpuObjectKind::Program, m_generation, m_program); }
+GlProgram::~GlProgram() {
+    if (m_pending && m_generation == GpuContext::Generation() && GpuContext::IsCurrent()) {
+        glDeleteShader(m_vs);
+        glDeleteShader(m_fs);
+    }
+    GpuContext::Release(GpuObjectKind::Program, m_generation, m_program);
+}
 
 bool GlProgram::Build(const char* vs, const char* fs, const std::string& defines, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, WithDefines(vs, defines), error);
-    if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, WithDefines(fs, defines), error);
-    if (!f) {
-        glDeleteShader(v);
-        return false;
-    }
+    Start(vs, fs, defines);
+    return Finish(error);
+}
+
+void GlProgram::Start(const char* vs, const char* fs, const std::string& defines) {
+    GpuContext::Release(GpuObjectKind::Program, m_generation, m_program);
+    m_program = 0;
+    m_vs = StartShader(GL_VERTEX_SHADER, WithDefines(vs, defines));
+    m_fs = StartShader(GL_FRAGMENT_SHADER, WithDefines(fs, defines));
     GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
+    glAttachShader(p, m_vs);
+    glAttachShader(p, m_fs);
     glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(size_t(len > 1 ? len : 1));
-        glGetProgramInfoLog(p, GLsizei(log.size()), nullptr, log.data());
-        error = std::string("link: ") + log.data();
-        glDeleteProgram(p);
-        return false;
-    }
     m_program = p;
     m_generation = GpuContext::Generation();
     m_locations.clear();
-    return true;
+    m_pending = true;
+}
+
+bool GlProgram::Finish(std::string& error) {
+    if (!m_pending) {
+        if (m_program) return true;
+        error = "the program was never built";
+        return false;
+    }
+    m_pending = false;
+    GLint ok = 0;
+    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        // A shader that did not compile says why better than the link does.
+        error = ShaderError(m_vs, GL_VERTEX_SHADER);
+        if (error.empty()) error = ShaderError(m_fs, GL_FRAGMENT_SHADER);
+        if (error.empty()) {
+            GLint len = 0;
+            glGetProgramiv(m_program, GL_INFO_LOG_LENGTH, &len);
+            std::vector<char> log(size_t(len > 1 ? len : 1));
+            glGetProgramInfoLog(m_program, GLsizei(log.size()), nullptr, log.data());
+            error = std::string("link: ") + log.data();
+        }
+        glDeleteProgram(m_program);
+        m_program = 0;
+    }
+    glDeleteShader(m_vs);
+    glDeleteShader(m_fs);
+    m_vs = m_fs = 0;
+    return ok != 0;
 }
 
 void GlProgram::Use() const { glUseProgram(m_program); }

@@ -86,6 +86,7 @@ struct RenderPipeline::Impl {
     uint32_t particleSerial[SHADER_COUNT] = {};
     GlProgram shadowProgram, skyProgram;
     uint32_t generation = 0;
+    bool programsPending = false;  ///< started by Init, not yet asked whether they built
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
     GLuint emptyVao = 0;
@@ -382,27 +383,17 @@ bool RenderPipeline::Init(std::string& error) {
     m_impl = std::make_unique<Impl>();
     static const char* const DEFINES[SHADER_COUNT] = {
         "#define LIT\n", "", "#define LIT\n#define ALPHA_BLEND\n", "#define ALPHA_BLEND\n", "#define ALPHA_BLEND\n"};
-    static const char* const NAMES[SHADER_COUNT] = {"lit", "unlit", "transparent", "transparent unlit", "additive"};
+    // Every program is handed to the driver first and checked later (FinishPrograms), so that
+    // they compile side by side where the driver can, and behind the caller's work where it
+    // compiles elsewhere.
     for (int i = 0; i < SHADER_COUNT; ++i) {
-        if (!m_impl->programs[i].Build(BuiltinShaders::MESH_VS, BuiltinShaders::MESH_FS, DEFINES[i], error)) {
-            error = std::string(NAMES[i]) + " program: " + error;
-            return false;
-        }
-        GlProgram& p = m_impl->programs[i];
-        p.Use();
-        p.Set("u_mainTex", 0);
-        p.Set("u_shadowMap", 1);
+        m_impl->programs[i].Start(BuiltinShaders::MESH_VS, BuiltinShaders::MESH_FS, DEFINES[i]);
+        m_impl->particlePrograms[i].Start(BuiltinShaders::PARTICLE_VS, BuiltinShaders::MESH_FS, DEFINES[i]);
     }
-    for (int i = 0; i < SHADER_COUNT; ++i) {
-        if (!m_impl->particlePrograms[i].Build(BuiltinShaders::PARTICLE_VS, BuiltinShaders::MESH_FS, DEFINES[i], error)) {
-            error = std::string(NAMES[i]) + " particle program: " + error;
-            return false;
-        }
-        GlProgram& p = m_impl->particlePrograms[i];
-        p.Use();
-        p.Set("u_mainTex", 0);
-        p.Set("u_shadowMap", 1);
-    }
+    m_impl->shadowProgram.Start(BuiltinShaders::SHADOW_VS, BuiltinShaders::SHADOW_FS, "");
+    m_impl->skyProgram.Start(BuiltinShaders::SKY_VS, BuiltinShaders::SKY_FS, "");
+    m_impl->programsPending = true;
+    glFlush();
     {
         // The unit square every particle is drawn from, facing the camera in the vertex shader.
         MeshData quad;
@@ -412,18 +403,34 @@ bool RenderPipeline::Init(std::string& error) {
         quad.submeshes = {{0, 1, 2, 0, 2, 3}};
         m_impl->particleQuad = std::make_unique<Mesh>(std::move(quad), "ParticleQuad");
     }
-    if (!m_impl->shadowProgram.Build(BuiltinShaders::SHADOW_VS, BuiltinShaders::SHADOW_FS, "", error)) {
-        error = "shadow program: " + error;
-        return false;
-    }
-    if (!m_impl->skyProgram.Build(BuiltinShaders::SKY_VS, BuiltinShaders::SKY_FS, "", error)) {
-        error = "sky program: " + error;
-        return false;
-    }
     glGenVertexArrays(1, &m_impl->emptyVao);
     // A small shadow map so the sampler is always complete, even with shadows off.
     m_impl->EnsureShadowAtlas(16, 16);
     m_impl->generation = GpuContext::Generation();
+    return true;
+}
+
+bool RenderPipeline::FinishPrograms(std::string& error) {
+    if (!m_impl || !m_impl->programsPending) return Initialized();
+    Impl& im = *m_impl;
+    im.programsPending = false;
+    static const char* const NAMES[SHADER_COUNT] = {"lit", "unlit", "transparent", "transparent unlit", "additive"};
+    auto fail = [&](const std::string& what) {
+        error = what + " program: " + error;
+        im.generation = 0;  // nothing can be drawn
+        return false;
+    };
+    for (int i = 0; i < SHADER_COUNT; ++i) {
+        if (!im.programs[i].Finish(error)) return fail(NAMES[i]);
+        if (!im.particlePrograms[i].Finish(error)) return fail(std::string(NAMES[i]) + " particle");
+        for (GlProgram* p : {&im.programs[i], &im.particlePrograms[i]}) {
+            p->Use();
+            p->Set("u_mainTex", 0);
+            p->Set("u_shadowMap", 1);
+        }
+    }
+    if (!im.shadowProgram.Finish(error)) return fail("shadow");
+    if (!im.skyProgram.Finish(error)) return fail("sky");
     return true;
 }
 

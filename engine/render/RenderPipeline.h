@@ -34,8 +34,13 @@ public:
     RenderPipeline(const RenderPipeline&) = delete;
     RenderPipeline& operator=(const RenderPipeline&) = delete;
 
-    /// Compiles the built-in programs; false with `error` set (then nothing can be drawn).
+    /// Starts compiling the built-in programs; false with `error` set (then nothing can be drawn).
+    /// The programs are known to have built once FinishPrograms has said so: the first BeginFrame
+    /// asks, or the caller does at once.
     bool Init(std::string& error);
+    /// Waits for the programs Init started; false with `error` set, and the pipeline is then not
+    /// initialized. True at once when they are finished already.
+    bool FinishPrograms(std::string& error);
     bool Initialized() const;
 
     /// Starts a frame of widthPx x heightPx with `msaaSamples` (0 = off; capped by the device).

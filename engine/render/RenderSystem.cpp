@@ -139,7 +139,10 @@ void RenderSystem::StartGraphics(const EngineConfig& config) {
     }
     GpuContext::OnContextCreated();
     m_pipeline = std::make_unique<RenderPipeline>();
-    if (!m_pipeline->Init(m_startError)) {
+    bool okInit = m_pipeline->Init(m_startError);
+    // Where programs compile aside, the first frame asks whether they built (see Render).
+    if (okInit && !m_platform->CompilesShadersAside()) okInit = m_pipeline->FinishPrograms(m_startError);
+    if (!okInit) {
         Log::Error("render: " + m_startError);
         m_pipeline.reset();
         GpuContext::OnContextDestroyed();
@@ -297,6 +300,11 @@ void RenderSystem::Render() {
     if (vsync != m_appliedSwapInterval) {
         m_platform->SetSwapInterval(vsync);
         m_appliedSwapInterval = vsync;
+    }
+    if (!m_pipeline->FinishPrograms(m_startError)) {
+        // As at a start that could not make them: the run goes on and draws nothing.
+        Log::Error("render: " + m_startError);
+        return;
     }
     const int w = m_platform->DrawableWidth(), h = m_platform->DrawableHeight();
     m_pipeline->BeginFrame(w, h, QualitySettings::AntiAliasing());

@@ -25,7 +25,7 @@ const uiRect = (page, name) =>
 test("?debug shows the frame rate and the menu opens with a tap", async () => {
   const phone = await launchPhone({ deviceScaleFactor: 1 });
   try {
-    const { page, log } = await openGame(phone.context, server.url + "?debug");
+    const { page, log } = await openGame(phone.context, server.url + "?debug&quality=high");
     await waitForReport(page, inTown, BOOT_MS, "the town on the game screen");
     // The overlay shows the rate the collector measured (the first text is a placeholder).
     const shown = await waitForReport(page, (r) => r.debug_tooling && r.debug_tooling.overlay_shown &&

@@ -77,6 +77,8 @@ test("boots to the town on a phone with no console error", () => withPhone(async
 test("touches reach the game as fingers in device pixels, several at once", () => withPhone(async (context) => {
   const { page, log } = await openGame(context, server.url + "?quality=high");  // all the device's pixels
   await waitForReport(page, inTown, BOOT_MS, "the town");
+  // The splash draws at the page's start-up resolution; the device's own pixels come with the town.
+  await page.waitForFunction(() => !!Module.zdTownVisibleMs, null, { timeout: BOOT_MS });
   const cdp = await context.newCDPSession(page);
   const fingers = [{ x: 100, y: 600, id: 1 }, { x: 300, y: 200, id: 2 }];
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: fingers });

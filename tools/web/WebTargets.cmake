@@ -50,7 +50,7 @@ function(zd_web_app target)
   set(preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-    -sTOTAL_STACK=4194304 -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
+    -sTOTAL_STACK=4194304 -sGL_PREINITIALIZED_CONTEXT=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
     -sEXPORTED_FUNCTIONS=_main,_zd_web_report,_zd_web_pause,_zd_web_input,_zd_web_object_position,_zd_web_ui_rect
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,UTF8ToString
     -lidbfs.js -lhtml5 -lGL ${preload})

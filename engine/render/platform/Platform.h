@@ -43,6 +43,10 @@ public:
     /// runs (a browser stepping a fixed-step run flat out) and leaves this one undrawn. The game steps
     /// the same either way.
     virtual bool DrawsThisFrame() { return true; }
+    /// True where shader programs compile away from the caller (a browser's GPU process): the
+    /// renderer then starts its programs when it starts and asks whether they built only when it
+    /// first draws, so the start-up's other work runs while they compile.
+    virtual bool CompilesShadersAside() const { return false; }
 
     /// Size of the default framebuffer in pixels.
     virtual int DrawableWidth() const = 0;

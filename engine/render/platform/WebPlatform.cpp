@@ -75,6 +75,8 @@ EM_JS(int, zd_web_open_url, (const char* url), {
     return 1;
 });
 EM_JS(int, zd_web_document_hidden, (), { return document.hidden ? 1 : 0; });
+// The most device pixels per CSS pixel the page lets the start-up draw (0: no limit).
+EM_JS(double, zd_web_startup_pixel_ratio, (), { return Module.zdStartupPixelRatio > 0 ? Module.zdStartupPixelRatio : 0; });
 // The canvas's top-left corner in the page's client coordinates (CSS pixels).
 EM_JS(void, zd_web_canvas_origin, (double* left, double* top), {
     var c = document.querySelector("#canvas");
@@ -198,6 +200,7 @@ public:
         return true;
     }
 
+    bool CompilesShadersAside() const override { return true; }
     int DrawableWidth() const override { return m_drawableW; }
     int DrawableHeight() const override { return m_drawableH; }
     float Dpi() const override { return float(96.0 * m_pixelRatio); }
@@ -268,6 +271,10 @@ private:
         emscripten_get_element_css_size(CANVAS, &cssW, &cssH);
         double ratio = emscripten_get_device_pixel_ratio();
         if (!(ratio > 0)) ratio = 1.0;
+        if (s_startup) {
+            const double cap = zd_web_startup_pixel_ratio();
+            if (cap > 0.0) ratio = std::min(ratio, cap);
+        }
         ratio *= QualitySettings::RenderScale();  // a slow device draws fewer pixels
         int w = std::max(1, int(std::lround(cssW * ratio)));
         int h = std::max(1, int(std::lround(cssH * ratio)));
@@ -407,6 +414,7 @@ private:
 
 public:
     static inline double s_drawIntervalMs = 0.0;
+    static inline bool s_startup = true;
     static inline int64_t s_framesDrawn = 0;
 };
 
@@ -415,6 +423,7 @@ public:
 namespace web {
 void SetDrawInterval(double ms) { WebPlatform::s_drawIntervalMs = ms > 0.0 ? ms : 0.0; }
 int64_t FramesDrawn() { return WebPlatform::s_framesDrawn; }
+void EndStartup() { WebPlatform::s_startup = false; }
 }  // namespace web
 
 std::unique_ptr<Platform> Platform::CreateDefault() { return std::make_unique<WebPlatform>(); }

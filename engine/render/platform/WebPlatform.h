@@ -10,6 +10,10 @@ namespace eng::web {
 /// steps, and drawing every frame would hold the whole run to the speed of drawing. 0 (the default):
 /// every frame is drawn.
 void SetDrawInterval(double ms);
+/// The start-up (the splash) is over: from the next frame the drawing buffer has the device's full
+/// resolution (less the quality's render scale) instead of the page's start-up limit
+/// (Module.zdStartupPixelRatio, see tools/web/index.html).
+void EndStartup();
 /// Frames drawn so far.
 int64_t FramesDrawn();
 
