@@ -31,7 +31,7 @@ Vector4 SeeThroughOpening(const ViewState& view, Vector3 centre, float radius);
 
 /// How far past the target's centre (away from the camera, on the ground plane), as a share of its
 /// radius, a surface still opens: walls right behind it hide nothing.
-constexpr float SEE_THROUGH_BEYOND = 0.5f;
+constexpr float SEE_THROUGH_BEYOND = 0.2f;
 /// The opening's radius as a multiple of the target's own on screen.
 constexpr float SEE_THROUGH_SCALE = 1.7f;
 /// Never smaller than this many pixels (a far or small target still shows).

@@ -1,5 +1,7 @@
 #include "game/presentation/SeeThroughTarget.h"
 
+#include <algorithm>
+
 #include "engine/base/Time.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
@@ -34,7 +36,7 @@ void SeeThroughTarget::LateUpdate() {
     if (eng::Renderer* body = m_body.Get()) {
         const eng::Bounds b = body->WorldBounds();
         centre = b.center;
-        radius = b.extents.Magnitude();
+        radius = std::max({b.extents.x, b.extents.y, b.extents.z});
     }
     eng::RenderSettings::SetSeeThroughTarget(centre, radius * m_radiusScale);
 }
