@@ -11,7 +11,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "game/core/screens/GameScreen.h"
 #include "game/economy/Shopkeeper.h"
 #include "game/player/PlayerManager.h"
 #include "game/util/CameraUtils.h"
@@ -66,7 +65,7 @@ void ShopCameraFraming::LateUpdate() {
     // The free part of the screen in the camera's own view (the camera may not cover the screen).
     eng::Rect freeView = DEFAULT_FREE_VIEW;
     eng::Rect freePixels;
-    if (GameScreen* screen = GameScreen::Current(); screen && screen->ShopFreeArea(freePixels)) {
+    if (s_freeArea && s_freeArea(freePixels)) {
         const eng::Rect view = cam->PixelRect();
         if (view.width > 0 && view.height > 0) {
             const float x0 = std::clamp((freePixels.XMin() - view.x) / view.width, 0.0f, 1.0f);

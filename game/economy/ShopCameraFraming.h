@@ -22,6 +22,11 @@ public:
     /// covers the lower part of a portrait screen (0..1 of the view).
     static constexpr eng::Rect DEFAULT_FREE_VIEW{0.0f, 0.48f, 1.0f, 0.38f};
 
+    /// Where the open shop panel leaves the screen free (pixels, origin bottom-left); false when it
+    /// cannot say. The game screen installs it (the flow knows its screens, the shop does not).
+    using FreeAreaQuery = bool (*)(eng::Rect& pixels);
+    static void SetFreeAreaQuery(FreeAreaQuery query) { s_freeArea = query; }
+
     void LateUpdate() override;
     void Reflect(eng::FieldVisitor& v) override;
 
@@ -36,6 +41,7 @@ public:
     float m_bubbleShare = 0.25f;  ///< top share of the free part kept for the shopkeeper's speech bubble
 
 private:
+    static inline FreeAreaQuery s_freeArea = nullptr;
     bool Subjects(std::vector<eng::Bounds>& out, eng::Vector3& keeperForward);
 
     eng::Ref<eng::Renderer> m_creatureBody;

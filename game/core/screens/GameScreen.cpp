@@ -7,11 +7,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "game/core/GameplayEvents.h"
+#include "game/economy/ShopCameraFraming.h"
 #include "game/presentation/CoreEventHub.h"
 #include "game/presentation/PopUpBase.h"
 
 void GameScreen::Start() {
     s_current = this;
+    ShopCameraFraming::SetFreeAreaQuery([](eng::Rect& pixels) {
+        GameScreen* screen = Current();
+        return screen && screen->ShopFreeArea(pixels);
+    });
     m_subscriptions.Add(GameplayEvents::ShopOpenedEvent, eng::Bind(this, &GameScreen::OpenShop));
     m_subscriptions.AddClick(m_closeShopButton.Get(), eng::Bind(this, &GameScreen::CloseShop));
     m_subscriptions.Add(ZDCore::CoreEventHub::SystemBackPressed(), eng::Bind(this, &GameScreen::OnBackPressed));
