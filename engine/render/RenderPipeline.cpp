@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/base/Log.h"
 #include "engine/base/Mathf.h"
 #include "engine/render/Batcher.h"
 #include "engine/render/BuiltinShaders.h"
@@ -420,17 +421,19 @@ bool RenderPipeline::Init(std::string& error) {
         m_impl->particleQuad = std::make_unique<Mesh>(std::move(quad), "ParticleQuad");
     }
     {
+        // Without it, walls simply stay whole (the silhouette still shows the character): a warning,
+        // not a renderer that cannot start.
         const std::string opening = SeeThroughShaders::WithOpening(BuiltinShaders::MESH_FS);
-        if (!opening.empty()) {
-            if (!m_impl->seeThroughProgram.Build(BuiltinShaders::MESH_VS, opening.c_str(), DEFINES[0], error)) {
-                error = "see-through program: " + error;
-                return false;
-            }
+        std::string openingError = "the mesh fragment shader has no main to open";
+        if (!opening.empty() &&
+            m_impl->seeThroughProgram.Build(BuiltinShaders::MESH_VS, opening.c_str(), DEFINES[0], openingError)) {
             GlProgram& p = m_impl->seeThroughProgram;
             p.Use();
             p.Set("u_mainTex", 0);
             p.Set("u_shadowMap", 1);
             m_impl->hasSeeThrough = true;
+        } else {
+            Log::Warning("see-through walls are off: " + openingError);
         }
     }
     if (!m_impl->silhouetteProgram.Build(SeeThroughShaders::SILHOUETTE_VS, SeeThroughShaders::SILHOUETTE_FS, "", error)) {
