@@ -57,6 +57,9 @@ void DefineFlags() {
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
     CommandLine::Define("input-script", true, "replay the pointer input of FILE (see README)", "FILE");
     CommandLine::Define("autoplay", false, "a bot plays the game through the touch controls");
+    CommandLine::Define("autoplay-human", false,
+                        "the bot plays as a person new to the game: reaction times, a thumb a little off, pauses, "
+                        "only what the screen shows (seeded by --seed)");
     CommandLine::Define("clock-offset", true,
                         "read the device clock S seconds later (also ZD_CLOCK_OFFSET); a negative S sets it back", "S");
     CommandLine::Define("debug-menu", false, "developer tooling: frame-rate overlay, debug menu (top-left button), log console");
@@ -197,7 +200,11 @@ bool GameRun::Start(int argc, char** argv) {
     }
     if (CommandLine::Has("debug-menu")) ZDDebug::DebugTooling::Install();
     if (CommandLine::Has("input-script")) InputScript::Start(std::move(script));
-    if (CommandLine::Has("autoplay")) AutoplayBot::Install();
+    if (CommandLine::Has("autoplay-human")) {
+        const std::string seed = CommandLine::Get("seed").value_or("1");
+        AutoplayBot::SetStyle(AutoplayBot::Style::HUMAN, static_cast<uint32_t>(std::strtoul(seed.c_str(), nullptr, 10)));
+    }
+    if (CommandLine::Has("autoplay") || CommandLine::Has("autoplay-human")) AutoplayBot::Install();
     m_last = Clock::now();
     return true;
 }

@@ -10,6 +10,9 @@
 //   default 4x MSAA and without. Counters: draw calls per frame (shadow passes and sky included).
 //   The wall time is the figure: llvmpipe shades on its own threads, so CPU time is the main
 //   thread's share only.
+// - BM_OffscreenSeeThrough: the 20,000 blocks with a character (a sphere) among them, without and with
+//   what keeps it in sight: the walls' see-through opening round it and its occluded silhouette
+//   (a pass of its own plus the character drawn apart from the other opaque batches).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -192,5 +195,48 @@ void BM_OffscreenFrame(benchmark::State& state) {
 }
 // Scene (0 RenderDemo, 1 the 20,000 blocks, 2 the 5,000) x MSAA samples (4 is the default quality).
 BENCHMARK(BM_OffscreenFrame)->Args({0, 4})->Args({0, 0})->Args({1, 4})->Args({1, 0})->Args({2, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_OffscreenSeeThrough(benchmark::State& state) {
+    const bool on = state.range(0) != 0;
+    std::string dir = zdtest::MakeTempDir("zdbench");
+    EngineConfig config;
+    config.headless = false;
+    config.offscreen = true;
+    config.dataDir = dir;
+    auto engine = std::make_unique<Engine>(config);
+    auto* rs = engine->GetSystem<RenderSystem>();
+    if (!rs || !rs->IsRendering()) {
+        state.SkipWithError("offscreen GL is not available");
+        return;
+    }
+    QualitySettings::Reset();
+    QualitySettings::SetAntiAliasing(0);
+    QualitySettings::SetShadowDistance(250.0f);
+    RenderSettings::Reset();
+    BlockField field;
+    field.Build(BLOCKS);
+    Material skin(MaterialShader::Lit, Color(0.5f, 0.3f, 0.8f));
+    GameObject* character = GameObject::Create("Character");
+    character->GetTransform()->SetPosition({0, 3, 36});
+    character->GetTransform()->SetLocalScale({6, 6, 6});
+    character->AddComponent<MeshFilter>()->SetSharedMesh(Primitives::SharedMesh(PrimitiveType::Sphere));
+    auto* renderer = character->AddComponent<MeshRenderer>();
+    renderer->SetSharedMaterial(&skin);
+    if (on) {
+        for (auto& m : field.materials) m->SetSeeThrough(true);
+        renderer->SetOccludedColor(Color(1.0f, 0.86f, 0.35f, 0.85f));
+        RenderSettings::SetSeeThroughTarget({0, 3, 36}, 3.0f);
+    }
+    for (int i = 0; i < RenderChunks::REST_FRAMES + 2; ++i) engine->Frame(1.0f / 60.0f);
+    for (auto _ : state) engine->Frame(1.0f / 60.0f);
+    state.SetLabel(on ? "20000 blocks, see-through and silhouette" : "20000 blocks, neither");
+    state.counters["draw_calls"] = double(rs->LastFrameStats().drawCalls);
+    engine.reset();
+    RenderSettings::Reset();
+    QualitySettings::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_OffscreenSeeThrough)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace

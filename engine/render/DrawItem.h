@@ -26,6 +26,7 @@ struct DrawItem {
     float sortDistance = -1.0f;        ///< squared distance from the camera; < 0: from the model's origin
     int sortingOrder = 0;              ///< transparent items: lower orders draw first
     int particleBatch = -1;            ///< >= 0: draws CameraFrame::particleBatches[i] (mesh unused)
+    Color32 silhouette{0, 0, 0, 0};    ///< alpha > 0: where something hides it, drawn flat in this colour
     Matrix4x4 model;
 };
 
@@ -89,6 +90,10 @@ struct EnvironmentState {
     Color skyTop{0.25f, 0.5f, 0.85f}, skyHorizon{0.75f, 0.85f, 0.95f}, skyGround{0.4f, 0.38f, 0.35f};
     float sunSize = 1.0f;
     float horizonSharpness = 0.8f;  ///< exponent of the horizon-to-zenith blend
+    /// The see-through target: a world sphere that see-through materials open round where they lie
+    /// between it and the camera (radius 0: none).
+    Vector3 seeThroughCentre;
+    float seeThroughRadius = 0.0f;
 };
 
 struct ShadowSettings {
@@ -106,6 +111,7 @@ struct CameraFrame {
     ViewState view;
     std::vector<DrawItem> opaque;       ///< visible, any order (the pipeline batches them)
     std::vector<DrawItem> transparent;  ///< visible, any order (the pipeline sorts them)
+    std::vector<DrawItem> silhouetted;  ///< visible opaque items of renderers with an occluded colour
     std::vector<DrawItem> casters;      ///< shadow casters near the view, any order
     std::vector<ChunkGroup*> resting;         ///< resting instance lists in view (opaque)
     std::vector<ChunkGroup*> restingCasters;  ///< resting instance lists that may cast into the view

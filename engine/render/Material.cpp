@@ -18,7 +18,8 @@ Material::Material(const Material& source)
       m_mainTextureOffset(source.m_mainTextureOffset),
       m_smoothness(source.m_smoothness),
       m_doubleSided(source.m_doubleSided),
-      m_renderQueue(source.m_renderQueue) {}
+      m_renderQueue(source.m_renderQueue),
+      m_seeThrough(source.m_seeThrough) {}
 
 Material::~Material() = default;
 
@@ -41,6 +42,7 @@ void Material::Reflect(FieldVisitor& v) {
     v.Field("m_smoothness", m_smoothness);
     v.Field("m_doubleSided", m_doubleSided);
     v.Field("m_renderQueue", m_renderQueue);
+    v.Field("m_seeThrough", m_seeThrough);
     if (v.AssignsFields()) SetSmoothness(m_smoothness);
 }
 

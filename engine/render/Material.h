@@ -53,6 +53,11 @@ public:
     /// Larger queues draw later; transparent shaders default to 3000, opaque ones to 2000.
     int RenderQueue() const { return m_renderQueue >= 0 ? m_renderQueue : (IsTransparent() ? 3000 : 2000); }
     void SetRenderQueue(int q) { m_renderQueue = q; }
+    /// Opens round the see-through target (RenderSettings::SetSeeThroughTarget) where the surface lies
+    /// between the camera and it: walls and roofs, so that what stands inside stays in sight. Lit
+    /// opaque materials only; the surface still casts its shadow.
+    bool SeeThrough() const { return m_seeThrough; }
+    void SetSeeThrough(bool s) { m_seeThrough = s; }
 
     /// The built-in lit white material that renderers without one fall back to (never destroy it).
     static Material* Default();
@@ -72,6 +77,7 @@ private:
     float m_smoothness = 0.15f;
     bool m_doubleSided = false;
     int m_renderQueue = -1;
+    bool m_seeThrough = false;
 };
 
 }  // namespace eng

@@ -106,7 +106,8 @@ void RenderChunks::FreeGroup(ChunkGroup* g) {
 bool RenderChunks::TryJoin(Renderer* r) {
     static std::vector<DrawItem> items;
     items.clear();
-    if (!r->RestItems(items) || items.empty()) return false;
+    // A silhouetted renderer is drawn in passes of its own, every frame.
+    if (r->HasOccludedColor() || !r->RestItems(items) || items.empty()) return false;
     Bounds wb;
     if (!r->ComputeWorldBounds(wb)) return false;
     const int cx = int(std::floor(wb.center.x / CHUNK_SIZE)), cz = int(std::floor(wb.center.z / CHUNK_SIZE));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/base/Log.h"
 #include "engine/base/Mathf.h"
 #include "engine/render/Batcher.h"
 #include "engine/render/BuiltinShaders.h"
@@ -14,6 +15,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderChunks.h"
+#include "engine/render/SeeThroughShaders.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -85,6 +87,13 @@ struct RenderPipeline::Impl {
     size_t particleCapacity = 0;
     uint32_t particleSerial[SHADER_COUNT] = {};
     GlProgram shadowProgram, skyProgram;
+    // Keeping a character in sight: the lit program with the see-through opening (built only when
+    // the mesh shader has the shape it expects) and the flat occluded silhouette.
+    GlProgram seeThroughProgram, silhouetteProgram;
+    bool hasSeeThrough = false;
+    bool seeThroughPending = false;  // started, not yet checked
+    uint32_t seeThroughSerial = 0;
+    std::vector<DrawItem> silhouetteScratch;
     uint32_t generation = 0;
     bool programsPending = false;  ///< started by Init, not yet asked whether they built
     GLuint instanceVbo = 0;
@@ -403,6 +412,17 @@ bool RenderPipeline::Init(std::string& error) {
         quad.submeshes = {{0, 1, 2, 0, 2, 3}};
         m_impl->particleQuad = std::make_unique<Mesh>(std::move(quad), "ParticleQuad");
     }
+    {
+        // Without it, walls simply stay whole (the silhouette still shows the character): a warning,
+        // not a renderer that cannot start.
+        const std::string opening = SeeThroughShaders::WithOpening(BuiltinShaders::MESH_FS);
+        m_impl->seeThroughPending = !opening.empty();
+        if (m_impl->seeThroughPending)
+            m_impl->seeThroughProgram.Start(BuiltinShaders::MESH_VS, opening.c_str(), DEFINES[0]);
+        else
+            Log::Warning("see-through walls are off: the mesh fragment shader has no main to open");
+    }
+    m_impl->silhouetteProgram.Start(SeeThroughShaders::SILHOUETTE_VS, SeeThroughShaders::SILHOUETTE_FS, "");
     glGenVertexArrays(1, &m_impl->emptyVao);
     // A small shadow map so the sampler is always complete, even with shadows off.
     m_impl->EnsureShadowAtlas(16, 16);
@@ -431,6 +451,20 @@ bool RenderPipeline::FinishPrograms(std::string& error) {
     }
     if (!im.shadowProgram.Finish(error)) return fail("shadow");
     if (!im.skyProgram.Finish(error)) return fail("sky");
+    if (!im.silhouetteProgram.Finish(error)) return fail("silhouette");
+    if (im.seeThroughPending) {
+        im.seeThroughPending = false;
+        std::string openingError;
+        if (im.seeThroughProgram.Finish(openingError)) {
+            GlProgram& p = im.seeThroughProgram;
+            p.Use();
+            p.Set("u_mainTex", 0);
+            p.Set("u_shadowMap", 1);
+            im.hasSeeThrough = true;
+        } else {
+            Log::Warning("see-through walls are off: " + openingError);
+        }
+    }
     return true;
 }
 
@@ -648,11 +682,23 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
                                  texel * (sun.shadowNormalBias + 0.5f * reach), texel * reach * std::fabs(depthScale), 0);
         cascadeFar[i] = cascades[i].farDepth;
     }
-    auto setFrameUniforms = [&](int shaderIndex, bool particle = false) {
-        uint32_t& serial = particle ? im.particleSerial[shaderIndex] : im.programSerial[shaderIndex];
+    // The see-through opening of this view (none without a target in front of the camera).
+    const Vector4 opening = SeeThroughOpening(view, env.seeThroughCentre, env.seeThroughRadius);
+    const bool openingOn = im.hasSeeThrough && opening.z > 0.0f;
+    auto programFor = [&](int shaderIndex, bool particle, bool seeThrough) -> GlProgram& {
+        if (seeThrough) return im.seeThroughProgram;
+        return particle ? im.particlePrograms[shaderIndex] : im.programs[shaderIndex];
+    };
+    auto setFrameUniforms = [&](int shaderIndex, bool particle = false, bool seeThrough = false) {
+        uint32_t& serial = seeThrough ? im.seeThroughSerial
+                                      : (particle ? im.particleSerial[shaderIndex] : im.programSerial[shaderIndex]);
         if (serial == im.cameraSerial) return;
         serial = im.cameraSerial;
-        GlProgram& p = particle ? im.particlePrograms[shaderIndex] : im.programs[shaderIndex];
+        GlProgram& p = programFor(shaderIndex, particle, seeThrough);
+        if (seeThrough) {
+            p.Set("u_seeThrough", opening);
+            p.Set("u_seeThroughCentre", Vector4(env.seeThroughCentre, env.seeThroughRadius * SEE_THROUGH_BEYOND));
+        }
         if (particle) {
             p.Set("u_cameraRight", view.right);
             p.Set("u_cameraUp", view.up);
@@ -696,15 +742,16 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
         const bool particle = b.particleBatch >= 0;
         // Particle programs count as shaders of their own: indices past the mesh ones.
         int s = int(m->Shader());
-        const int key = particle ? s + SHADER_COUNT : s;
+        const bool seeThrough = openingOn && !particle && m->SeeThrough() && m->Shader() == MaterialShader::Lit;
+        const int key = seeThrough ? 2 * SHADER_COUNT : (particle ? s + SHADER_COUNT : s);
+        GlProgram& p = programFor(s, particle, seeThrough);
         if (key != boundShader) {
-            (particle ? im.particlePrograms[s] : im.programs[s]).Use();
-            setFrameUniforms(s, particle);
+            p.Use();
+            setFrameUniforms(s, particle, seeThrough);
             boundShader = key;
             boundMaterial = nullptr;
             receive = -1;
         }
-        GlProgram& p = particle ? im.particlePrograms[s] : im.programs[s];
         if (m != boundMaterial) {
             Color c = m->GetColor();
             p.Set("u_color", Vector4(c.r, c.g, c.b, c.a));
@@ -756,6 +803,48 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
         im.DrawBatch(b);
         ++m_stats.opaqueBatches;
         m_stats.instances += int(b.count);
+    }
+
+    // Silhouetted renderers last among the opaque ones: first their shape, flat, wherever what is
+    // already drawn hides it (depth greater, nothing written), then the renderers themselves, which
+    // cover that shape wherever they are in sight, also where one part of them hides another.
+    if (!frame.silhouetted.empty()) {
+        im.silhouetteScratch.assign(frame.silhouetted.begin(), frame.silhouetted.end());
+        for (DrawItem& it : im.silhouetteScratch) {
+            it.tint = it.silhouette;
+            it.colorOverride = true;
+        }
+        im.batcher.Build(im.silhouetteScratch, BatchMode::Shadow);  // grouped by mesh: no material
+        im.UploadInstances(im.batcher.Instances());
+        im.silhouetteProgram.Use();
+        im.silhouetteProgram.Set("u_viewProj", view.viewProjection);
+        im.silhouetteProgram.Set("u_cameraPos", view.position);
+        boundShader = -1;
+        boundMaterial = nullptr;
+        if (!cullOn) {
+            glEnable(GL_CULL_FACE);
+            cullOn = true;
+        }
+        glDepthFunc(GL_GREATER);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        for (const Batch& b : im.batcher.Batches()) {
+            if (!im.EnsureMesh(b.mesh)) continue;
+            im.DrawBatch(b);
+        }
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LEQUAL);
+        im.batcher.Build(frame.silhouetted, BatchMode::Opaque);
+        im.UploadInstances(im.batcher.Instances());
+        for (const Batch& b : im.batcher.Batches()) {
+            if (!im.EnsureMesh(b.mesh)) continue;
+            bindMaterial(b);
+            im.DrawBatch(b);
+            ++m_stats.opaqueBatches;
+            m_stats.instances += int(b.count);
+        }
     }
 
     // Sky behind everything drawn so far.

@@ -43,6 +43,15 @@ public:
     /// Size of the sun disc (0 hides it; 1 default).
     static void SetSunSize(float s) { s_env.sunSize = s; }
 
+    /// A sphere (the player's character) that walls and roofs with see-through materials open round
+    /// where they stand between it and the camera. Set it every frame it moves; radius <= 0 clears it.
+    static void SetSeeThroughTarget(Vector3 centre, float radius) {
+        s_env.seeThroughCentre = centre;
+        s_env.seeThroughRadius = radius > 0.0f ? radius : 0.0f;
+    }
+    static void ClearSeeThroughTarget() { s_env.seeThroughRadius = 0.0f; }
+    static float SeeThroughRadius() { return s_env.seeThroughRadius; }
+
     /// The light that lights the scene; null: the first enabled light.
     static Light* Sun();
     static void SetSun(Light* light) { s_sun = light; }

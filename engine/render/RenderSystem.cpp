@@ -218,6 +218,7 @@ void RenderSystem::BuildCameraFrame(const Camera& camera, int fbWidth, int fbHei
     out.view = camera.BuildViewState(fbWidth, fbHeight);
     out.opaque.clear();
     out.transparent.clear();
+    out.silhouetted.clear();
     out.casters.clear();
     out.resting.clear();
     out.restingCasters.clear();
@@ -247,6 +248,7 @@ void RenderSystem::BuildCameraFrame(const Camera& camera, int fbWidth, int fbHei
     }
     ctx.opaque = &out.opaque;
     ctx.transparent = &out.transparent;
+    ctx.silhouetted = &out.silhouetted;
     ctx.casters = &out.casters;
     ctx.particleBuckets = &out.particleBuckets;
     const uint32_t mask = camera.CullingMask();

@@ -68,6 +68,20 @@ void Renderer::ClearInstanceColor() {
     RenderChunks::UpdateColor(this);
 }
 
+void Renderer::SetOccludedColor(Color color) {
+    Color32 c = Color32::From(color);
+    if (c.a == 0) c.a = 1;  // alpha 0 means none: a fully clear silhouette is the faintest one
+    if (c == m_occludedColor) return;
+    const bool had = HasOccludedColor();
+    m_occludedColor = c;
+    if (!had) RenderChunks::Refresh(this);  // out of the resting store, drawn per frame
+}
+
+void Renderer::ClearOccludedColor() {
+    if (!HasOccludedColor()) return;
+    m_occludedColor = Color32(0, 0, 0, 0);
+}
+
 void Renderer::SetShadowCasting(ShadowCastingMode m) {
     if (m == m_castShadows) return;
     m_castShadows = m;
@@ -148,6 +162,11 @@ void Renderer::Push(RenderContext& ctx, DrawItem item, bool visible, bool caster
     const bool transparent = item.material && item.material->IsTransparent();
     if (caster && !transparent) ctx.casters->push_back(item);
     if (!visible) return;
+    if (!transparent && m_occludedColor.a > 0 && ctx.silhouetted) {
+        item.silhouette = m_occludedColor;
+        ctx.silhouetted->push_back(item);
+        return;
+    }
     if (transparent) {
         if (item.sortDistance < 0.0f) item.sortDistance = (item.model.GetPosition() - ctx.view->position).SqrMagnitude();
         ctx.transparent->push_back(item);

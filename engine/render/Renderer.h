@@ -31,6 +31,7 @@ struct RenderContext {
     float shadowRadius = 0.0f;
     std::vector<DrawItem>* opaque = nullptr;
     std::vector<DrawItem>* transparent = nullptr;
+    std::vector<DrawItem>* silhouetted = nullptr;  ///< opaque items of silhouetted renderers (null: with opaque)
     std::vector<DrawItem>* casters = nullptr;
     std::vector<ParticleBucket>* particleBuckets = nullptr;  ///< particles by material
     /// The bucket of `material`'s particles (made on first use).
@@ -65,6 +66,14 @@ public:
     bool HasInstanceColor() const { return m_hasInstanceColor; }
     /// The colour set, or white when none is.
     Color InstanceColor() const { return m_hasInstanceColor ? m_instanceColor.ToColor() : Color::white(); }
+
+    /// Where other surfaces hide this renderer, its shape is drawn over them in this flat colour (its
+    /// alpha the silhouette's opacity), so a character inside a building stays in sight. Such a renderer
+    /// never rests in the chunk store.
+    void SetOccludedColor(Color color);
+    void ClearOccludedColor();
+    bool HasOccludedColor() const { return m_occludedColor.a > 0; }
+    Color OccludedColor() const { return m_occludedColor.ToColor(); }
 
     ShadowCastingMode ShadowCasting() const { return m_castShadows; }
     void SetShadowCasting(ShadowCastingMode m);
@@ -132,6 +141,7 @@ private:
     uint64_t m_visibleFrame = 0;
     Color32 m_instanceColor{255, 255, 255, 255};
     bool m_hasInstanceColor = false;
+    Color32 m_occludedColor{0, 0, 0, 0};
     RestState m_rest = RestState::None;
     bool m_restMerge = false;  ///< joins a merged list (its instanced list was one of a few)
     uint32_t m_restVersion = 0;  ///< transform version when last seen (while not resting)

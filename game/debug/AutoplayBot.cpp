@@ -15,7 +15,9 @@
 #include <limits>
 #include <vector>
 
+#include "engine/base/Mathf.h"
 #include "engine/base/Screen.h"
+#include "engine/render/Camera.h"
 #include "game/progression/popups/PopUpProgressReward.h"
 #include "game/progression/ui/ObjectCustomisationScreen.h"
 #include "engine/content/TypeRegistry.h"
@@ -89,7 +91,29 @@ AutoplayBot* AutoplayBot::Install() {
     return go->AddComponent<AutoplayBot>();
 }
 
+void AutoplayBot::SetStyle(Style style, uint32_t seed) {
+    s_style = style;
+    s_seed = seed ? seed : 1;
+}
+
+float AutoplayBot::HumanRandom(float lo, float hi) {
+    if (m_humanState == 0) m_humanState = s_seed * 2654435761u + 1u;
+    // xorshift32
+    m_humanState ^= m_humanState << 13;
+    m_humanState ^= m_humanState >> 17;
+    m_humanState ^= m_humanState << 5;
+    return lo + (hi - lo) * static_cast<float>(m_humanState >> 8) / 16777216.0f;
+}
+
+bool AutoplayBot::OnScreen(eng::Vector3 p) {
+    const eng::Camera* cam = eng::Camera::Main();
+    if (!cam) return true;
+    const eng::Vector3 v = cam->WorldToViewportPoint(p);
+    return v.z > 0.0f && v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f;
+}
+
 void AutoplayBot::Start() {
+    if (Human()) m_pauseIn = HumanRandom(HUMAN_PAUSE_GAP_MIN, HUMAN_PAUSE_GAP_MAX);
     m_subscriptions.Add(GameplayEvents::BlockReleasedEvent, eng::Bind(this, &AutoplayBot::OnBlockReleased));
 }
 
@@ -125,7 +149,7 @@ bool AutoplayBot::TapButton(eng::Button* button) {
     eng::InputInjector::Press(FINGER, m_fingerAt);
     m_fingerDown = true;
     m_releaseNext = true;
-    m_tapTimer = TAP_INTERVAL;
+    m_tapTimer = Human() ? HUMAN_TAP_INTERVAL : TAP_INTERVAL;
     return true;
 }
 
@@ -220,12 +244,25 @@ void AutoplayBot::Play() {
         m_goal = Goal::NONE;
         return;
     }
+    if (Human()) {  // now and then the finger comes off the screen for a moment
+        m_pauseIn -= dt;
+        if (m_pauseIn <= 0.0f) {
+            m_pauseLeft = HumanRandom(HUMAN_PAUSE_MIN, HUMAN_PAUSE_MAX);
+            m_pauseIn = HumanRandom(HUMAN_PAUSE_GAP_MIN, HUMAN_PAUSE_GAP_MAX);
+        }
+        if (m_pauseLeft > 0.0f) {
+            m_pauseLeft -= dt;
+            LiftFinger();
+            return;
+        }
+    }
     m_thinkTimer -= dt;
     // Between decisions the cubes of the buildings it looks at are listed ahead, a few a frame, so
     // that a decision seldom lists any itself.
     if (m_thinkTimer > 0.0f) Prelist();
     if (m_thinkTimer <= 0.0f) {
-        m_thinkTimer = THINK_INTERVAL;
+        m_thinkTimer = Human() ? HumanRandom(HUMAN_REACTION_MIN, HUMAN_REACTION_MAX) : THINK_INTERVAL;
+        if (Human()) m_aimError = HumanRandom(-HUMAN_AIM_ERROR, HUMAN_AIM_ERROR);
         Think(player);
         if (std::getenv("ZD_AUTOPLAY_TRACE")) {
             const eng::Vector3 p = player->GetTransform()->Position();
@@ -378,7 +415,7 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
         const eng::Collider* collider = r->GetGameObject()->GetComponent<eng::Collider>();
         const eng::Vector3 p = collider ? collider->GetBounds().center : r->GetTransform()->Position();
         const float d = Flat(p, at);
-        if (d < bestRubble && !Ignored(p)) bestRubble = d, rubbleAt = p;
+        if (d < bestRubble && !Ignored(p) && (!Human() || OnScreen(p))) bestRubble = d, rubbleAt = p;
     }
     float bestBuilding = std::numeric_limits<float>::max();
     eng::Vector3 buildingAt;
@@ -411,13 +448,19 @@ void AutoplayBot::Think(PlayerMovementBase* player) {
                 const eng::Rigidbody* body = collider->AttachedRigidbody();
                 if (!body || !body->IsKinematic()) continue;
                 const float d = Flat(s.at, at);
-                if (d < bestBuilding && s.at.y < reach && !Ignored(s.at)) bestBuilding = d, buildingAt = s.at;
+                if (d < bestBuilding && s.at.y < reach && !Ignored(s.at) && (!Human() || OnScreen(s.at)))
+                    bestBuilding = d, buildingAt = s.at;
             }
         }
     }
+    // A person sees no wall from where it stands: it follows the arrow to the nearest building.
+    if (Human() && bestBuilding > 1e30f && !byDistance.empty()) {
+        bestBuilding = byDistance.front().first;
+        buildingAt = byDistance.front().second->GetTransform()->Position();
+    }
     const bool rubbleNear = bestRubble < RUBBLE_REACH || (bestRubble < 1e30f && bestBuilding > 1e30f);
     const int64_t needed = MathHelper::SaturatingSubtract(cheapest, cash);
-    const bool haulPays = carried >= MIN_HAUL && carried >= needed;
+    const bool haulPays = carried >= (Human() ? HUMAN_MIN_HAUL : MIN_HAUL) && carried >= needed;
     const bool nothingLeft = !rubbleNear && bestBuilding > 1e30f;
     if (carried > 0 && (haulPays || carried >= MAX_HAUL || (nothingLeft && carried >= needed) ||
                         (nothingLeft && bestRubble > 1e30f)) &&
@@ -553,6 +596,11 @@ void AutoplayBot::Steer(eng::Vector3 from, eng::Vector3 to) {
         m_fingerDown = true;
         return;
     }
+    // A person's thumb points a little off the way it means.
+    if (Human() && length > 1e-3f) {
+        const float a = m_aimError * eng::Mathf::Deg2Rad, c = std::cos(a), s = std::sin(a);
+        d = eng::Vector3(d.x * c - d.z * s, 0.0f, d.x * s + d.z * c);
+    }
     // The stick maps its x to the world's x and its y to the world's z.
     const eng::Vector2 push = length > 1e-3f ? eng::Vector2(d.x / length, d.z / length) * (PUSH * w) : eng::Vector2();
     // The stick's anchor trails a finger pushed past its reach; keep the finger where the stick
@@ -564,7 +612,8 @@ void AutoplayBot::Steer(eng::Vector3 from, eng::Vector3 to) {
 void AutoplayBot::HandleShop() {
     LiftFinger();
     m_hasTarget = false;
-    if (m_tapTimer > 0.0f || m_shopTime < 2.0f) return;  // the walk to the counter and the turn
+    // The walk to the counter and the turn (and a person reads the rows first).
+    if (m_tapTimer > 0.0f || m_shopTime < (Human() ? HUMAN_SHOP_READ : 2.0f)) return;
     const int64_t cash = Cash();
     ShopUpgradeComponent* best = nullptr;
     int64_t bestCost = 0;

@@ -31,6 +31,25 @@ public:
     /// Creates the bot on an object that survives scene loads (once; later calls return the same).
     static AutoplayBot* Install();
 
+    /// How it plays: as well as it can (BOT), or as a person new to the game (HUMAN): it acts a
+    /// reaction time after it sees, steers a little off, stops now and then, reads the shop before
+    /// it taps, carries a fuller belly to the skip, and goes only for what the screen shows: rubble
+    /// and walls in view, else the way the building arrow points. Still through the touches only.
+    enum class Style { BOT, HUMAN };
+    /// Set before Install (or between towns); `seed` makes the human's choices repeatable.
+    static void SetStyle(Style style, uint32_t seed = 1);
+    static Style CurrentStyle() { return s_style; }
+    static constexpr float HUMAN_REACTION_MIN = 0.35f;  ///< seconds from a look to the finger acting
+    static constexpr float HUMAN_REACTION_MAX = 0.9f;
+    static constexpr float HUMAN_AIM_ERROR = 18.0f;     ///< degrees off the way meant, either side
+    static constexpr float HUMAN_PAUSE_GAP_MIN = 15.0f; ///< seconds of play between two pauses
+    static constexpr float HUMAN_PAUSE_GAP_MAX = 45.0f;
+    static constexpr float HUMAN_PAUSE_MIN = 1.0f;      ///< seconds the finger is off the screen
+    static constexpr float HUMAN_PAUSE_MAX = 3.5f;
+    static constexpr float HUMAN_SHOP_READ = 3.5f;      ///< seconds looking at the shop before a tap
+    static constexpr float HUMAN_TAP_INTERVAL = 0.9f;
+    static constexpr int HUMAN_MIN_HAUL = 15;           ///< pieces worth the walk to the skip
+
     enum class Goal { NONE, SMASH, COLLECT, VOMIT, SHOP };
     Goal CurrentGoal() const { return m_goal; }
 
@@ -94,6 +113,17 @@ public:
 
 private:
     static inline double s_frameMs = 0.0;
+    static inline Style s_style = Style::BOT;
+    static inline uint32_t s_seed = 1;
+    bool Human() const { return s_style == Style::HUMAN; }
+    /// The human's own random stream (the game's stays undisturbed): uniform in [lo, hi).
+    float HumanRandom(float lo, float hi);
+    /// Whether the point shows in the main camera's view (what a person can see).
+    static bool OnScreen(eng::Vector3 p);
+    uint32_t m_humanState = 0;
+    float m_aimError = 0.0f;   ///< degrees, chosen at each decision
+    float m_pauseIn = 0.0f;    ///< seconds of play to the next pause
+    float m_pauseLeft = 0.0f;  ///< seconds the current pause still lasts
     void Play();
     void Think(PlayerMovementBase* player);
     void Steer(eng::Vector3 from, eng::Vector3 to);

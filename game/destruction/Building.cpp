@@ -24,6 +24,14 @@ void Building::Awake() {
         if (auto* renderer = slicer->GetComponentInChildren<eng::MeshRenderer>())
             if (renderer->Enabled()) m_slicerIdToMaterial[slicer->ID()] = renderer->SharedMaterial();
     }
+    // Walls, roofs, windows and doors open round the creature where they stand between it and the
+    // camera (their blocks and fallen pieces keep these materials). Only the renderers placed with the
+    // building: the blocks are cut from its wall cubes later.
+    std::vector<eng::MeshRenderer*> renderers;
+    GetComponentsInChildren(renderers);
+    for (eng::MeshRenderer* r : renderers)
+        for (int i = 0; i < r->MaterialCount(); ++i)
+            if (eng::Material* m = r->SharedMaterial(i)) m->SetSeeThrough(true);
 }
 
 void Building::Start() { m_startingBlocks = GetNumberOfBlocks(); }

@@ -2,7 +2,11 @@
 // Camera framing: backing a camera off along its forward direction until a box fits its view.
 #include <vector>
 
+#include <cstddef>
+
 #include "engine/base/Bounds.h"
+#include "engine/base/Quaternion.h"
+#include "engine/base/Rect.h"
 #include "engine/base/Vector3.h"
 
 namespace eng {
@@ -30,6 +34,13 @@ public:
     /// horizontal angle is taken as the vertical field of view times the aspect.
     static void MoveToPositionToRenderBounds(eng::Camera* camera, float paddingValue,
                                              const eng::Bounds& bound);
+
+    /// Where a perspective camera turned by `rotation` stands so that every one of `points` lies inside
+    /// `viewport` (0..1 of the view, origin bottom-left) as near as it can: the tightest of the four
+    /// sides decides the distance, and the subject is centred along the other axis. A degenerate
+    /// viewport or no points leaves the camera at the points' centre.
+    static eng::Vector3 FitPointsInViewport(eng::Quaternion rotation, float fieldOfViewDeg, float aspect,
+                                            const eng::Rect& viewport, const eng::Vector3* points, size_t count);
 
     CameraUtils() = delete;
 };

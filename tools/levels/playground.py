@@ -214,7 +214,7 @@ def playground(feast=False):
     shop_eye = (SHOP_SPOT[0] - 2.5, 6.0, SHOP_SPOT[2] - 10.0)
     pitch, yaw, _ = look_euler(shop_eye, (SHOP_SPOT[0], 1.0, SHOP_SPOT[2]))
     objs.append(obj("shopCam", "ShopCamera", pos=shop_eye, rot=(pitch + 12.5, yaw, 0),
-                    components=[{"type": "VirtualCamera", "fields": {"m_priority": 0}}]))
+                    components=[{"type": "VirtualCamera", "fields": {"m_priority": 0}}, {"type": "ShopCameraFraming"}]))
     objs.append(obj("sun", "Directional Light", rot=(50, -30, 0), components=[
         {"type": "Light", "fields": {"m_color": "#FFF4E0", "m_intensity": 1.1, "m_shadows": "Soft"}}]))
     # --- the place

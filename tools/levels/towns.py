@@ -386,7 +386,8 @@ class Town:
         shop_eye = (spot[0] - 3.5, 9.0, spot[2] - 15.0)
         pitch, yaw, _ = look_euler(shop_eye, (spot[0], 1.0, spot[2]))
         self.objs.append(obj("shopCam", "ShopCamera", "root", pos=shop_eye, rot=(pitch + 12.5, yaw, 0),
-                             components=[{"type": "VirtualCamera", "fields": {"m_priority": 0}}]))
+                             components=[{"type": "VirtualCamera", "fields": {"m_priority": 0}},
+                                         {"type": "ShopCameraFraming"}]))
         self.objs.append({"id": "creature", "template": "Prefabs/Creature", "parent": "root",
                           "transform": {"m_localPosition": list(start), "m_localScale": [CREATURE_SCALE] * 3},
                           "overrides": [

@@ -312,6 +312,8 @@ def creature_prefab():
     root_components.append({"type": "CreatureSkin", "fields": {
         "m_body": "body", "m_legs": list(LEGS), "m_spikes": "spikes", "m_patternParent": "rig", "m_movement": "movement"}})
     root_components.append({"type": "ObjectCustomisationController"})
+    # in sight inside buildings: the walls open round it, and what still hides it shows its shape
+    root_components.append({"type": "SeeThroughTarget"})
     objs.append(obj("root", "Creature", tag="Player", components=root_components))
     # it starts facing the camera, so the first thing a player sees is its face
     objs.append(obj("model", "Model", "root", rot=(0, 180, 0), components=[

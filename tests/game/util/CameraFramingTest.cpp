@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Screen.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
@@ -80,3 +83,47 @@ TEST(CameraUtils, BacksOffUntilTheBoxFitsTheNarrowerAngle) {
 }
 
 }  // namespace
+
+// The shop's framing: the points land inside the free part of the view, and the tightest side
+// touches them (no nearer pose would do).
+TEST(CameraUtils, FitPointsInViewportFramesEveryPointInTheGivenPartOfTheView) {
+    struct Case {
+        const char* what;
+        int w, h;
+        eng::Vector3 euler;
+        eng::Rect viewport;
+    };
+    const Case cases[] = {
+        {"phone, the band above a panel", 390, 844, {40, -30, 0}, eng::Rect::MinMax(0.0f, 0.45f, 1.0f, 0.88f)},
+        {"phone, steep", 390, 844, {60, 0, 0}, eng::Rect::MinMax(0.05f, 0.5f, 0.95f, 0.9f)},
+        {"landscape, beside a panel", 844, 390, {35, 20, 0}, eng::Rect::MinMax(0.62f, 0.05f, 1.0f, 0.9f)},
+    };
+    // A grown creature in front of a counter and the shopkeeper behind it.
+    const eng::Vector3 points[] = {{-1.3f, 0, -5.1f}, {1.3f, 2.6f, -2.5f}, {-1.3f, 2.6f, -5.1f}, {1.3f, 0, -2.5f},
+                                   {-0.5f, 0, 0.2f},  {0.5f, 3.2f, 0.9f},  {-0.5f, 3.2f, 0.9f}, {0.5f, 0, 0.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenSize screen(c.w, c.h);
+        zdtest::TestEngine engine(0.02f, false);
+        auto* camera = eng::GameObject::Create("Camera")->AddComponent<eng::Camera>();
+        const eng::Quaternion rot = eng::Quaternion::Euler(c.euler);
+        const eng::Vector3 at =
+            CameraUtils::FitPointsInViewport(rot, camera->FieldOfView(), camera->Aspect(), c.viewport, points, 8);
+        camera->GetTransform()->SetPosition(at);
+        camera->GetTransform()->SetRotation(rot);
+        float gap = 1.0f;  // the smallest distance from a point to the viewport's sides
+        for (const eng::Vector3& p : points) {
+            const eng::Vector3 v = camera->WorldToViewportPoint(p);
+            EXPECT_GT(v.z, 0.0f);
+            EXPECT_GE(v.x, c.viewport.XMin() - 1e-3f);
+            EXPECT_LE(v.x, c.viewport.XMax() + 1e-3f);
+            EXPECT_GE(v.y, c.viewport.YMin() - 1e-3f);
+            EXPECT_LE(v.y, c.viewport.YMax() + 1e-3f);
+            gap = std::min({gap, v.x - c.viewport.XMin(), c.viewport.XMax() - v.x, v.y - c.viewport.YMin(),
+                            c.viewport.YMax() - v.y});
+        }
+        EXPECT_LT(gap, 1e-3f);
+    }
+    const eng::Vector3 none = CameraUtils::FitPointsInViewport(eng::Quaternion::identity(), 60, 1, {0.5f, 0.5f, 0, 0}, points, 8);
+    EXPECT_TRUE(std::isfinite(none.x) && std::isfinite(none.z)) << "an empty viewport gives the points' centre";
+}

@@ -1,0 +1,22 @@
+# The human-like player (zdgame --autoplay-human) plays through the touch controls only: in its first
+# two minutes of town 1 it breaks walls, swallows rubble, pays a haul in at the skip and buys at
+# the shop, with its reaction times, its thumb a little off and its pauses. (Whole towns with it
+# are timed by `zd bench human`, outside the suite.)
+include(${CMAKE_CURRENT_LIST_DIR}/run_game.cmake)
+file(REMOVE_RECURSE ${OUT}_data)
+run_game(${OUT}.json --headless --autoplay-human --seed 3 --fixed-dt 0.02 --frames 6000 --data-dir ${OUT}_data)
+json_get(released ${OUT}.json blocks_released)
+json_get(swallowed ${OUT}.json rubble_swallowed)
+json_get(earned ${OUT}.json cash_earned)
+json_get(spent ${OUT}.json cash_spent)
+json_get(lowest ${OUT}.json cash_lowest)
+if(released LESS 1 OR swallowed LESS 1)
+  message(FATAL_ERROR "in two minutes the human-like player released ${released} blocks and swallowed ${swallowed} pieces")
+endif()
+if(earned LESS 1 OR spent LESS 1)
+  message(FATAL_ERROR "in two minutes the human-like player earned ${earned} and spent ${spent}: no haul paid and bought with")
+endif()
+if(lowest LESS 0)
+  message(FATAL_ERROR "cash went below zero (${lowest})")
+endif()
+message(STATUS "human-like player, 120 s of town 1: ${released} released, ${swallowed} swallowed, ${earned} earned, ${spent} spent")
