@@ -20,6 +20,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsThreads.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 
@@ -149,6 +150,8 @@ double Mean(const std::vector<double>& v) {
 void BM_TownRelease(benchmark::State& state) {
     eng::Log::SetEchoToStderr(false);
     bool raw = state.range(0) == 1;
+    int threads = int(state.range(1));
+    eng::PhysicsThreads::SetCount(threads);
     double release = 0, calls = 0;
     std::vector<double> after;
     for (auto _ : state) {
@@ -175,7 +178,9 @@ void BM_TownRelease(benchmark::State& state) {
     if (!raw) state.counters["of_which_calls_ms"] = calls;
     state.counters["following_step_ms"] = Mean(after);
     state.counters["ratio"] = release / std::max(Mean(after), 1e-9);
+    state.counters["threads"] = threads;
     state.SetLabel(raw ? "raw Bullet: remove, change, add back" : "engine");
+    eng::PhysicsThreads::SetCount(eng::PhysicsThreads::DefaultCount());
 }
 
 void BM_TownMoveParent(benchmark::State& state) {
@@ -326,6 +331,6 @@ void BM_WallReparent(benchmark::State& state) {
 
 BENCHMARK(BM_TownDestroy)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WallReparent)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_TownRelease)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TownRelease)->Args({1, 1})->Args({0, 1})->Args({0, 4})->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TownMoveParent)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TownAtRestStep)->Arg(12)->Arg(WALLS)->Iterations(1)->Unit(benchmark::kSecond);

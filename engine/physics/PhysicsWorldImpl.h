@@ -5,14 +5,20 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#if BT_THREADSAFE
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorldMt.h>
+#include <BulletDynamics/Dynamics/btSimulationIslandManagerMt.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/physics/NodePool.h"
+#include "engine/physics/PhysicsThreads.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace eng {
@@ -192,9 +198,110 @@ private:
     btDbvt active;
 };
 
+#if BT_THREADSAFE
+// The world, its islands and its solver on the physics threads: islands are solved side by side, each
+// by a solver of the pool, and the bodies' motion is integrated in slices.
+using WorldBase = btDiscreteDynamicsWorldMt;
+using IslandManagerBase = btSimulationIslandManagerMt;
+using SolverBase = btConstraintSolverPoolMt;
+
+// Contacts of the pairs found on the physics threads. Manifolds made during the dispatch join the
+// world's list in the order of their bodies, not of the threads that made them, and those let go
+// leave it keeping the order of the rest: the solver meets contacts in this order, so a step gives
+// the same result at any thread count.
+class ParallelDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    btPersistentManifold* getNewManifold(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!m_batching) return btCollisionDispatcher::getNewManifold(a, b);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        btPersistentManifold* m = btCollisionDispatcher::getNewManifold(a, b);
+        m_manifoldsPtr.pop_back();  // joins in order once the dispatch is over
+        m_made.push_back(m);
+        return m;
+    }
+    void releaseManifold(btPersistentManifold* m) override {
+        if (!m_batching) {
+            btCollisionDispatcher::releaseManifold(m);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_released.push_back(m);
+    }
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher*) override {
+        int n = cache->getNumOverlappingPairs();
+        if (n == 0) return;
+        struct Pairs : btIParallelForBody {
+            btBroadphasePair* pairs;
+            btNearCallback near;
+            btCollisionDispatcher* dispatcher;
+            const btDispatcherInfo* info;
+            void forLoop(int b, int e) const override {
+                for (int i = b; i < e; ++i) near(pairs[i], *dispatcher, *info);
+            }
+        } body;
+        body.pairs = cache->getOverlappingPairArrayPtr();
+        body.near = getNearCallback();
+        body.dispatcher = this;
+        body.info = &info;
+        m_batching = true;
+        btParallelFor(0, n, PAIR_GRAIN, body);
+        m_batching = false;
+        if (!m_made.empty() || !m_released.empty()) Merge();
+    }
+
+private:
+    static constexpr int PAIR_GRAIN = 64;
+    static uint64_t Key(const btPersistentManifold* m) {
+        uint32_t a = uint32_t(m->getBody0()->getWorldArrayIndex());
+        uint32_t b = uint32_t(m->getBody1()->getWorldArrayIndex());
+        return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+    }
+    void Merge() {
+        // Manifolds of one pair come from one thread in the order it made them: a stable sort keeps it.
+        auto byBodies = [](const btPersistentManifold* x, const btPersistentManifold* y) { return Key(x) < Key(y); };
+        std::stable_sort(m_made.begin(), m_made.end(), byBodies);
+        std::stable_sort(m_released.begin(), m_released.end(), byBodies);
+        for (btPersistentManifold* m : m_released) {
+            int i = m->m_index1a;
+            if (i >= 0 && i < m_manifoldsPtr.size() && m_manifoldsPtr[i] == m)
+                m_manifoldsPtr[i] = nullptr;
+            else
+                std::replace(m_made.begin(), m_made.end(), m, static_cast<btPersistentManifold*>(nullptr));
+        }
+        int kept = 0;
+        for (int i = 0; i < m_manifoldsPtr.size(); ++i)
+            if (m_manifoldsPtr[i]) m_manifoldsPtr[kept++] = m_manifoldsPtr[i];
+        m_manifoldsPtr.resizeNoInitialize(kept);
+        for (btPersistentManifold* m : m_made)
+            if (m) m_manifoldsPtr.push_back(m);
+        for (int i = 0; i < m_manifoldsPtr.size(); ++i) m_manifoldsPtr[i]->m_index1a = i;
+        // Freed through the usual path: each joins the end of the list and leaves it at once.
+        for (btPersistentManifold* m : m_released) {
+            m->m_index1a = m_manifoldsPtr.size();
+            m_manifoldsPtr.push_back(m);
+            btCollisionDispatcher::releaseManifold(m);
+        }
+        m_made.clear();
+        m_released.clear();
+    }
+
+    std::mutex m_mutex;
+    bool m_batching = false;
+    std::vector<btPersistentManifold*> m_made, m_released;
+};
+#else
+using WorldBase = btDiscreteDynamicsWorld;
+using IslandManagerBase = btSimulationIslandManager;
+using SolverBase = btSequentialImpulseConstraintSolver;
+using ParallelDispatcher = btCollisionDispatcher;
+#endif
+
 // Island building over the moving bodies only: objects at rest keep island tag -1 from when they
 // came to rest, so a town of resting blocks adds nothing to the per-step walk.
-class RestAwareIslandManager : public btSimulationIslandManager {
+class RestAwareIslandManager : public IslandManagerBase {
 public:
     btAlignedObjectArray<btRigidBody*>* bodies = nullptr;
 
@@ -227,20 +334,32 @@ public:
 };
 
 // The discrete world with per-step walks limited to the bodies that can move, and O(1) removal.
-class RestAwareWorld : public btDiscreteDynamicsWorld {
+class RestAwareWorld : public WorldBase {
 public:
-    RestAwareWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
-                   btCollisionConfiguration* c)
-        : btDiscreteDynamicsWorld(d, b, s, c) {
+    RestAwareWorld(btDispatcher* d, btBroadphaseInterface* b, SolverBase* s, btCollisionConfiguration* c)
+#if BT_THREADSAFE
+        : WorldBase(d, b, s, nullptr, c) {
+#else
+        : WorldBase(d, b, s, c) {
+#endif
         m_islandManager->~btSimulationIslandManager();
         btAlignedFree(m_islandManager);
         void* mem = btAlignedAlloc(sizeof(RestAwareIslandManager), 16);
         auto* islands = new (mem) RestAwareIslandManager();
         islands->bodies = &m_nonStaticRigidBodies;
+#if BT_THREADSAFE
+        islands->setMinimumSolverBatchSize(m_solverInfo.m_minimumSolverBatchSize);
+#endif
         m_islandManager = islands;
         m_ownsIslandManager = true;
         setForceUpdateAllAabbs(false);
     }
+#if BT_THREADSAFE
+    // One thread: the contacts a sweep predicts join the list in the order of the bodies.
+    void createPredictiveContacts(btScalar timeStep) override {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    }
+#endif
 
     btAlignedObjectArray<btRigidBody*>& MovingBodies() { return m_nonStaticRigidBodies; }
     bool IsMoving(const btRigidBody* body) const { return body->getUserIndex3() >= 0; }
@@ -417,10 +536,14 @@ struct PhysicsWorld::Impl {
         info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
         return info;
     }()};
-    btCollisionDispatcher dispatcher{&config};
+    ParallelDispatcher dispatcher{&config};
     BatchedPairCache pairCache;
     ActivePairBroadphase broadphase{&pairCache};
-    btSequentialImpulseConstraintSolver solver;
+#if BT_THREADSAFE
+    SolverBase solver{PhysicsThreads::MAX_THREADS};
+#else
+    SolverBase solver;
+#endif
     std::unique_ptr<RestAwareWorld> world;
     LayerPairFilter filter;
     btEmptyShape emptyShape;
@@ -456,6 +579,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsBodyId> movedBodies;
 
     Impl() {
+        PhysicsThreads::EnsureConfigured();
         std::fill(std::begin(layerMasks), std::end(layerMasks), ALL_LAYERS);
         filter.masks = layerMasks;
         world = std::make_unique<RestAwareWorld>(&dispatcher, &broadphase, &solver, &config);
