@@ -205,10 +205,10 @@ using WorldBase = btDiscreteDynamicsWorldMt;
 using IslandManagerBase = btSimulationIslandManagerMt;
 using SolverBase = btConstraintSolverPoolMt;
 
-// Contacts of the pairs found on the physics threads. Manifolds made during the dispatch join the
-// world's list in the order of their bodies, not of the threads that made them, and those let go
-// leave it keeping the order of the rest: the solver meets contacts in this order, so a step gives
-// the same result at any thread count.
+// Contacts of the pairs found on the physics threads. Manifolds are made and let go there, and the
+// world's list of them changes afterwards, in the order one thread would have changed it (pair by
+// pair): the list, and the order in which the solver meets contacts, are those of a step on one
+// thread, so a step gives the same result at any thread count.
 class ParallelDispatcher : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
@@ -218,7 +218,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         btPersistentManifold* m = btCollisionDispatcher::getNewManifold(a, b);
         m_manifoldsPtr.pop_back();  // joins in order once the dispatch is over
-        m_made.push_back(m);
+        m_changes.push_back({t_pair, m, true});
         return m;
     }
     void releaseManifold(btPersistentManifold* m) override {
@@ -227,7 +227,7 @@ public:
             return;
         }
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_released.push_back(m);
+        m_changes.push_back({t_pair, m, false});
     }
     void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
                                    btDispatcher*) override {
@@ -239,7 +239,10 @@ public:
             btCollisionDispatcher* dispatcher;
             const btDispatcherInfo* info;
             void forLoop(int b, int e) const override {
-                for (int i = b; i < e; ++i) near(pairs[i], *dispatcher, *info);
+                for (int i = b; i < e; ++i) {
+                    t_pair = i;
+                    near(pairs[i], *dispatcher, *info);
+                }
             }
         } body;
         body.pairs = cache->getOverlappingPairArrayPtr();
@@ -249,49 +252,39 @@ public:
         m_batching = true;
         btParallelFor(0, n, PAIR_GRAIN, body);
         m_batching = false;
-        if (!m_made.empty() || !m_released.empty()) Merge();
+        if (!m_changes.empty()) Replay();
     }
 
 private:
     static constexpr int PAIR_GRAIN = 64;
-    static uint64_t Key(const btPersistentManifold* m) {
-        uint32_t a = uint32_t(m->getBody0()->getWorldArrayIndex());
-        uint32_t b = uint32_t(m->getBody1()->getWorldArrayIndex());
-        return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
-    }
-    void Merge() {
-        // Manifolds of one pair come from one thread in the order it made them: a stable sort keeps it.
-        auto byBodies = [](const btPersistentManifold* x, const btPersistentManifold* y) { return Key(x) < Key(y); };
-        std::stable_sort(m_made.begin(), m_made.end(), byBodies);
-        std::stable_sort(m_released.begin(), m_released.end(), byBodies);
-        for (btPersistentManifold* m : m_released) {
-            int i = m->m_index1a;
-            if (i >= 0 && i < m_manifoldsPtr.size() && m_manifoldsPtr[i] == m)
-                m_manifoldsPtr[i] = nullptr;
-            else
-                std::replace(m_made.begin(), m_made.end(), m, static_cast<btPersistentManifold*>(nullptr));
+    struct Change {
+        int pair;
+        btPersistentManifold* manifold;
+        bool made;
+    };
+    static inline thread_local int t_pair = 0;
+
+    void Replay() {
+        // The changes of one pair come from one thread in the order it made them: a stable sort
+        // by pair keeps that order.
+        std::stable_sort(m_changes.begin(), m_changes.end(),
+                         [](const Change& x, const Change& y) { return x.pair < y.pair; });
+        for (const Change& c : m_changes) {
+            if (c.made) {
+                c.manifold->m_index1a = m_manifoldsPtr.size();
+                m_manifoldsPtr.push_back(c.manifold);
+            } else {
+                btCollisionDispatcher::releaseManifold(c.manifold);
+            }
         }
-        int kept = 0;
-        for (int i = 0; i < m_manifoldsPtr.size(); ++i)
-            if (m_manifoldsPtr[i]) m_manifoldsPtr[kept++] = m_manifoldsPtr[i];
-        m_manifoldsPtr.resizeNoInitialize(kept);
-        for (btPersistentManifold* m : m_made)
-            if (m) m_manifoldsPtr.push_back(m);
-        for (int i = 0; i < m_manifoldsPtr.size(); ++i) m_manifoldsPtr[i]->m_index1a = i;
-        // Freed through the usual path: each joins the end of the list and leaves it at once.
-        for (btPersistentManifold* m : m_released) {
-            m->m_index1a = m_manifoldsPtr.size();
-            m_manifoldsPtr.push_back(m);
-            btCollisionDispatcher::releaseManifold(m);
-        }
-        m_made.clear();
-        m_released.clear();
+        m_changes.clear();
     }
 
     std::mutex m_mutex;
     bool m_batching = false;
-    std::vector<btPersistentManifold*> m_made, m_released;
+    std::vector<Change> m_changes;
 };
+
 #else
 using WorldBase = btDiscreteDynamicsWorld;
 using IslandManagerBase = btSimulationIslandManager;
@@ -331,6 +324,45 @@ public:
             }
         }
     }
+
+#if BT_THREADSAFE
+    // The islands meet their bodies and contacts as on one thread: bodies that a moving kinematic
+    // body touches wake before the islands are checked for sleep, and each island takes its manifolds
+    // in the order of one sort of them all by island.
+    void addBodiesToIslands(btCollisionWorld* world) override {
+        m_sorted.resize(0);
+        btDispatcher* d = world->getDispatcher();
+        for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
+            btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) continue;
+            if (a->isKinematicObject() && a->getActivationState() != ISLAND_SLEEPING && a->hasContactResponse())
+                b->activate();
+            if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING && b->hasContactResponse())
+                a->activate();
+            if (d->needsResponse(a, b)) m_sorted.push_back(m);
+        }
+        m_sorted.quickSort(ByIsland());
+        IslandManagerBase::addBodiesToIslands(world);
+    }
+    void addManifoldsToIslands(btDispatcher*) override {
+        for (int i = 0; i < m_sorted.size(); ++i)
+            if (Island* island = getIsland(IslandOf(m_sorted[i]))) island->manifoldArray.push_back(m_sorted[i]);
+    }
+
+private:
+    static int IslandOf(const btPersistentManifold* m) {
+        int tag = m->getBody0()->getIslandTag();
+        return tag >= 0 ? tag : m->getBody1()->getIslandTag();
+    }
+    struct ByIsland {
+        bool operator()(const btPersistentManifold* x, const btPersistentManifold* y) const {
+            return IslandOf(x) < IslandOf(y);
+        }
+    };
+    btAlignedObjectArray<btPersistentManifold*> m_sorted;
+#endif
 };
 
 // The discrete world with per-step walks limited to the bodies that can move, and O(1) removal.
