@@ -35,9 +35,11 @@ bool g_configured = false;  // the count was set, by EnsureConfigured or by a ca
 namespace {
 
 // Fork and join over one range at a time: the caller publishes the range, wakes the workers and takes
-// chunks itself like them; each chunk is claimed once from a shared counter. Workers spin a little
-// after their last chunk, since a step's parallel loops follow each other closely, then sleep. One
-// instance lives as long as the process: Bullet numbers each thread once, for good.
+// chunks itself like them. A chunk is claimed with a ticket that carries the range's generation, so a
+// worker that wakes late claims nothing of a range that is over, and the caller waits only for the
+// chunks others claimed. Workers spin a little after their last chunk, since a step's parallel loops
+// follow each other closely, then sleep. One instance lives as long as the process: Bullet numbers
+// each thread once, for good.
 class Scheduler : public btITaskScheduler {
 public:
     Scheduler() : btITaskScheduler("zd") {}
@@ -56,47 +58,44 @@ public:
 
     void parallelFor(int begin, int end, int grain, const btIParallelForBody& body) override {
         if (end <= begin) return;
-        Job job;
-        job.body = &body;
-        if (!Prepare(job, begin, end, grain)) {
+        if (t_inside) {  // a loop inside a chunk
             body.forLoop(begin, end);
             return;
         }
-        Run(job);
+        std::unique_lock<std::mutex> busy(m_busy, std::try_to_lock);
+        if (!busy.owns_lock() || !Plan(begin, end, grain)) {
+            body.forLoop(begin, end);
+            return;
+        }
+        m_body = &body;
+        m_sumBody = nullptr;
+        Run();
     }
 
     btScalar parallelSum(int begin, int end, int grain, const btIParallelSumBody& body) override {
         if (end <= begin) return 0;
-        Job job;
-        job.sumBody = &body;
-        if (!Prepare(job, begin, end, grain)) return body.sumLoop(begin, end);
-        btScalar sums[MAX_CHUNKS] = {};
-        job.sums = sums;
-        Run(job);
+        if (t_inside) return body.sumLoop(begin, end);
+        std::unique_lock<std::mutex> busy(m_busy, std::try_to_lock);
+        if (!busy.owns_lock() || !Plan(begin, end, grain)) return body.sumLoop(begin, end);
+        m_body = nullptr;
+        m_sumBody = &body;
+        Run();
         // Added in chunk order, whichever thread ran which chunk.
         btScalar total = 0;
-        for (int i = 0; i < job.chunks; ++i) total += sums[i];
+        for (int i = 0; i < m_chunks; ++i) total += m_sums[i];
         return total;
     }
 
 private:
     static constexpr int MAX_CHUNKS = 256;
-    struct Job {
-        const btIParallelForBody* body = nullptr;
-        const btIParallelSumBody* sumBody = nullptr;
-        btScalar* sums = nullptr;
-        int begin = 0, end = 0, chunkSize = 1, chunks = 0;
-        std::atomic<int> next{0};
-        std::atomic<int> done{0};
-    };
-
+    static constexpr int SPINS = 4000;
     static thread_local bool t_inside;
 
-    // False when the range runs inline: one thread, a nested loop, or a single chunk.
-    bool Prepare(Job& job, int begin, int end, int grain) const {
+    // False when the range runs inline: one thread, or a single chunk.
+    bool Plan(int begin, int end, int grain) {
         int n = end - begin;
         grain = std::max(grain, 1);
-        if (m_count <= 1 || t_inside || n <= grain) return false;
+        if (m_count <= 1 || n <= grain) return false;
         // A few chunks per thread, so that uneven pieces (islands of many sizes) even out.
         int chunkSize = std::max(grain, (n + m_count * 4 - 1) / (m_count * 4));
         int chunks = (n + chunkSize - 1) / chunkSize;
@@ -105,79 +104,82 @@ private:
             chunks = (n + chunkSize - 1) / chunkSize;
         }
         if (chunks <= 1) return false;
-        job.begin = begin;
-        job.end = end;
-        job.chunkSize = chunkSize;
-        job.chunks = chunks;
+        m_begin = begin;
+        m_end = end;
+        m_chunkSize = chunkSize;
+        m_chunks = chunks;
         return true;
     }
 
-    void Run(Job& job) {
+    void Run() {
+        uint64_t generation;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_job = &job;
-            m_workersWanted = std::min(m_count - 1, job.chunks - 1);
-            m_generation.fetch_add(1, std::memory_order_release);
+            generation = ++m_generation;
+            m_done.store(0, std::memory_order_relaxed);
+            m_ticket.store(generation << 32 | uint64_t(m_chunks) << 16, std::memory_order_release);
+            m_workersWanted = std::min(m_count - 1, m_chunks - 1);
         }
         m_wake.notify_all();
         t_inside = true;
-        Work(job);
+        Work(generation);
         t_inside = false;
-        // Every chunk claimed: wait for those still running elsewhere, then for the workers to let go
-        // of the job (it lives on this stack).
-        for (int spin = 0; job.done.load(std::memory_order_acquire) < job.chunks; ++spin) {
+        for (int spin = 0; m_done.load(std::memory_order_acquire) < m_chunks; ++spin) {
             if (spin < SPINS)
                 ZD_CPU_RELAX();
             else
                 std::this_thread::yield();
         }
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_job = nullptr;
-        m_left.wait(lock, [&] { return m_holding == 0; });
     }
 
-    static void Work(Job& job) {
+    // Claims and runs chunks of the range of `generation` until none is left. A ticket is the
+    // generation, the range's chunk count and the next chunk: it alone decides a claim.
+    void Work(uint64_t generation) {
+        uint64_t ticket = m_ticket.load(std::memory_order_acquire);
         for (;;) {
-            int chunk = job.next.fetch_add(1, std::memory_order_relaxed);
-            if (chunk >= job.chunks) return;
-            int b = job.begin + chunk * job.chunkSize;
-            int e = std::min(job.end, b + job.chunkSize);
-            if (job.body)
-                job.body->forLoop(b, e);
+            int chunk = int(ticket & 0xFFFFu);
+            if ((ticket >> 32) != generation || chunk >= int((ticket >> 16) & 0xFFFFu)) return;
+            if (!m_ticket.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel)) continue;
+            // The range's fields stay put until every claimed chunk is done.
+            int b = m_begin + chunk * m_chunkSize;
+            int e = std::min(m_end, b + m_chunkSize);
+            if (m_body)
+                m_body->forLoop(b, e);
             else
-                job.sums[chunk] = job.sumBody->sumLoop(b, e);
-            job.done.fetch_add(1, std::memory_order_acq_rel);
+                m_sums[chunk] = m_sumBody->sumLoop(b, e);
+            m_done.fetch_add(1, std::memory_order_acq_rel);
+            ticket = m_ticket.load(std::memory_order_acquire);
         }
     }
 
     void WorkerLoop(int index) {
         t_inside = true;
-        uint64_t seen = m_generation.load(std::memory_order_acquire);
+        uint64_t seen = 0;
         for (;;) {
             // A short spin catches the next loop of the same step without a sleep and a wake.
-            for (int spin = 0; spin < SPINS && m_generation.load(std::memory_order_acquire) == seen; ++spin)
+            for (int spin = 0; spin < SPINS && (m_ticket.load(std::memory_order_acquire) >> 32) == seen; ++spin)
                 ZD_CPU_RELAX();
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_generation.load(std::memory_order_acquire) != seen; });
-            seen = m_generation.load(std::memory_order_acquire);
-            Job* job = m_job;
-            if (!job || index >= m_workersWanted) continue;
-            ++m_holding;
+            m_wake.wait(lock, [&] { return m_generation != seen; });
+            seen = m_generation;
+            bool wanted = index < m_workersWanted;
             lock.unlock();
-            Work(*job);
-            lock.lock();
-            if (--m_holding == 0) m_left.notify_all();
+            if (wanted) Work(seen);
         }
     }
 
-    static constexpr int SPINS = 4000;
+    std::mutex m_busy;  // one range at a time; a second caller meanwhile runs its range inline
     std::mutex m_mutex;
-    std::condition_variable m_wake, m_left;
+    std::condition_variable m_wake;
     std::vector<std::thread> m_threads;
-    std::atomic<uint64_t> m_generation{0};
-    Job* m_job = nullptr;
+    uint64_t m_generation = 0;           // under m_mutex
+    std::atomic<uint64_t> m_ticket{0};   // generation << 32 | chunks << 16 | next chunk
+    std::atomic<int> m_done{0};
+    const btIParallelForBody* m_body = nullptr;
+    const btIParallelSumBody* m_sumBody = nullptr;
+    btScalar m_sums[MAX_CHUNKS] = {};
+    int m_begin = 0, m_end = 0, m_chunkSize = 1, m_chunks = 0;
     int m_workersWanted = 0;
-    int m_holding = 0;
     int m_count = 1;
 };
 

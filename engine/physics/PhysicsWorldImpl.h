@@ -232,7 +232,10 @@ public:
     void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
                                    btDispatcher*) override {
         int n = cache->getNumOverlappingPairs();
-        if (n == 0) return;
+        if (n < PARALLEL_PAIRS) {
+            btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, this);
+            return;
+        }
         struct Pairs : btIParallelForBody {
             btBroadphasePair* pairs;
             btNearCallback near;
@@ -256,6 +259,8 @@ public:
     }
 
 private:
+    // Fewer pairs are dispatched here: handing them out would cost more than it saves.
+    static constexpr int PARALLEL_PAIRS = 512;
     static constexpr int PAIR_GRAIN = 64;
     struct Change {
         int pair;
@@ -351,6 +356,17 @@ public:
             if (Island* island = getIsland(IslandOf(m_sorted[i]))) island->manifoldArray.push_back(m_sorted[i]);
     }
 
+    // Islands go to the threads when there are several and they hold enough bodies to share.
+    static void DispatchIslands(btAlignedObjectArray<Island*>* islands, const SolverParams& params) {
+        int bodies = 0;
+        for (int i = 0; i < islands->size(); ++i) bodies += (*islands)[i]->bodyArray.size();
+        if (islands->size() < 2 || bodies < PARALLEL_ISLAND_BODIES)
+            serialIslandDispatch(islands, params);
+        else
+            parallelIslandDispatch(islands, params);
+    }
+    static constexpr int PARALLEL_ISLAND_BODIES = 256;
+
 private:
     static int IslandOf(const btPersistentManifold* m) {
         int tag = m->getBody0()->getIslandTag();
@@ -381,6 +397,7 @@ public:
         islands->bodies = &m_nonStaticRigidBodies;
 #if BT_THREADSAFE
         islands->setMinimumSolverBatchSize(m_solverInfo.m_minimumSolverBatchSize);
+        islands->setIslandDispatchFunction(&RestAwareIslandManager::DispatchIslands);
 #endif
         m_islandManager = islands;
         m_ownsIslandManager = true;
@@ -391,6 +408,20 @@ public:
     void createPredictiveContacts(btScalar timeStep) override {
         btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
     }
+    // The bodies' motion goes to the threads only when there is enough of it to share.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        if (m_nonStaticRigidBodies.size() < PARALLEL_BODIES)
+            btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+        else
+            WorldBase::predictUnconstraintMotion(timeStep);
+    }
+    void integrateTransforms(btScalar timeStep) override {
+        if (m_nonStaticRigidBodies.size() < PARALLEL_BODIES)
+            btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        else
+            WorldBase::integrateTransforms(timeStep);
+    }
+    static constexpr int PARALLEL_BODIES = 512;
 #endif
 
     btAlignedObjectArray<btRigidBody*>& MovingBodies() { return m_nonStaticRigidBodies; }

@@ -29,7 +29,7 @@ uint64_t Collapse(int threads) {
     PhysicsBodyId ground = world.CreateBody({.type = BodyType::Static});
     world.CreateCollider(ground, {.shape = {.type = ShapeType::Plane}});
     std::vector<PhysicsBodyId> blocks;
-    constexpr int WALLS = 6, WIDE = 8, HIGH = 8;
+    constexpr int WALLS = 6, WIDE = 8, HIGH = 12;  // enough bodies and pairs for every loop to be shared
     for (int w = 0; w < WALLS; ++w)
         for (int y = 0; y < HIGH; ++y)
             for (int x = 0; x < WIDE; ++x) {
