@@ -1,6 +1,7 @@
 // A town of 20,000 kinematic wall blocks of 0.5 m copied from a template, through the engine, against
 // the same town written directly on Bullet the obvious way. Figures are wall-clock milliseconds:
-//   release: 4,000 blocks of ten walls set free in one step, then the steps that follow;
+//   release: 4,000 blocks of ten walls set free in one step, then the steps that follow (the engine on
+//   one and on four physics threads, raw Bullet on one);
 //   move: the parent of all 20,000 moved once, then the steps until the town rests again (raw Bullet
 //   both as it comes, refreshing the bounds of every kinematic body every step, and with that turned
 //   off so that, like the engine's, its resting town costs little);
@@ -147,38 +148,53 @@ double Mean(const std::vector<double>& v) {
     return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
 }
 
+// Rows: raw Bullet on one thread (the baseline), then the engine on one and on four physics threads
+// (the stepping thread and three workers). Each row keeps the best of three runs, as other work on the
+// machine only ever slows a run; following_vs_raw is the engine's following steps over the baseline's.
 void BM_TownRelease(benchmark::State& state) {
     eng::Log::SetEchoToStderr(false);
+    static double rawFollowing = 0;
+    constexpr int RUNS = 3;
     bool raw = state.range(0) == 1;
     int threads = int(state.range(1));
     eng::PhysicsThreads::SetCount(threads);
-    double release = 0, calls = 0;
+    double release = 0, calls = 0, following = 0;
     std::vector<double> after;
     for (auto _ : state) {
-        after.clear();
-        if (raw) {
-            RawTown t;
-            auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < RELEASED_WALLS * WIDE * HIGH; ++i) t.Release(t.bodies[size_t(i)].get());
-            t.world->stepSimulation(DT, 0);
-            release = Ms(t0);
-            for (int i = 0; i < FOLLOWING; ++i) after.push_back(t.Step());
-        } else {
-            EngineTown t;
-            auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < RELEASED_WALLS * WIDE * HIGH; ++i) t.blocks[size_t(i)]->SetIsKinematic(false);
-            calls = Ms(t0);
-            t.Step();
-            release = Ms(t0);
-            for (int i = 0; i < FOLLOWING; ++i) after.push_back(t.Step());
+        for (int run = 0; run < RUNS; ++run) {
+            after.clear();
+            double rel = 0, c = 0;
+            if (raw) {
+                RawTown t;
+                auto t0 = std::chrono::steady_clock::now();
+                for (int i = 0; i < RELEASED_WALLS * WIDE * HIGH; ++i) t.Release(t.bodies[size_t(i)].get());
+                t.world->stepSimulation(DT, 0);
+                rel = Ms(t0);
+                for (int i = 0; i < FOLLOWING; ++i) after.push_back(t.Step());
+            } else {
+                EngineTown t;
+                auto t0 = std::chrono::steady_clock::now();
+                for (int i = 0; i < RELEASED_WALLS * WIDE * HIGH; ++i) t.blocks[size_t(i)]->SetIsKinematic(false);
+                c = Ms(t0);
+                t.Step();
+                rel = Ms(t0);
+                for (int i = 0; i < FOLLOWING; ++i) after.push_back(t.Step());
+            }
+            if (run == 0 || Mean(after) < following) {
+                following = Mean(after);
+                release = rel;
+                calls = c;
+            }
         }
     }
+    if (raw) rawFollowing = following;
     state.counters["released"] = RELEASED_WALLS * WIDE * HIGH;
     state.counters["release_step_ms"] = release;
     if (!raw) state.counters["of_which_calls_ms"] = calls;
-    state.counters["following_step_ms"] = Mean(after);
-    state.counters["ratio"] = release / std::max(Mean(after), 1e-9);
+    state.counters["following_step_ms"] = following;
+    state.counters["ratio"] = release / std::max(following, 1e-9);
     state.counters["threads"] = threads;
+    if (!raw && rawFollowing > 0) state.counters["following_vs_raw"] = following / rawFollowing;
     state.SetLabel(raw ? "raw Bullet: remove, change, add back" : "engine");
     eng::PhysicsThreads::SetCount(eng::PhysicsThreads::DefaultCount());
 }
