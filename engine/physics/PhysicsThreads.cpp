@@ -4,6 +4,8 @@
 
 #include <LinearMath/btThreads.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -33,6 +35,12 @@ bool g_configured = false;  // the count was set, by EnsureConfigured or by a ca
 #if BT_THREADSAFE && !(defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
 
 namespace {
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 // Fork and join over one range at a time: the caller publishes the range, wakes the workers and takes
 // chunks itself like them. A chunk is claimed with a ticket that carries the range's generation, so a
@@ -86,10 +94,24 @@ public:
         return total;
     }
 
+    void SetMeasuring(bool on) { m_measuring = on; }
+    LoopCosts Costs() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_costs;
+    }
+
 private:
     static constexpr int MAX_CHUNKS = 256;
     static constexpr int SPINS = 4000;
     static thread_local bool t_inside;
+
+    // The loop's length with a core for each thread: its chunks, at their CPU times, claimed in order
+    // by whichever thread is free first.
+    double Makespan() const {
+        double freeAt[MAX_THREADS] = {};
+        for (int c = 0; c < m_chunks; ++c) *std::min_element(freeAt, freeAt + m_count) += m_chunkMs[c];
+        return *std::max_element(freeAt, freeAt + m_count);
+    }
 
     // False when the range runs inline: one thread, or a single chunk.
     bool Plan(int begin, int end, int grain) {
@@ -112,6 +134,7 @@ private:
     }
 
     void Run() {
+        double start = m_measuring ? ThreadCpuMs() : 0;
         uint64_t generation;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -130,6 +153,12 @@ private:
             else
                 std::this_thread::yield();
         }
+        if (m_measuring) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_costs.loops;
+            m_costs.callerMs += ThreadCpuMs() - start;
+            m_costs.busiestMs += Makespan();
+        }
     }
 
     // Claims and runs chunks of the range of `generation` until none is left. A ticket is the
@@ -143,10 +172,12 @@ private:
             // The range's fields stay put until every claimed chunk is done.
             int b = m_begin + chunk * m_chunkSize;
             int e = std::min(m_end, b + m_chunkSize);
+            double t0 = m_measuring ? ThreadCpuMs() : 0;
             if (m_body)
                 m_body->forLoop(b, e);
             else
                 m_sums[chunk] = m_sumBody->sumLoop(b, e);
+            if (m_measuring) m_chunkMs[chunk] = ThreadCpuMs() - t0;  // read once the chunk is counted done
             m_done.fetch_add(1, std::memory_order_acq_rel);
             ticket = m_ticket.load(std::memory_order_acquire);
         }
@@ -181,6 +212,9 @@ private:
     int m_begin = 0, m_end = 0, m_chunkSize = 1, m_chunks = 0;
     int m_workersWanted = 0;
     int m_count = 1;
+    std::atomic<bool> m_measuring{false};
+    double m_chunkMs[MAX_CHUNKS] = {};  // each chunk's CPU time in the current loop
+    LoopCosts m_costs;                   // under m_mutex
 };
 
 thread_local bool Scheduler::t_inside = false;
@@ -208,6 +242,12 @@ void SetCount(int threads) {
     g_configured = true;
     Instance().setNumThreads(threads);
 }
+void SetMeasuring(bool on) {
+    Instance().SetMeasuring(on);
+}
+LoopCosts Costs() {
+    return Instance().Costs();
+}
 
 #else
 
@@ -219,6 +259,10 @@ int Count() {
 }
 void SetCount(int) {
     g_configured = true;
+}
+void SetMeasuring(bool) {}
+LoopCosts Costs() {
+    return {};
 }
 
 #endif

@@ -22,4 +22,16 @@ int DefaultCount();
 /// Applies DefaultCount() the first time it is called; later calls change nothing.
 void EnsureConfigured();
 
+/// What the shared loops cost, in CPU time, while measuring is on (off at first): a benchmark on a
+/// machine that other work shares takes a step's length with a core for each thread from it, as the
+/// stepping thread's CPU time outside the shared loops plus each loop's makespan.
+struct LoopCosts {
+    long long loops = 0;   ///< shared loops run
+    double callerMs = 0;   ///< CPU time of the calling thread inside them, waiting included
+    double busiestMs = 0;  ///< per loop, its chunks' CPU times claimed in order by the first free of
+                           ///< Count() threads: the loop's length with a core each; summed
+};
+void SetMeasuring(bool on);
+LoopCosts Costs();
+
 }  // namespace eng::PhysicsThreads
