@@ -478,11 +478,65 @@ protected:
 
 public:
     void updateAabbs() override {
+#if BT_THREADSAFE
+        if (m_nonStaticRigidBodies.size() >= PARALLEL_BODIES) {
+            UpdateAabbsShared();
+            return;
+        }
+#endif
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* b = m_nonStaticRigidBodies[i];
             if (b->isActive()) updateSingleAabb(b);
         }
     }
+
+#if BT_THREADSAFE
+private:
+    // Bullet's bounds of each awake body (updateSingleAabb's) on the threads, then the broadphase
+    // takes them in order on this one.
+    void UpdateAabbsShared() {
+        int n = m_nonStaticRigidBodies.size();
+        m_bounds.resize(size_t(n) * 2);
+        struct Bounds : btIParallelForBody {
+            RestAwareWorld* world;
+            void forLoop(int b, int e) const override {
+                const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+                bool continuous = world->getDispatchInfo().m_useContinuous;
+                for (int i = b; i < e; ++i) {
+                    btRigidBody* body = world->m_nonStaticRigidBodies[i];
+                    if (!body->isActive()) continue;
+                    btVector3 mn, mx;
+                    body->getCollisionShape()->getAabb(body->getWorldTransform(), mn, mx);
+                    mn -= margin;
+                    mx += margin;
+                    if (continuous && !body->isStaticOrKinematicObject()) {
+                        btVector3 mn2, mx2;
+                        body->getCollisionShape()->getAabb(body->getInterpolationWorldTransform(), mn2, mx2);
+                        mn2 -= margin;
+                        mx2 += margin;
+                        mn.setMin(mn2);
+                        mx.setMax(mx2);
+                    }
+                    world->m_bounds[size_t(i) * 2] = mn;
+                    world->m_bounds[size_t(i) * 2 + 1] = mx;
+                }
+            }
+        } bounds;
+        bounds.world = this;
+        btParallelFor(0, n, 64, bounds);
+        for (int i = 0; i < n; ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isActive()) continue;
+            const btVector3& mn = m_bounds[size_t(i) * 2];
+            const btVector3& mx = m_bounds[size_t(i) * 2 + 1];
+            if ((mx - mn).length2() < btScalar(1e12))
+                m_broadphasePairCache->setAabb(body->getBroadphaseHandle(), mn, mx, m_dispatcher1);
+            else
+                updateSingleAabb(body);  // Bullet's handling of a body gone far astray
+        }
+    }
+    std::vector<btVector3> m_bounds;
+#endif
 };
 
 struct MeshStorage {
