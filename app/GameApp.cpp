@@ -54,6 +54,7 @@ void DefineFlags() {
     CommandLine::Define("quality", true, "graphics quality: high, low, or auto (the browser picks from the first seconds' frames)", "Q");
     CommandLine::Define("level", true, "start in town N (1 is the first); the save's progress moves there", "N");
     CommandLine::Define("slicing-workers", true, "threads that cut meshes (0: on the main thread)", "N");
+    CommandLine::Define("physics-threads", true, "threads that step the physics, 1 to 8 (1: the main thread only)", "N");
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
     CommandLine::Define("input-script", true, "replay the pointer input of FILE (see README)", "FILE");
     CommandLine::Define("autoplay", false, "a bot plays the game through the touch controls");

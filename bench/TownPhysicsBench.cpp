@@ -1,6 +1,7 @@
 // A town of 20,000 kinematic wall blocks of 0.5 m copied from a template, through the engine, against
 // the same town written directly on Bullet the obvious way. Figures are wall-clock milliseconds:
-//   release: 4,000 blocks of ten walls set free in one step, then the steps that follow;
+//   release: 4,000 blocks of ten walls set free in one step, then the steps that follow (the engine on
+//   one and on four physics threads, raw Bullet on one);
 //   move: the parent of all 20,000 moved once, then the steps until the town rests again (raw Bullet
 //   both as it comes, refreshing the bounds of every kinematic body every step, and with that turned
 //   off so that, like the engine's, its resting town costs little);
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsThreads.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 
@@ -40,6 +43,12 @@ eng::Vector3 BlockPosition(int wall, int x, int y) {
 
 double Ms(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
 // ---------------------------------------------------------------- engine
@@ -79,6 +88,13 @@ struct EngineTown {
     double Step() {
         engine.Frame(DT);
         return eng::PhysicsSystem::Get()->LastStepMs();
+    }
+    // The step's critical path in CPU time: the stepping thread's own time outside the shared loops,
+    // plus each loop's busiest thread (what the step would take with a core for each thread).
+    double CriticalCpuMs(const eng::PhysicsThreads::LoopCosts& before) const {
+        eng::PhysicsThreads::LoopCosts after = eng::PhysicsThreads::Costs();
+        return eng::PhysicsSystem::Get()->LastStepCpuMs() - (after.callerMs - before.callerMs) +
+               (after.busiestMs - before.busiestMs);
     }
 };
 
@@ -126,9 +142,12 @@ struct RawTown {
     }
     double Step() {
         auto t0 = std::chrono::steady_clock::now();
+        double cpu0 = ThreadCpuMs();
         world->stepSimulation(DT, 0);
+        lastCpuMs = ThreadCpuMs() - cpu0;
         return Ms(t0);
     }
+    double lastCpuMs = 0;
     // Remove, change, add back.
     void Release(btRigidBody* rb) {
         world->removeRigidBody(rb);
@@ -146,36 +165,74 @@ double Mean(const std::vector<double>& v) {
     return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
 }
 
+// Rows: raw Bullet on one thread (the baseline), then the engine on one, four (the stepping thread and
+// three workers) and five physics threads (four workers beside the stepping thread). Each row keeps the best of three runs, as other work on the
+// machine only ever slows a run. following_step_ms is wall-clock time; following_cpu_ms the step's
+// critical path in CPU time (for the engine: the stepping thread outside the shared loops plus each
+// loop's busiest thread; for raw Bullet its thread's time), which a machine shared with other work
+// does not inflate. *_vs_raw: the engine's following steps over the baseline's.
 void BM_TownRelease(benchmark::State& state) {
     eng::Log::SetEchoToStderr(false);
+    static double rawFollowing = 0, rawFollowingCpu = 0;
+    constexpr int RUNS = 3;
     bool raw = state.range(0) == 1;
-    double release = 0, calls = 0;
-    std::vector<double> after;
+    int threads = int(state.range(1));
+    eng::PhysicsThreads::SetCount(threads);
+    double release = 0, calls = 0, following = 0, followingCpu = 0;
+    std::vector<double> after, afterCpu;
+    eng::PhysicsThreads::SetMeasuring(true);
     for (auto _ : state) {
-        after.clear();
-        if (raw) {
-            RawTown t;
-            auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < RELEASED_WALLS * WIDE * HIGH; ++i) t.Release(t.bodies[size_t(i)].get());
-            t.world->stepSimulation(DT, 0);
-            release = Ms(t0);
-            for (int i = 0; i < FOLLOWING; ++i) after.push_back(t.Step());
-        } else {
-            EngineTown t;
-            auto t0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < RELEASED_WALLS * WIDE * HIGH; ++i) t.blocks[size_t(i)]->SetIsKinematic(false);
-            calls = Ms(t0);
-            t.Step();
-            release = Ms(t0);
-            for (int i = 0; i < FOLLOWING; ++i) after.push_back(t.Step());
+        for (int run = 0; run < RUNS; ++run) {
+            after.clear();
+            afterCpu.clear();
+            double rel = 0, c = 0;
+            if (raw) {
+                RawTown t;
+                auto t0 = std::chrono::steady_clock::now();
+                for (int i = 0; i < RELEASED_WALLS * WIDE * HIGH; ++i) t.Release(t.bodies[size_t(i)].get());
+                t.world->stepSimulation(DT, 0);
+                rel = Ms(t0);
+                for (int i = 0; i < FOLLOWING; ++i) {
+                    after.push_back(t.Step());
+                    afterCpu.push_back(t.lastCpuMs);
+                }
+            } else {
+                EngineTown t;
+                auto t0 = std::chrono::steady_clock::now();
+                for (int i = 0; i < RELEASED_WALLS * WIDE * HIGH; ++i) t.blocks[size_t(i)]->SetIsKinematic(false);
+                c = Ms(t0);
+                t.Step();
+                rel = Ms(t0);
+                for (int i = 0; i < FOLLOWING; ++i) {
+                    eng::PhysicsThreads::LoopCosts before = eng::PhysicsThreads::Costs();
+                    after.push_back(t.Step());
+                    afterCpu.push_back(t.CriticalCpuMs(before));
+                }
+            }
+            if (run == 0 || Mean(after) < following) {
+                following = Mean(after);
+                release = rel;
+                calls = c;
+            }
+            if (run == 0 || Mean(afterCpu) < followingCpu) followingCpu = Mean(afterCpu);
         }
+    }
+    eng::PhysicsThreads::SetMeasuring(false);
+    if (raw) {
+        rawFollowing = following;
+        rawFollowingCpu = followingCpu;
     }
     state.counters["released"] = RELEASED_WALLS * WIDE * HIGH;
     state.counters["release_step_ms"] = release;
     if (!raw) state.counters["of_which_calls_ms"] = calls;
-    state.counters["following_step_ms"] = Mean(after);
-    state.counters["ratio"] = release / std::max(Mean(after), 1e-9);
+    state.counters["following_step_ms"] = following;
+    state.counters["ratio"] = release / std::max(following, 1e-9);
+    state.counters["threads"] = threads;
+    state.counters["following_cpu_ms"] = followingCpu;
+    if (!raw && rawFollowing > 0) state.counters["following_vs_raw"] = following / rawFollowing;
+    if (!raw && rawFollowingCpu > 0) state.counters["following_cpu_vs_raw"] = followingCpu / rawFollowingCpu;
     state.SetLabel(raw ? "raw Bullet: remove, change, add back" : "engine");
+    eng::PhysicsThreads::SetCount(eng::PhysicsThreads::DefaultCount());
 }
 
 void BM_TownMoveParent(benchmark::State& state) {
@@ -326,6 +383,6 @@ void BM_WallReparent(benchmark::State& state) {
 
 BENCHMARK(BM_TownDestroy)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_WallReparent)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_TownRelease)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TownRelease)->Args({1, 1})->Args({0, 1})->Args({0, 4})->Args({0, 5})->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TownMoveParent)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TownAtRestStep)->Arg(12)->Arg(WALLS)->Iterations(1)->Unit(benchmark::kSecond);

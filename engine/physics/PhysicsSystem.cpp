@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -499,8 +500,17 @@ void PhysicsSystem::SyncMoved() {
     m_moved.clear();
 }
 
+namespace {
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+}  // namespace
+
 void PhysicsSystem::PhysicsStep(float dt) {
     auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = ThreadCpuMs();
 
     // Transforms moved by game code since the last step.
     SyncMoved();
@@ -530,6 +540,7 @@ void PhysicsSystem::PhysicsStep(float dt) {
     DispatchTriggers();
     Step2D();
     m_lastStepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    m_lastStepCpuMs = ThreadCpuMs() - cpu0;
 }
 
 // ---------------------------------------------------------------- callbacks

@@ -37,6 +37,8 @@ public:
 
     /// Wall-clock milliseconds of the last PhysicsStep (profiling only).
     double LastStepMs() const { return m_lastStepMs; }
+    /// The same step in CPU time of the calling thread (what other work on the machine does not add to).
+    double LastStepCpuMs() const { return m_lastStepCpuMs; }
 
     // ---- used by the components
     void Add(Rigidbody* body);
@@ -116,6 +118,7 @@ private:
     std::unordered_map<uint64_t, std::pair<uint32_t, uint32_t>> m_pairs2D;  // key -> slots' generations
     std::vector<std::vector<Behaviour*>> m_scratch;
     double m_lastStepMs = 0;
+    double m_lastStepCpuMs = 0;
 };
 
 }  // namespace eng

@@ -5,14 +5,20 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#if BT_THREADSAFE
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorldMt.h>
+#include <BulletDynamics/Dynamics/btSimulationIslandManagerMt.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/physics/NodePool.h"
+#include "engine/physics/PhysicsThreads.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PooledDispatcher.h"
 
@@ -193,9 +199,120 @@ private:
     btDbvt active;
 };
 
+#if BT_THREADSAFE
+// The world, its islands and its solver on the physics threads: islands are solved side by side, each
+// by a solver of the pool, and the bodies' motion is integrated in slices.
+using WorldBase = btDiscreteDynamicsWorldMt;
+using IslandManagerBase = btSimulationIslandManagerMt;
+using SolverBase = btConstraintSolverPoolMt;
+
+// Contacts of the pairs found on the physics threads. Manifolds are made and let go there, and the
+// world's list of them changes afterwards, in the order one thread would have changed it (pair by
+// pair): the list, and the order in which the solver meets contacts, are those of a step on one
+// thread, so a step gives the same result at any thread count.
+class ParallelDispatcher : public PooledDispatcher {
+public:
+    using PooledDispatcher::PooledDispatcher;
+
+    // The pools are the dispatcher's own: pairs dispatched side by side take turns at them.
+    void* allocateCollisionAlgorithm(int size) override {
+        if (!m_batching) return PooledDispatcher::allocateCollisionAlgorithm(size);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return PooledDispatcher::allocateCollisionAlgorithm(size);
+    }
+    void freeCollisionAlgorithm(void* ptr) override {
+        if (!m_batching) return PooledDispatcher::freeCollisionAlgorithm(ptr);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        PooledDispatcher::freeCollisionAlgorithm(ptr);
+    }
+
+    btPersistentManifold* getNewManifold(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!m_batching) return PooledDispatcher::getNewManifold(a, b);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        btPersistentManifold* m = PooledDispatcher::getNewManifold(a, b);
+        m_manifoldsPtr.pop_back();  // joins in order once the dispatch is over
+        m_changes.push_back({t_pair, m, true});
+        return m;
+    }
+    void releaseManifold(btPersistentManifold* m) override {
+        if (!m_batching) {
+            PooledDispatcher::releaseManifold(m);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_changes.push_back({t_pair, m, false});
+    }
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher*) override {
+        int n = cache->getNumOverlappingPairs();
+        if (n < PARALLEL_PAIRS) {
+            btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, this);
+            return;
+        }
+        struct Pairs : btIParallelForBody {
+            btBroadphasePair* pairs;
+            btNearCallback near;
+            btCollisionDispatcher* dispatcher;
+            const btDispatcherInfo* info;
+            void forLoop(int b, int e) const override {
+                for (int i = b; i < e; ++i) {
+                    t_pair = i;
+                    near(pairs[i], *dispatcher, *info);
+                }
+            }
+        } body;
+        body.pairs = cache->getOverlappingPairArrayPtr();
+        body.near = getNearCallback();
+        body.dispatcher = this;
+        body.info = &info;
+        m_batching = true;
+        btParallelFor(0, n, PAIR_GRAIN, body);
+        m_batching = false;
+        if (!m_changes.empty()) Replay();
+    }
+
+private:
+    // Fewer pairs are dispatched here: handing them out would cost more than it saves.
+    static constexpr int PARALLEL_PAIRS = 512;
+    static constexpr int PAIR_GRAIN = 64;
+    struct Change {
+        int pair;
+        btPersistentManifold* manifold;
+        bool made;
+    };
+    static inline thread_local int t_pair = 0;
+
+    void Replay() {
+        // The changes of one pair come from one thread in the order it made them: a stable sort
+        // by pair keeps that order.
+        std::stable_sort(m_changes.begin(), m_changes.end(),
+                         [](const Change& x, const Change& y) { return x.pair < y.pair; });
+        for (const Change& c : m_changes) {
+            if (c.made) {
+                c.manifold->m_index1a = m_manifoldsPtr.size();
+                m_manifoldsPtr.push_back(c.manifold);
+            } else {
+                PooledDispatcher::releaseManifold(c.manifold);
+            }
+        }
+        m_changes.clear();
+    }
+
+    std::mutex m_mutex;
+    bool m_batching = false;
+    std::vector<Change> m_changes;
+};
+
+#else
+using WorldBase = btDiscreteDynamicsWorld;
+using IslandManagerBase = btSimulationIslandManager;
+using SolverBase = btSequentialImpulseConstraintSolver;
+using ParallelDispatcher = PooledDispatcher;
+#endif
+
 // Island building over the moving bodies only: objects at rest keep island tag -1 from when they
 // came to rest, so a town of resting blocks adds nothing to the per-step walk.
-class RestAwareIslandManager : public btSimulationIslandManager {
+class RestAwareIslandManager : public IslandManagerBase {
 public:
     btAlignedObjectArray<btRigidBody*>* bodies = nullptr;
 
@@ -225,23 +342,100 @@ public:
             }
         }
     }
+
+#if BT_THREADSAFE
+    // The islands meet their bodies and contacts as on one thread: bodies that a moving kinematic
+    // body touches wake before the islands are checked for sleep, and each island takes its manifolds
+    // in the order of one sort of them all by island.
+    void addBodiesToIslands(btCollisionWorld* world) override {
+        m_sorted.resize(0);
+        btDispatcher* d = world->getDispatcher();
+        for (int i = 0, n = d->getNumManifolds(); i < n; ++i) {
+            btPersistentManifold* m = d->getManifoldByIndexInternal(i);
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            if (a->getActivationState() == ISLAND_SLEEPING && b->getActivationState() == ISLAND_SLEEPING) continue;
+            if (a->isKinematicObject() && a->getActivationState() != ISLAND_SLEEPING && a->hasContactResponse())
+                b->activate();
+            if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING && b->hasContactResponse())
+                a->activate();
+            if (d->needsResponse(a, b)) m_sorted.push_back(m);
+        }
+        m_sorted.quickSort(ByIsland());
+        IslandManagerBase::addBodiesToIslands(world);
+    }
+    void addManifoldsToIslands(btDispatcher*) override {
+        for (int i = 0; i < m_sorted.size(); ++i)
+            if (Island* island = getIsland(IslandOf(m_sorted[i]))) island->manifoldArray.push_back(m_sorted[i]);
+    }
+
+    // Islands go to the threads when there are several and they hold enough bodies to share.
+    static void DispatchIslands(btAlignedObjectArray<Island*>* islands, const SolverParams& params) {
+        int bodies = 0;
+        for (int i = 0; i < islands->size(); ++i) bodies += (*islands)[i]->bodyArray.size();
+        if (islands->size() < 2 || bodies < PARALLEL_ISLAND_BODIES)
+            serialIslandDispatch(islands, params);
+        else
+            parallelIslandDispatch(islands, params);
+    }
+    static constexpr int PARALLEL_ISLAND_BODIES = 256;
+
+private:
+    static int IslandOf(const btPersistentManifold* m) {
+        int tag = m->getBody0()->getIslandTag();
+        return tag >= 0 ? tag : m->getBody1()->getIslandTag();
+    }
+    struct ByIsland {
+        bool operator()(const btPersistentManifold* x, const btPersistentManifold* y) const {
+            return IslandOf(x) < IslandOf(y);
+        }
+    };
+    btAlignedObjectArray<btPersistentManifold*> m_sorted;
+#endif
 };
 
 // The discrete world with per-step walks limited to the bodies that can move, and O(1) removal.
-class RestAwareWorld : public btDiscreteDynamicsWorld {
+class RestAwareWorld : public WorldBase {
 public:
-    RestAwareWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
-                   btCollisionConfiguration* c)
-        : btDiscreteDynamicsWorld(d, b, s, c) {
+    RestAwareWorld(btDispatcher* d, btBroadphaseInterface* b, SolverBase* s, btCollisionConfiguration* c)
+#if BT_THREADSAFE
+        : WorldBase(d, b, s, nullptr, c) {
+#else
+        : WorldBase(d, b, s, c) {
+#endif
         m_islandManager->~btSimulationIslandManager();
         btAlignedFree(m_islandManager);
         void* mem = btAlignedAlloc(sizeof(RestAwareIslandManager), 16);
         auto* islands = new (mem) RestAwareIslandManager();
         islands->bodies = &m_nonStaticRigidBodies;
+#if BT_THREADSAFE
+        islands->setMinimumSolverBatchSize(m_solverInfo.m_minimumSolverBatchSize);
+        islands->setIslandDispatchFunction(&RestAwareIslandManager::DispatchIslands);
+#endif
         m_islandManager = islands;
         m_ownsIslandManager = true;
         setForceUpdateAllAabbs(false);
     }
+#if BT_THREADSAFE
+    // One thread: the contacts a sweep predicts join the list in the order of the bodies.
+    void createPredictiveContacts(btScalar timeStep) override {
+        btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    }
+    // The bodies' motion goes to the threads only when there is enough of it to share.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        if (m_nonStaticRigidBodies.size() < PARALLEL_BODIES)
+            btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+        else
+            WorldBase::predictUnconstraintMotion(timeStep);
+    }
+    void integrateTransforms(btScalar timeStep) override {
+        if (m_nonStaticRigidBodies.size() < PARALLEL_BODIES)
+            btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        else
+            WorldBase::integrateTransforms(timeStep);
+    }
+    static constexpr int PARALLEL_BODIES = 512;
+#endif
 
     btAlignedObjectArray<btRigidBody*>& MovingBodies() { return m_nonStaticRigidBodies; }
     bool IsMoving(const btRigidBody* body) const { return body->getUserIndex3() >= 0; }
@@ -297,11 +491,65 @@ protected:
 
 public:
     void updateAabbs() override {
+#if BT_THREADSAFE
+        if (m_nonStaticRigidBodies.size() >= PARALLEL_BODIES) {
+            UpdateAabbsShared();
+            return;
+        }
+#endif
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* b = m_nonStaticRigidBodies[i];
             if (b->isActive()) updateSingleAabb(b);
         }
     }
+
+#if BT_THREADSAFE
+private:
+    // Bullet's bounds of each awake body (updateSingleAabb's) on the threads, then the broadphase
+    // takes them in order on this one.
+    void UpdateAabbsShared() {
+        int n = m_nonStaticRigidBodies.size();
+        m_bounds.resize(size_t(n) * 2);
+        struct Bounds : btIParallelForBody {
+            RestAwareWorld* world;
+            void forLoop(int b, int e) const override {
+                const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+                bool continuous = world->getDispatchInfo().m_useContinuous;
+                for (int i = b; i < e; ++i) {
+                    btRigidBody* body = world->m_nonStaticRigidBodies[i];
+                    if (!body->isActive()) continue;
+                    btVector3 mn, mx;
+                    body->getCollisionShape()->getAabb(body->getWorldTransform(), mn, mx);
+                    mn -= margin;
+                    mx += margin;
+                    if (continuous && !body->isStaticOrKinematicObject()) {
+                        btVector3 mn2, mx2;
+                        body->getCollisionShape()->getAabb(body->getInterpolationWorldTransform(), mn2, mx2);
+                        mn2 -= margin;
+                        mx2 += margin;
+                        mn.setMin(mn2);
+                        mx.setMax(mx2);
+                    }
+                    world->m_bounds[size_t(i) * 2] = mn;
+                    world->m_bounds[size_t(i) * 2 + 1] = mx;
+                }
+            }
+        } bounds;
+        bounds.world = this;
+        btParallelFor(0, n, 64, bounds);
+        for (int i = 0; i < n; ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isActive()) continue;
+            const btVector3& mn = m_bounds[size_t(i) * 2];
+            const btVector3& mx = m_bounds[size_t(i) * 2 + 1];
+            if ((mx - mn).length2() < btScalar(1e12))
+                m_broadphasePairCache->setAabb(body->getBroadphaseHandle(), mn, mx, m_dispatcher1);
+            else
+                updateSingleAabb(body);  // Bullet's handling of a body gone far astray
+        }
+    }
+    std::vector<btVector3> m_bounds;
+#endif
 };
 
 struct MeshStorage {
@@ -419,10 +667,14 @@ struct PhysicsWorld::Impl {
         info.m_defaultMaxCollisionAlgorithmPoolSize = 1;
         return info;
     }()};
-    PooledDispatcher dispatcher{&config};
+    ParallelDispatcher dispatcher{&config};
     BatchedPairCache pairCache;
     ActivePairBroadphase broadphase{&pairCache};
-    btSequentialImpulseConstraintSolver solver;
+#if BT_THREADSAFE
+    SolverBase solver{PhysicsThreads::MAX_THREADS};
+#else
+    SolverBase solver;
+#endif
     std::unique_ptr<RestAwareWorld> world;
     LayerPairFilter filter;
     btEmptyShape emptyShape;
@@ -458,6 +710,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsBodyId> movedBodies;
 
     Impl() {
+        PhysicsThreads::EnsureConfigured();
         std::fill(std::begin(layerMasks), std::end(layerMasks), ALL_LAYERS);
         filter.masks = layerMasks;
         world = std::make_unique<RestAwareWorld>(&dispatcher, &broadphase, &solver, &config);
