@@ -269,6 +269,11 @@ void Block::RandomlyAttach() {
     Block* other = hitObject->GetComponent<Block>();
     if (!other || other->parent || hitObject == GetGameObject()) return;
     eng::Transform* target = hitObject->GetTransform();
+    // Only on a piece of the same cube: its pieces share the cube's scale and axes. Under a piece of
+    // the wall round the corner (turned, and scaled to another length) the block could not keep its
+    // shape: a scale that is not the same along every axis, turned, is a shear, and the block was
+    // drawn as a long thin sliver or a slab several blocks wide.
+    if (target->Parent() != GetTransform()->Parent()) return;
     GetTransform()->SetParent(target, true);
     if (eng::Rigidbody* rb = m_rigidbody.Get()) eng::Object::Destroy(rb);
     m_rigidbody.Reset();
