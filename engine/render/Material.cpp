@@ -18,7 +18,10 @@ Material::Material(const Material& source)
       m_mainTextureOffset(source.m_mainTextureOffset),
       m_smoothness(source.m_smoothness),
       m_doubleSided(source.m_doubleSided),
-      m_renderQueue(source.m_renderQueue) {}
+      m_renderQueue(source.m_renderQueue),
+      m_surface(source.m_surface),
+      m_surfaceCell(source.m_surfaceCell),
+      m_jointColor(source.m_jointColor) {}
 
 Material::~Material() = default;
 
@@ -41,6 +44,9 @@ void Material::Reflect(FieldVisitor& v) {
     v.Field("m_smoothness", m_smoothness);
     v.Field("m_doubleSided", m_doubleSided);
     v.Field("m_renderQueue", m_renderQueue);
+    v.Field("m_surface", m_surface);
+    v.Field("m_surfaceCell", m_surfaceCell);
+    v.Field("m_jointColor", m_jointColor);
     if (v.AssignsFields()) SetSmoothness(m_smoothness);
 }
 

@@ -80,6 +80,9 @@ void BuildCascadeMatrices(ShadowCascade& c, const Matrix4x4& lightRot, Vector3 l
 struct RenderPipeline::Impl {
     GlProgram programs[SHADER_COUNT];
     GlProgram particlePrograms[SHADER_COUNT];
+    // The lit kinds again with a material's surface pattern (built for Lit and Transparent only).
+    GlProgram patternPrograms[SHADER_COUNT];
+    uint32_t patternSerial[SHADER_COUNT] = {};
     std::unique_ptr<Mesh> particleQuad;
     GLuint particleVbo = 0;
     size_t particleCapacity = 0;
@@ -393,6 +396,17 @@ bool RenderPipeline::Init(std::string& error) {
         p.Set("u_mainTex", 0);
         p.Set("u_shadowMap", 1);
     }
+    for (int i : {int(MaterialShader::Lit), int(MaterialShader::Transparent)}) {
+        const std::string defines = std::string(DEFINES[i]) + "#define SURFACE_PATTERN\n";
+        if (!m_impl->patternPrograms[i].Build(BuiltinShaders::MESH_VS, BuiltinShaders::MESH_FS, defines, error)) {
+            error = std::string(NAMES[i]) + " patterned program: " + error;
+            return false;
+        }
+        GlProgram& p = m_impl->patternPrograms[i];
+        p.Use();
+        p.Set("u_mainTex", 0);
+        p.Set("u_shadowMap", 1);
+    }
     for (int i = 0; i < SHADER_COUNT; ++i) {
         if (!m_impl->particlePrograms[i].Build(BuiltinShaders::PARTICLE_VS, BuiltinShaders::MESH_FS, DEFINES[i], error)) {
             error = std::string(NAMES[i]) + " particle program: " + error;
@@ -641,11 +655,19 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
                                  texel * (sun.shadowNormalBias + 0.5f * reach), texel * reach * std::fabs(depthScale), 0);
         cascadeFar[i] = cascades[i].farDepth;
     }
-    auto setFrameUniforms = [&](int shaderIndex, bool particle = false) {
-        uint32_t& serial = particle ? im.particleSerial[shaderIndex] : im.programSerial[shaderIndex];
+    // Which program draws a material: particles have their own, and a lit material with a surface
+    // pattern the patterned variant of its kind.
+    auto programFor = [&](int shaderIndex, bool particle, bool pattern) -> GlProgram& {
+        if (particle) return im.particlePrograms[shaderIndex];
+        return pattern ? im.patternPrograms[shaderIndex] : im.programs[shaderIndex];
+    };
+    auto setFrameUniforms = [&](int shaderIndex, bool particle = false, bool pattern = false) {
+        uint32_t& serial = particle  ? im.particleSerial[shaderIndex]
+                           : pattern ? im.patternSerial[shaderIndex]
+                                     : im.programSerial[shaderIndex];
         if (serial == im.cameraSerial) return;
         serial = im.cameraSerial;
-        GlProgram& p = particle ? im.particlePrograms[shaderIndex] : im.programs[shaderIndex];
+        GlProgram& p = programFor(shaderIndex, particle, pattern);
         if (particle) {
             p.Set("u_cameraRight", view.right);
             p.Set("u_cameraUp", view.up);
@@ -689,16 +711,23 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
         const bool particle = b.particleBatch >= 0;
         // Particle programs count as shaders of their own: indices past the mesh ones.
         int s = int(m->Shader());
-        const int key = particle ? s + SHADER_COUNT : s;
+        const bool pattern = !particle && m->Surface() != SurfacePattern::None &&
+                             (m->Shader() == MaterialShader::Lit || m->Shader() == MaterialShader::Transparent);
+        const int key = particle ? s + SHADER_COUNT : (pattern ? s + 2 * SHADER_COUNT : s);
         if (key != boundShader) {
-            (particle ? im.particlePrograms[s] : im.programs[s]).Use();
-            setFrameUniforms(s, particle);
+            programFor(s, particle, pattern).Use();
+            setFrameUniforms(s, particle, pattern);
             boundShader = key;
             boundMaterial = nullptr;
             receive = -1;
         }
-        GlProgram& p = particle ? im.particlePrograms[s] : im.programs[s];
+        GlProgram& p = programFor(s, particle, pattern);
         if (m != boundMaterial) {
+            if (pattern) {
+                p.Set("u_surface", Vector4(float(int(m->Surface())), m->SurfaceCell(), 0, 0));
+                const Color j = m->JointColor();
+                p.Set("u_jointColor", Vector3(j.r, j.g, j.b));
+            }
             Color c = m->GetColor();
             p.Set("u_color", Vector4(c.r, c.g, c.b, c.a));
             p.Set("u_smoothness", m->Smoothness());
