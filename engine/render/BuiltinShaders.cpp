@@ -170,16 +170,18 @@ SurfaceSample SampleSurface(vec2 uv, float aa) {
         s.cavity = 1.0 - 0.3 * joint * detail;
     }
     float blockEdge = u_surface.y;
-    if (blockEdge > 0.0) {
+    // A bevel narrower than a few pixels would alias into moire (walls seen edge on): it fades first.
+    float bevelDetail = 1.0 - smoothstep(0.08, 0.16, aa);
+    if (blockEdge > 0.0 && bevelDetail > 0.0) {
         // Every block's edges are bevelled: the slope tilts the normal, the rim lies in shade.
         const float BEVEL = 0.16;
         vec2 e = mod(uv, blockEdge);
         vec2 lo = e, hi = vec2(blockEdge) - e;
         vec2 inLo = 1.0 - smoothstep(vec2(0.0), vec2(BEVEL), lo);
         vec2 inHi = 1.0 - smoothstep(vec2(0.0), vec2(BEVEL), hi);
-        s.tilt = inHi - inLo;
+        s.tilt = (inHi - inLo) * bevelDetail;
         float rim = min(min(lo.x, hi.x), min(lo.y, hi.y));
-        s.cavity *= mix(0.62, 1.0, smoothstep(0.0, BEVEL * 1.4, rim));
+        s.cavity *= mix(1.0, mix(0.62, 1.0, smoothstep(0.0, BEVEL * 1.4, rim)), bevelDetail);
     }
     return s;
 }
