@@ -50,12 +50,21 @@ struct BlockField {
     std::unique_ptr<Mesh> halfBlock;
     Camera* camera = nullptr;
     std::vector<GameObject*> blocks;
-    /// `ownMeshes`: every block has a mesh of its own, as cut pieces do.
-    void Build(int count = BLOCKS, bool ownMeshes = false) {
+    /// `ownMeshes`: every block has a mesh of its own, as cut pieces do. `patterned`: the materials
+    /// draw the walls' surface patterns (brick, plaster, stone, brick) with bevelled 1.5 m blocks.
+    void Build(int count = BLOCKS, bool ownMeshes = false, bool patterned = false) {
         const int height = count / 1000;
         const Color colors[4] = {Color(0.86f, 0.24f, 0.19f), Color(0.96f, 0.76f, 0.18f), Color(0.52f, 0.30f, 0.82f),
                                  Color(0.3f, 0.6f, 0.9f)};
-        for (int i = 0; i < 4; ++i) materials[i] = std::make_unique<Material>(MaterialShader::Lit, colors[i]);
+        const SurfacePattern patterns[4] = {SurfacePattern::Brick, SurfacePattern::Plaster, SurfacePattern::Stone,
+                                            SurfacePattern::Brick};
+        for (int i = 0; i < 4; ++i) {
+            materials[i] = std::make_unique<Material>(MaterialShader::Lit, colors[i]);
+            if (patterned) {
+                materials[i]->SetSurface(patterns[i]);
+                materials[i]->SetSurfaceCell(1.5f);
+            }
+        }
         MeshData half = Primitives::Cube();
         for (Vector3& p : half.positions) p.y *= 0.5f;
         halfBlock = std::make_unique<Mesh>(std::move(half), "HalfBlock");
@@ -177,12 +186,15 @@ void BM_OffscreenFrame(benchmark::State& state) {
     QualitySettings::SetShadowDistance(250.0f);
     RenderSettings::Reset();
     BlockField field;
-    if (blocks) field.Build(state.range(0) == 2 ? 5000 : BLOCKS);
+    if (blocks) field.Build(state.range(0) == 2 ? 5000 : BLOCKS, false, state.range(0) == 3);
     else BuildRenderDemo();
     // Uploads, shader warm-up and the blocks' joining the resting store stay out of the figure.
     for (int i = 0; i < RenderChunks::REST_FRAMES + 2; ++i) engine->Frame(1.0f / 60.0f);
     for (auto _ : state) engine->Frame(1.0f / 60.0f);
-    state.SetLabel(std::string(!blocks ? "RenderDemo" : state.range(0) == 2 ? "5000 blocks" : "20000 blocks") +
+    state.SetLabel(std::string(!blocks                  ? "RenderDemo"
+                               : state.range(0) == 2    ? "5000 blocks"
+                               : state.range(0) == 3    ? "20000 patterned blocks"
+                                                        : "20000 blocks") +
                    (msaa ? ", 4x MSAA" : ", no MSAA"));
     state.counters["draw_calls"] = double(rs->LastFrameStats().drawCalls);
     state.counters["instances"] = double(rs->LastFrameStats().instances);
@@ -193,8 +205,9 @@ void BM_OffscreenFrame(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-// Scene (0 RenderDemo, 1 the 20,000 blocks, 2 the 5,000) x MSAA samples (4 is the default quality).
-BENCHMARK(BM_OffscreenFrame)->Args({0, 4})->Args({0, 0})->Args({1, 4})->Args({1, 0})->Args({2, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+// Scene (0 RenderDemo, 1 the 20,000 blocks, 2 the 5,000, 3 the 20,000 with the walls' surface patterns)
+// x MSAA samples (4 is the default quality).
+BENCHMARK(BM_OffscreenFrame)->Args({0, 4})->Args({0, 0})->Args({1, 4})->Args({1, 0})->Args({2, 0})->Args({3, 4})->Args({3, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_OffscreenSeeThrough(benchmark::State& state) {
     const bool on = state.range(0) != 0;

@@ -100,6 +100,93 @@ out vec4 o_color;
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToDisplay(vec3 c) { return pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)); }
 
+#ifdef SURFACE_PATTERN
+// A pattern drawn from the UVs read as metres on the surface's plane (v up the wall on its sides).
+uniform vec4 u_surface;     // x kind (1 brick, 2 plaster, 3 stone), y block edge in metres (0: none)
+uniform vec3 u_jointColor;  // mortar, or the cracks between stones
+
+float Hash12(vec2 p) {
+    vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+    p3 += dot(p3, p3.yzx + 33.33);
+    return fract((p3.x + p3.y) * p3.z);
+}
+float ValueNoise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash12(i), Hash12(i + vec2(1.0, 0.0)), f.x), mix(Hash12(i + vec2(0.0, 1.0)), Hash12(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+// How much of a pixel a groove of half width w covers at distance d from its middle (aa: metres a pixel).
+float Groove(float d, float w, float aa) { return 1.0 - smoothstep(w - aa, w + aa, d); }
+
+struct SurfaceSample {
+    vec3 albedo;    // times the material colour
+    float joint;    // 0..1, how much of the joint colour shows
+    vec2 tilt;      // the bevel's slope along u and v, -1..1
+    float cavity;   // ambient occlusion of grooves and edges, 0..1
+};
+
+// Rows of units `size` long, each row shifted by `shift` of a unit: the unit, and where in it p lies.
+vec2 Course(vec2 p, vec2 size, float shift, out vec2 cell) {
+    vec2 q = vec2(p.x / size.x + shift, p.y / size.y);
+    cell = floor(q);
+    return (q - cell) * size;
+}
+
+SurfaceSample SampleSurface(vec2 uv, float aa) {
+    SurfaceSample s;
+    s.albedo = vec3(1.0);
+    s.joint = 0.0;
+    s.tilt = vec2(0.0);
+    s.cavity = 1.0;
+    // The pattern fades into its mean colour where a pixel spans too much of it to draw it cleanly.
+    float detail = 1.0 - smoothstep(0.06, 0.14, aa);
+    int kind = int(u_surface.x + 0.5);
+    if (kind == 1) {
+        const vec2 BRICK = vec2(0.75, 0.375);
+        float row = floor(uv.y / BRICK.y);
+        vec2 cell;
+        vec2 l = Course(uv, BRICK, mod(row, 2.0) * 0.5, cell);
+        vec2 toEdge = min(l, BRICK - l);
+        float joint = Groove(min(toEdge.x, toEdge.y), 0.03, aa);
+        float tone = 0.86 + 0.2 * Hash12(cell * vec2(1.0, 7.13) + 3.1);
+        float grain = 0.93 + 0.07 * ValueNoise(uv * 9.0);
+        s.albedo = mix(vec3(0.97), vec3(tone * grain, tone * grain * 0.97 + 0.03, tone * grain * 0.95 + 0.05), detail);
+        s.joint = joint * detail;
+        s.cavity = 1.0 - 0.25 * joint * detail;
+    } else if (kind == 2) {
+        float grain = 0.6 * ValueNoise(uv * 2.2) + 0.4 * ValueNoise(uv * 13.0);
+        s.albedo = vec3(0.95 + 0.07 * mix(0.5, grain, detail));
+    } else if (kind == 3) {
+        const vec2 STONE = vec2(0.9, 0.5);
+        float row = floor(uv.y / STONE.y);
+        vec2 cell;
+        vec2 l = Course(uv, STONE, Hash12(vec2(row, 5.7)), cell);
+        vec2 toEdge = min(l, STONE - l);
+        float joint = Groove(min(toEdge.x, toEdge.y), 0.035, aa);
+        float tone = 0.8 + 0.28 * Hash12(cell * vec2(1.0, 3.7) + 11.0);
+        float grain = 0.88 + 0.12 * ValueNoise(uv * 6.0 + cell * 1.7);
+        s.albedo = vec3(mix(0.95, tone * grain, detail));
+        s.joint = joint * detail;
+        s.cavity = 1.0 - 0.3 * joint * detail;
+    }
+    float blockEdge = u_surface.y;
+    // A bevel narrower than a few pixels would alias into moire (walls seen edge on): it fades first.
+    float bevelDetail = 1.0 - smoothstep(0.08, 0.16, aa);
+    if (blockEdge > 0.0 && bevelDetail > 0.0) {
+        // Every block's edges are bevelled: the slope tilts the normal, the rim lies in shade.
+        const float BEVEL = 0.16;
+        vec2 e = mod(uv, blockEdge);
+        vec2 lo = e, hi = vec2(blockEdge) - e;
+        vec2 inLo = 1.0 - smoothstep(vec2(0.0), vec2(BEVEL), lo);
+        vec2 inHi = 1.0 - smoothstep(vec2(0.0), vec2(BEVEL), hi);
+        s.tilt = (inHi - inLo) * bevelDetail;
+        float rim = min(min(lo.x, hi.x), min(lo.y, hi.y));
+        s.cavity *= mix(1.0, mix(0.62, 1.0, smoothstep(0.0, BEVEL * 1.4, rim)), bevelDetail);
+    }
+    return s;
+}
+#endif
+
 float Shadow(vec3 n, float ndl, float viewDepth) {
     if (u_cascadeCount == 0 || u_receiveShadows < 0.5 || viewDepth > u_shadowParams.w) return 1.0;
     int ci = -1;
@@ -136,10 +223,33 @@ float Shadow(vec3 n, float ndl, float viewDepth) {
 
 void main() {
     vec4 tex = texture(u_mainTex, v_uv);
-    vec4 base = vec4(ToLinear(v_color.rgb * tex.rgb), v_color.a * tex.a);
+    vec3 albedo = v_color.rgb * tex.rgb;
+#ifdef SURFACE_PATTERN
+    vec2 uvWidth = fwidth(v_uv);
+    SurfaceSample surface = SampleSurface(v_uv, max(uvWidth.x, uvWidth.y));
+    albedo = mix(albedo * surface.albedo, u_jointColor, surface.joint);
+#endif
+    vec4 base = vec4(ToLinear(albedo), v_color.a * tex.a);
     vec3 color;
 #ifdef LIT
     vec3 n = normalize(v_normal);
+#ifdef SURFACE_PATTERN
+    // The surface's axes in the world from the screen derivatives of position and UV (no tangents
+    // in the mesh), to tilt the normal along the bevels.
+    {
+        vec3 dp1 = dFdx(v_worldPos), dp2 = dFdy(v_worldPos);
+        vec2 duv1 = dFdx(v_uv), duv2 = dFdy(v_uv);
+        vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
+        vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+        vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+        float scale = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));
+        n = normalize(n + (t * surface.tilt.x + b * surface.tilt.y) * (scale * 0.7));
+    }
+    // Ambient occlusion: the grooves and block edges, and the foot of a wall where it meets the ground.
+    float ao = surface.cavity * mix(0.62, 1.0, smoothstep(0.0, 2.4, v_worldPos.y));
+#else
+    float ao = 1.0;
+#endif
     vec3 v = normalize(u_cameraPos - v_worldPos);
     float viewDepth = dot(v_worldPos - u_cameraPos, u_cameraForward);
     float ndl = max(dot(n, u_lightDir), 0.0);
@@ -148,7 +258,8 @@ void main() {
     vec3 h = normalize(u_lightDir + v);
     float power = exp2(10.0 * u_smoothness + 1.0);
     float specular = pow(max(dot(n, h), 0.0), power) * u_smoothness * (power + 8.0) / 25.0;
-    color = base.rgb * (hemi + u_lightColor * ndl * shadow) + u_lightColor * specular * ndl * shadow * 0.04;
+    color = base.rgb * (hemi * ao + u_lightColor * ndl * shadow * mix(1.0, ao, 0.35)) +
+            u_lightColor * specular * ndl * shadow * 0.04;
 #else
     color = base.rgb;
 #endif

@@ -2,7 +2,8 @@
 // GLSL ES 3.00 sources of the built-in programs. Renderer-internal.
 namespace eng::BuiltinShaders {
 
-/// Meshes: lit, unlit and transparent variants through defines (LIT, ALPHA_BLEND).
+/// Meshes: lit, unlit and transparent variants through defines (LIT, ALPHA_BLEND); SURFACE_PATTERN
+/// adds a material's surface pattern (bricks, plaster, stone, bevelled block edges, their occlusion).
 extern const char* const MESH_VS;
 extern const char* const MESH_FS;
 /// Particles: camera-facing squares from per-instance centre, size, rotation and colour (with MESH_FS).

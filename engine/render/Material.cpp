@@ -19,7 +19,10 @@ Material::Material(const Material& source)
       m_smoothness(source.m_smoothness),
       m_doubleSided(source.m_doubleSided),
       m_renderQueue(source.m_renderQueue),
-      m_seeThrough(source.m_seeThrough) {}
+      m_seeThrough(source.m_seeThrough),
+      m_surface(source.m_surface),
+      m_surfaceCell(source.m_surfaceCell),
+      m_jointColor(source.m_jointColor) {}
 
 Material::~Material() = default;
 
@@ -43,6 +46,9 @@ void Material::Reflect(FieldVisitor& v) {
     v.Field("m_doubleSided", m_doubleSided);
     v.Field("m_renderQueue", m_renderQueue);
     v.Field("m_seeThrough", m_seeThrough);
+    v.Field("m_surface", m_surface);
+    v.Field("m_surfaceCell", m_surfaceCell);
+    v.Field("m_jointColor", m_jointColor);
     if (v.AssignsFields()) SetSmoothness(m_smoothness);
 }
 

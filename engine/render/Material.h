@@ -22,6 +22,15 @@ enum class MaterialShader : uint8_t {
     Additive,          ///< unlit, added to what is behind (glows, sparks)
 };
 
+/// A pattern the lit shaders draw on the surface from its UVs, read as metres on the surface's own
+/// plane (the wall's frame, for the pieces of a cut wall): no texture, the same cost at any size.
+enum class SurfacePattern : uint8_t {
+    None,     ///< the colour and texture alone
+    Brick,    ///< courses of bricks in running bond, mortar joints
+    Plaster,  ///< a smooth render with a faint grain
+    Stone,    ///< rows of dressed stones of uneven length
+};
+
 class Material : public Object {
 public:
     explicit Material(MaterialShader shader = MaterialShader::Lit, Color color = Color::white(),
@@ -50,6 +59,16 @@ public:
     /// Draws both faces (leaves, flat cards).
     bool DoubleSided() const { return m_doubleSided; }
     void SetDoubleSided(bool d) { m_doubleSided = d; }
+    /// The surface pattern (lit shaders only).
+    SurfacePattern Surface() const { return m_surface; }
+    void SetSurface(SurfacePattern p) { m_surface = p; }
+    /// With a pattern: the edge in metres of the blocks the surface is made of; each block's edges are
+    /// bevelled, so loose blocks read as separate pieces. 0: no block edges.
+    float SurfaceCell() const { return m_surfaceCell; }
+    void SetSurfaceCell(float metres) { m_surfaceCell = metres < 0.0f ? 0.0f : metres; }
+    /// The colour of the pattern's joints (mortar, or the cracks between stones).
+    Color JointColor() const { return m_jointColor; }
+    void SetJointColor(Color c) { m_jointColor = c; }
     /// Larger queues draw later; transparent shaders default to 3000, opaque ones to 2000.
     int RenderQueue() const { return m_renderQueue >= 0 ? m_renderQueue : (IsTransparent() ? 3000 : 2000); }
     void SetRenderQueue(int q) { m_renderQueue = q; }
@@ -78,8 +97,12 @@ private:
     bool m_doubleSided = false;
     int m_renderQueue = -1;
     bool m_seeThrough = false;
+    SurfacePattern m_surface = SurfacePattern::None;
+    float m_surfaceCell = 0.0f;
+    Color m_jointColor{0.85f, 0.82f, 0.76f, 1.0f};
 };
 
 }  // namespace eng
 
 ZD_ENUM(eng::MaterialShader, Lit, Unlit, Transparent, TransparentUnlit, Additive)
+ZD_ENUM(eng::SurfacePattern, None, Brick, Plaster, Stone)

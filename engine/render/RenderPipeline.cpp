@@ -82,6 +82,9 @@ void BuildCascadeMatrices(ShadowCascade& c, const Matrix4x4& lightRot, Vector3 l
 struct RenderPipeline::Impl {
     GlProgram programs[SHADER_COUNT];
     GlProgram particlePrograms[SHADER_COUNT];
+    // The lit kinds again with a material's surface pattern (built for Lit and Transparent only).
+    GlProgram patternPrograms[SHADER_COUNT];
+    uint32_t patternSerial[SHADER_COUNT] = {};
     std::unique_ptr<Mesh> particleQuad;
     GLuint particleVbo = 0;
     size_t particleCapacity = 0;
@@ -89,10 +92,10 @@ struct RenderPipeline::Impl {
     GlProgram shadowProgram, skyProgram;
     // Keeping a character in sight: the lit program with the see-through opening (built only when
     // the mesh shader has the shape it expects) and the flat occluded silhouette.
-    GlProgram seeThroughProgram, silhouetteProgram;
+    GlProgram seeThroughPrograms[2], silhouetteProgram;  // plain, patterned
     bool hasSeeThrough = false;
     bool seeThroughPending = false;  // started, not yet checked
-    uint32_t seeThroughSerial = 0;
+    uint32_t seeThroughSerial[2] = {};
     std::vector<DrawItem> silhouetteScratch;
     uint32_t generation = 0;
     bool programsPending = false;  ///< started by Init, not yet asked whether they built
@@ -390,6 +393,7 @@ bool RenderPipeline::Init(std::string& error) {
         return false;
     }
     m_impl = std::make_unique<Impl>();
+    static const char* const PATTERN_DEFINE = "#define SURFACE_PATTERN\n";
     static const char* const DEFINES[SHADER_COUNT] = {
         "#define LIT\n", "", "#define LIT\n#define ALPHA_BLEND\n", "#define ALPHA_BLEND\n", "#define ALPHA_BLEND\n"};
     // Every program is handed to the driver first and checked later (FinishPrograms), so that
@@ -398,6 +402,11 @@ bool RenderPipeline::Init(std::string& error) {
     for (int i = 0; i < SHADER_COUNT; ++i) {
         m_impl->programs[i].Start(BuiltinShaders::MESH_VS, BuiltinShaders::MESH_FS, DEFINES[i]);
         m_impl->particlePrograms[i].Start(BuiltinShaders::PARTICLE_VS, BuiltinShaders::MESH_FS, DEFINES[i]);
+    }
+    // A material with a surface pattern draws with the patterned variant of its kind.
+    for (int i : {int(MaterialShader::Lit), int(MaterialShader::Transparent)}) {
+        const std::string defines = std::string(DEFINES[i]) + PATTERN_DEFINE;
+        m_impl->patternPrograms[i].Start(BuiltinShaders::MESH_VS, BuiltinShaders::MESH_FS, defines);
     }
     m_impl->shadowProgram.Start(BuiltinShaders::SHADOW_VS, BuiltinShaders::SHADOW_FS, "");
     m_impl->skyProgram.Start(BuiltinShaders::SKY_VS, BuiltinShaders::SKY_FS, "");
@@ -417,8 +426,11 @@ bool RenderPipeline::Init(std::string& error) {
         // not a renderer that cannot start.
         const std::string opening = SeeThroughShaders::WithOpening(BuiltinShaders::MESH_FS);
         m_impl->seeThroughPending = !opening.empty();
-        if (m_impl->seeThroughPending)
-            m_impl->seeThroughProgram.Start(BuiltinShaders::MESH_VS, opening.c_str(), DEFINES[0]);
+        if (m_impl->seeThroughPending) {
+            m_impl->seeThroughPrograms[0].Start(BuiltinShaders::MESH_VS, opening.c_str(), DEFINES[0]);
+            m_impl->seeThroughPrograms[1].Start(BuiltinShaders::MESH_VS, opening.c_str(),
+                                                std::string(DEFINES[0]) + PATTERN_DEFINE);
+        }
         else
             Log::Warning("see-through walls are off: the mesh fragment shader has no main to open");
     }
@@ -449,17 +461,24 @@ bool RenderPipeline::FinishPrograms(std::string& error) {
             p->Set("u_shadowMap", 1);
         }
     }
+    for (int i : {int(MaterialShader::Lit), int(MaterialShader::Transparent)}) {
+        if (!im.patternPrograms[i].Finish(error)) return fail(std::string(NAMES[i]) + " patterned");
+        im.patternPrograms[i].Use();
+        im.patternPrograms[i].Set("u_mainTex", 0);
+        im.patternPrograms[i].Set("u_shadowMap", 1);
+    }
     if (!im.shadowProgram.Finish(error)) return fail("shadow");
     if (!im.skyProgram.Finish(error)) return fail("sky");
     if (!im.silhouetteProgram.Finish(error)) return fail("silhouette");
     if (im.seeThroughPending) {
         im.seeThroughPending = false;
         std::string openingError;
-        if (im.seeThroughProgram.Finish(openingError)) {
-            GlProgram& p = im.seeThroughProgram;
-            p.Use();
-            p.Set("u_mainTex", 0);
-            p.Set("u_shadowMap", 1);
+        if (im.seeThroughPrograms[0].Finish(openingError) && im.seeThroughPrograms[1].Finish(openingError)) {
+            for (GlProgram& p : im.seeThroughPrograms) {
+                p.Use();
+                p.Set("u_mainTex", 0);
+                p.Set("u_shadowMap", 1);
+            }
             im.hasSeeThrough = true;
         } else {
             Log::Warning("see-through walls are off: " + openingError);
@@ -685,16 +704,23 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
     // The see-through opening of this view (none without a target in front of the camera).
     const Vector4 opening = SeeThroughOpening(view, env.seeThroughCentre, env.seeThroughRadius);
     const bool openingOn = im.hasSeeThrough && opening.z > 0.0f;
-    auto programFor = [&](int shaderIndex, bool particle, bool seeThrough) -> GlProgram& {
-        if (seeThrough) return im.seeThroughProgram;
-        return particle ? im.particlePrograms[shaderIndex] : im.programs[shaderIndex];
+    // Which program draws a material: particles have their own, a lit material that keeps a character
+    // in sight the see-through variant, and a material with a surface pattern the patterned variant
+    // of its kind (the see-through one has both).
+    auto programFor = [&](int shaderIndex, bool particle, bool pattern, bool seeThrough) -> GlProgram& {
+        if (particle) return im.particlePrograms[shaderIndex];
+        if (seeThrough) return im.seeThroughPrograms[pattern ? 1 : 0];
+        return pattern ? im.patternPrograms[shaderIndex] : im.programs[shaderIndex];
     };
-    auto setFrameUniforms = [&](int shaderIndex, bool particle = false, bool seeThrough = false) {
-        uint32_t& serial = seeThrough ? im.seeThroughSerial
-                                      : (particle ? im.particleSerial[shaderIndex] : im.programSerial[shaderIndex]);
+    auto setFrameUniforms = [&](int shaderIndex, bool particle = false, bool pattern = false,
+                                bool seeThrough = false) {
+        uint32_t& serial = particle     ? im.particleSerial[shaderIndex]
+                           : seeThrough ? im.seeThroughSerial[pattern ? 1 : 0]
+                           : pattern    ? im.patternSerial[shaderIndex]
+                                        : im.programSerial[shaderIndex];
         if (serial == im.cameraSerial) return;
         serial = im.cameraSerial;
-        GlProgram& p = programFor(shaderIndex, particle, seeThrough);
+        GlProgram& p = programFor(shaderIndex, particle, pattern, seeThrough);
         if (seeThrough) {
             p.Set("u_seeThrough", opening);
             p.Set("u_seeThroughCentre", Vector4(env.seeThroughCentre, env.seeThroughRadius * SEE_THROUGH_BEYOND));
@@ -742,17 +768,27 @@ void RenderPipeline::DrawCamera(const CameraFrame& frame, const SunState& sun, c
         const bool particle = b.particleBatch >= 0;
         // Particle programs count as shaders of their own: indices past the mesh ones.
         int s = int(m->Shader());
+        const bool pattern = !particle && m->Surface() != SurfacePattern::None &&
+                             (m->Shader() == MaterialShader::Lit || m->Shader() == MaterialShader::Transparent);
         const bool seeThrough = openingOn && !particle && m->SeeThrough() && m->Shader() == MaterialShader::Lit;
-        const int key = seeThrough ? 2 * SHADER_COUNT : (particle ? s + SHADER_COUNT : s);
-        GlProgram& p = programFor(s, particle, seeThrough);
+        const int key = particle     ? s + SHADER_COUNT
+                        : seeThrough ? 3 * SHADER_COUNT + (pattern ? 1 : 0)
+                        : pattern    ? s + 2 * SHADER_COUNT
+                                     : s;
+        GlProgram& p = programFor(s, particle, pattern, seeThrough);
         if (key != boundShader) {
             p.Use();
-            setFrameUniforms(s, particle, seeThrough);
+            setFrameUniforms(s, particle, pattern, seeThrough);
             boundShader = key;
             boundMaterial = nullptr;
             receive = -1;
         }
         if (m != boundMaterial) {
+            if (pattern) {
+                p.Set("u_surface", Vector4(float(int(m->Surface())), m->SurfaceCell(), 0, 0));
+                const Color j = m->JointColor();
+                p.Set("u_jointColor", Vector3(j.r, j.g, j.b));
+            }
             Color c = m->GetColor();
             p.Set("u_color", Vector4(c.r, c.g, c.b, c.a));
             p.Set("u_smoothness", m->Smoothness());

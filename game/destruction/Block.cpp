@@ -57,6 +57,13 @@ std::vector<eng::Collider*>& Scratch() {
     return scratch;
 }
 
+// The wall cube a block's collider belongs to: the parent of the top block of its clump.
+const eng::Transform* CubeOf(const eng::Collider* c) {
+    const eng::Transform* t = c->GetGameObject()->GetTransform();
+    while (t->Parent() && t->Parent()->GetGameObject()->GetComponent<Block>()) t = t->Parent();
+    return t->Parent();
+}
+
 }  // namespace
 
 void Block::ResetForTests() {
@@ -175,7 +182,14 @@ int Block::NeighbourCount(eng::Collider* around, eng::Vector3 center) {
     }
     auto it = memo.counts.find(around->GetInstanceID());
     if (it != memo.counts.end()) return it->second;
-    int n = eng::Physics::OverlapSphere(center, NEIGHBOUR_CHECK, Scratch(), BlockMask());
+    eng::Physics::OverlapSphere(center, NEIGHBOUR_CHECK, Scratch(), BlockMask());
+    // Only the blocks of its own wall cube hold a block: the end of a wall leans on the wall round
+    // the corner no more than on a wall built against it, so corners crumble as the rims of holes
+    // do and no stub of two wall ends is left standing like a column.
+    const eng::Transform* cube = CubeOf(around);
+    int n = 0;
+    for (eng::Collider* c : Scratch())
+        if (CubeOf(c) == cube) ++n;
     memo.counts.emplace(around->GetInstanceID(), n);
     return n;
 }
@@ -269,6 +283,11 @@ void Block::RandomlyAttach() {
     Block* other = hitObject->GetComponent<Block>();
     if (!other || other->parent || hitObject == GetGameObject()) return;
     eng::Transform* target = hitObject->GetTransform();
+    // Only on a piece of the same cube: its pieces share the cube's scale and axes. Under a piece of
+    // the wall round the corner (turned, and scaled to another length) the block could not keep its
+    // shape: a scale that is not the same along every axis, turned, is a shear, and the block was
+    // drawn as a long thin sliver or a slab several blocks wide.
+    if (target->Parent() != GetTransform()->Parent()) return;
     GetTransform()->SetParent(target, true);
     if (eng::Rigidbody* rb = m_rigidbody.Get()) eng::Object::Destroy(rb);
     m_rigidbody.Reset();

@@ -6,9 +6,12 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/base/Time.h"
 #include "engine/slicing/Slicer.h"
 #include "game/destruction/Block.h"
+#include "game/destruction/BlockMesh.h"
 
 namespace {
 
@@ -69,6 +72,14 @@ void CubeSlicer::BeginSlice() {
         m_finished = m_activeFrameTasks == 0;
         return;
     }
+    m_hasCubeBox = false;
+    if (auto* filter = slicer->GetComponent<eng::MeshFilter>())
+        if (const eng::Mesh* mesh = filter->SharedMesh()) {
+            const eng::Bounds box = mesh->Data().ComputeBounds();
+            m_cubeMin = box.Min();
+            m_cubeMax = box.Max();
+            m_hasCubeBox = !mesh->Data().positions.empty();
+        }
     StartHalfObject(slicer->GetGameObject(), t->Up(), Axis::AXIS_Y, {0, 0, 0});
 }
 
@@ -141,7 +152,9 @@ eng::FrameTask CubeSlicer::HalfObject(eng::Ref<eng::GameObject> object, eng::Vec
         } else if (Length(counts) < Length(m_maxSubdivisions)) {
             StartHalfObject(go, nextNormal, axis, counts);
         } else if (eng::Slicer* slicer = go->GetComponent<eng::Slicer>()) {
-            eng::Object::Destroy(slicer);  // a final piece: a plain block from now on
+            // A final piece: a plain block from now on, drawn as the brick it is.
+            if (m_hasCubeBox) FinishBlockPiece(*go, m_cubeMin, m_cubeMax);
+            eng::Object::Destroy(slicer);
         }
     }
     TaskEnded();

@@ -90,4 +90,7 @@ private:
     bool m_finished = false;
     bool m_isMaster = false;
     bool m_gluePending = false;
+    // The uncut cube's box in its mesh space: finished pieces are drawn in its frame.
+    eng::Vector3 m_cubeMin, m_cubeMax;
+    bool m_hasCubeBox = false;
 };

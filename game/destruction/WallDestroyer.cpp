@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Time.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -55,7 +56,16 @@ void WallDestroyer::OnTriggerEnter(eng::Collider* other) {
     if (!m_collisionsMask.Contains(go->Layer())) return;
     if (Block* block = go->GetComponent<Block>()) {
         if (!m_canDestroyBuildings) return;
+        // Asked before the release, which moves the block out of its building.
+        Building* building = block->Released() ? nullptr : go->GetComponentInParent<Building>(true);
         block->ReleaseBlock(GetTransform()->Position());
+        const double now = eng::Time::GameTimeAsDouble();
+        if (building && block->Released() && m_dustInterval > 0 && now - m_lastDust >= m_dustInterval)
+            if (ImpactPool* pool = ImpactPool::Instance()) {
+                m_lastDust = now;
+                pool->PlayImpact(block->GetCollider() ? block->GetCollider()->GetBounds().center : go->GetTransform()->Position(),
+                                 building->BuildingSize());
+            }
         ApplySlowdown(m_wallImpactSlowdown);
     } else if (auto* wc = go->GetComponent<DestructableWallCollider>()) {
         if (!m_canDestroyBuildings) return;
@@ -84,6 +94,7 @@ void WallDestroyer::Reflect(eng::FieldVisitor& v) {
     v.Field("m_minimumVelocityMagnitude", m_minimumVelocityMagnitude);
     v.Field("m_canDestroyBuildings", m_canDestroyBuildings);
     v.Field("m_collisionLayers", m_collisionLayers);
+    v.Field("m_dustInterval", m_dustInterval);
 }
 
 ZD_REGISTER_TYPE(WallDestroyer);

@@ -111,6 +111,7 @@ MATERIALS = {
     "Brick_Red": ("#B4533C", 0.08),
     "Brick_Cream": ("#E6D3A8", 0.08),
     "Brick_Slate": ("#7E8FA8", 0.10),
+    "Chimney": ("#B4533C", 0.08),
     "Roof_Red": ("#7A3328", 0.15),
     "Roof_Grey": ("#55585F", 0.10),
     "Roof_Teal": ("#2F6D6A", 0.15),
@@ -122,8 +123,21 @@ MATERIALS = {
     "Smasher": ("#DB4D8C", 0.60),
 }
 
-def material(colour, smoothness):
-    return {"type": "Material", "fields": {"m_shader": "Lit", "m_color": colour, "m_smoothness": smoothness}}
+# The walls' surfaces, drawn by the lit shader from the pieces' UVs (metres on each face, see
+# game/destruction/BlockMesh): the pattern, and the colour of its joints. Each block's edges are
+# bevelled (m_surfaceCell is the block's edge), so the pieces of a wall read as bricks coming apart.
+SURFACES = {
+    "Brick_Red": ("Brick", "#D9CBB4"),
+    "Brick_Cream": ("Plaster", "#C9B68F"),
+    "Brick_Slate": ("Stone", "#4E596B"),
+}
+
+def material(name, colour, smoothness):
+    fields = {"m_shader": "Lit", "m_color": colour, "m_smoothness": smoothness}
+    if name in SURFACES:
+        pattern, joint = SURFACES[name]
+        fields.update({"m_surface": pattern, "m_surfaceCell": BLOCK, "m_jointColor": joint})
+    return {"type": "Material", "fields": fields}
 
 # ---------------------------------------------------------------- wall cubes
 
@@ -234,7 +248,7 @@ def medium():
     walls = [cube_at("front", "Brick8x8_Cream", (0, 4, -4.5)), cube_at("back", "Brick8x8_Cream", (0, 4, 4.5)),
              cube_at("left", "Brick8x8_Cream", (-3.5, 4, 0), 90), cube_at("right", "Brick8x8_Cream", (3.5, 4, 0), 90)]
     roof_parts = [decoration_mesh("roof", "deco", "Roof", "WallCube", "Roof_Grey", (0, 8.2, 0), (8.6, 0.4, 10.6)),
-                  decoration_mesh("chimney", "deco", "Chimney", "WallCube", "Brick_Red", (2.2, 9.1, 2.5), (1.0, 1.6, 1.0))]
+                  decoration_mesh("chimney", "deco", "Chimney", "WallCube", "Chimney", (2.2, 9.1, 2.5), (1.0, 1.6, 1.0))]
     props = [prop("door", "deco", "Door", "Door", (-2.0, 1.1, -5.06), (1.4, 2.2, 0.1))]
     props += windows("wf", -5.0, (1.5,), (2.2,), -1) + windows("wu", -5.0, (-2.0, 1.5), (5.6,), -1)
     props += windows("wb", 5.0, (-2.0, 2.0), (2.2, 5.6), 1)
@@ -324,7 +338,7 @@ def main(root):
     write(root, "Models/WallCube.gltf", cube())
     write(root, "Models/Roof.gltf", roof())
     for name, (colour, smooth) in MATERIALS.items():
-        write(root, "Materials/%s.json" % name, material(colour, smooth))
+        write(root, "Materials/%s.json" % name, material(name, colour, smooth))
     for ident, (size, subdivisions, mat) in CUBES.items():
         write(root, "Prefabs/Destruction/WallCube_%s.json" % ident, wall_cube(ident, size, subdivisions, mat))
     write(root, "Prefabs/Destruction/Building_Small.json", small())

@@ -3,6 +3,7 @@
 
   Models/Creature/*.gltf, Models/Shopkeeper/*.gltf, Models/Props/*.gltf   low-poly meshes
   Materials/*.json                                                        their materials
+  Textures/Particles/Spark.png                                            the upgrade sparks' glint
   Prefabs/Creature.json, Prefabs/Shopkeeper.json                          the characters with their
                                                                           animator states
 
@@ -11,7 +12,7 @@
 The creature faces +z (the engine's forward). Its body mesh carries two blend shapes: "Belly"
 (index 0; the controller fattens it with every swallowed piece) and "Puff" (index 1; the vomit and
 upgrade animations use it). Standard library only; the output is the same on every run."""
-import math, os, sys
+import math, os, struct, sys, zlib
 
 sys.dont_write_bytecode = True  # leave no caches in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -92,12 +93,43 @@ MATERIALS = {
     "RubbleBrick": ("Lit", "#C0603E", 0.05),
     "RubbleStone": ("Lit", "#A9A39A", 0.05),
     "RubbleSand": ("Lit", "#D9B77E", 0.05),
-    "UpgradeSpark": ("Additive", "#FFE9A0", 0.0),
+    "UpgradeSpark": ("Additive", "#FFE9A0", 0.0, "Textures/Particles/Spark"),
 }
 
 
-def material(shader, colour, smoothness):
-    return {"type": "Material", "fields": {"m_shader": shader, "m_color": colour, "m_smoothness": smoothness}}
+def material(shader, colour, smoothness, texture=None):
+    fields = {"m_shader": shader, "m_color": colour, "m_smoothness": smoothness}
+    if texture:
+        fields["m_mainTexture"] = texture
+    return {"type": "Material", "fields": fields}
+
+
+def spark_png(path, n=64):
+    """A glint: a soft round glow with a bright core and four thin rays, white, its shape in alpha
+    (an additive particle adds colour times alpha: outside the glint nothing at all)."""
+    rows = []
+    for y in range(n):
+        row = bytearray(b"\x00")
+        for x in range(n):
+            dx, dy = (x + 0.5) / n * 2 - 1, (y + 0.5) / n * 2 - 1
+            d = math.hypot(dx, dy)
+            glow = max(0.0, 1 - d) ** 2.2
+            core = max(0.0, 1 - d / 0.28) ** 1.5
+            rays = max(0.0, 1 - d) ** 1.4 * (math.exp(-(dx / 0.07) ** 2) + math.exp(-(dy / 0.07) ** 2))
+            a = min(1.0, 0.55 * glow + core + 0.6 * rays)
+            row += bytes((255, 255, 255, int(a * 255 + 0.5)))
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        c = kind + data
+        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
+
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", n, n, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(b"".join(rows), 9)))
+        f.write(chunk(b"IEND", b""))
 
 
 # ---------------------------------------------------------------- animation helpers
@@ -465,6 +497,7 @@ def main(content):
     os.makedirs(os.path.join(content, "Materials"), exist_ok=True)
     for name, spec in MATERIALS.items():
         write_json(os.path.join(content, "Materials", name + ".json"), material(*spec))
+    spark_png(os.path.join(content, "Textures", "Particles", "Spark.png"))
     os.makedirs(os.path.join(content, "Prefabs"), exist_ok=True)
     write_json(os.path.join(content, "Prefabs", "Creature.json"), creature_prefab())
     write_json(os.path.join(content, "Prefabs", "Shopkeeper.json"), shopkeeper_prefab())

@@ -1,6 +1,7 @@
 #include "game/presentation/haptics/HapticsManager.h"
 
 #include "engine/base/Random.h"
+#include "engine/base/Time.h"
 #include "engine/input/Input.h"
 #include "engine/object/GameObject.h"
 #include "engine/ui/EventSystem.h"
@@ -42,6 +43,13 @@ void HapticsManager::SetEnabled(bool enabled) {
 }
 
 void HapticsManager::Trigger(int type) {
+    if (!m_haptics || !m_supported || !Enabled()) return;
+    // Real time: what the hand feels does not slow down with the game.
+    const int paced = m_pacer.Pace(type, eng::Time::UnscaledTimeAsDouble());
+    if (paced >= 0) m_haptics->Trigger(paced);
+}
+
+void HapticsManager::Pulse(int type) {
     if (m_haptics && m_supported && Enabled()) m_haptics->Trigger(type);
 }
 
@@ -53,7 +61,7 @@ eng::FrameTask HapticsManager::Burst(int amount, float timeBetween, int type, bo
     // A generator of its own per burst (xorshift), seeded from the game's generator.
     uint32_t state = seed ? seed : 0x9E3779B9u;
     for (int i = 0; i < amount; ++i) {
-        Trigger(type);
+        Pulse(type);
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;

@@ -7,6 +7,7 @@
 #include "game/core/services/AudioServices.h"
 #include "game/core/services/ServiceStarter.h"
 #include "game/presentation/haptics/HapticsBase.h"
+#include "game/presentation/haptics/HapticsPacer.h"
 #include "engine/object/Behaviour.h"
 
 namespace ZDHaptics::Haptics {
@@ -28,6 +29,8 @@ public:
     bool Supported() const { return m_supported; }
 
     void Trigger(HapticType type) { Trigger(static_cast<int>(type)); }
+    /// A pulse of `type`; impact pulses (LIGHT, MEDIUM, HEAVY) go through the pacer, so a request in
+    /// every frame is felt as a rhythm rather than a buzz (see HapticsPacer).
     void Trigger(int type) override;
     void TriggerBurst(int amount, float timeBetween, int hapticType, bool useRealTime) override;
     bool GetSupported() const override { return m_supported; }
@@ -40,8 +43,11 @@ public:
 
 private:
     eng::FrameTask Burst(int amount, float timeBetween, int type, bool useRealTime, uint32_t seed);
+    /// A pulse as asked, past the pacer (a burst is a pattern of its own).
+    void Pulse(int type);
     std::unique_ptr<HapticsBase> m_haptics;
     bool m_supported = false;
+    HapticsPacer m_pacer;
 };
 
 }  // namespace ZDHaptics::Haptics

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
@@ -242,6 +244,30 @@ TEST_F(BlockTest, ANewTownTakesTheLastOnesRubbleAway) {
     engine.Step();
     EXPECT_FALSE(rubble) << "released: gone with its town";
     EXPECT_TRUE(wall) << "still in its wall: the stage's own to remove";
+}
+
+}  // namespace
+
+namespace {
+
+// Two walls meeting at a corner, each its own cube: the end of one wall is held by its own wall only,
+// so a cascade brings it down as it does the rim of a hole (no stub of two wall ends is left
+// standing), while a block inside the wall still holds.
+TEST_F(BlockTest, ACornerIsHeldByItsOwnWallOnly) {
+    eng::GameObject* wallA = eng::GameObject::Create("WallA");
+    eng::GameObject* wallB = eng::GameObject::Create("WallB");
+    std::map<std::pair<int, int>, Block*> a;
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y) a[{x, y}] = MakeBlock({x * 1.5f, 10.0f + y * 1.5f, 0}, wallA->GetTransform());
+    for (int z = 1; z < 3; ++z)
+        for (int y = 0; y < 3; ++y) MakeBlock({0, 10.0f + y * 1.5f, z * 1.5f}, wallB->GetTransform());
+    engine.Step();
+    Block* end = a[{0, 1}];
+    Block* inner = a[{1, 1}];
+    inner->Activate(inner->GetCollider());
+    EXPECT_FALSE(inner->Released()) << "inside its wall: 8 of its own around it";
+    end->Activate(end->GetCollider());
+    EXPECT_TRUE(end->Released()) << "the corner wall's 3 blocks beside it do not hold it";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/object/GameObject.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/slicing/Slicer.h"
 #include "game/destruction/Block.h"
 #include "game/destruction/BlockManager.h"
@@ -92,6 +93,47 @@ TEST(DestructionDemoTest, TheBodySmashesTheStreetAndTheCountsAgree) {
     EXPECT_EQ(f.attached + f.released + f.destroyedByWater + f.removedWithBuildings, f.blocks);
     EXPECT_GE(f.released, f.releases) << "a release takes whatever is glued to the block along";
     EXPECT_EQ(f.blocks, start.blocks);
+}
+
+// Every block of the real wall cubes, once cut and glued into clumps, is drawn as the 1.5 m cube it
+// is: a block glued to a piece of the wall round a corner took that piece's scale and was drawn as a
+// sliver or a slab.
+TEST(DestructionDemoTest, CutAndGluedBlocksKeepTheirShape) {
+    zdtest::TestEngine engine(1.0f / 60.0f);
+    Block::ResetForTests();
+    SliceableManager::ResetForTests();
+    DestructionDemoConfig config;
+    config.buildings = 3;
+    eng::Ref<DestructionDemoDriver> driver = BuildDestructionDemo(config);
+    ASSERT_TRUE(driver);
+    int frames = 0;
+    while (!driver->SlicingDone() && frames < 600) engine.Step(), ++frames;
+    ASSERT_TRUE(driver->SlicingDone());
+    engine.Step(30);  // every copy's gluing pass
+    int blocks = 0, glued = 0, cornerGlued = 0;
+    for (const eng::Ref<Building>& b : driver->m_buildings)
+        for (const eng::Ref<CubeSlicer>& s : b->cubeSlicers()) {
+            std::vector<Block*> pieces;
+            s->GetGameObject()->GetComponentsInChildren(pieces, true);
+            for (Block* piece : pieces) {
+                ++blocks;
+                if (piece->IsGlued()) ++glued;
+                auto* r = piece->GetComponent<eng::MeshRenderer>();
+                ASSERT_NE(r, nullptr);
+                const eng::Vector3 size = r->WorldBounds().Size();
+                const float thinnest = std::min(size.x, std::min(size.y, size.z));
+                const float longest = std::max(size.x, std::max(size.y, size.z));
+                EXPECT_NEAR(thinnest, 1.5f, 0.01f) << "a sliver in " << s->ID();
+                EXPECT_NEAR(longest, 1.5f, 0.01f) << "a slab in " << s->ID();
+                // A clump may be a chain (a holder can hang on another block): its top piece sits in the cube.
+                eng::Transform* top = piece->GetTransform();
+                while (top->Parent() && top->Parent()->GetComponent<Block>()) top = top->Parent();
+                if (top->Parent() != s->GetTransform()) ++cornerGlued;
+            }
+        }
+    EXPECT_GT(blocks, 300);
+    EXPECT_GT(glued, blocks / 4) << "clumps are still made";
+    EXPECT_EQ(cornerGlued, 0) << "a block hangs only on a piece of its own cube";
 }
 
 }  // namespace

@@ -174,6 +174,31 @@ TEST_F(DestructionPartsTest, ATriggerReleasesBlocksAndKnocksPropsLooseUnlessBuil
     EXPECT_EQ(Sent("BlockReleasedEvent"), 1);
 }
 
+// The creature's own smashes (its trigger takes a block in almost every frame) raise the building's
+// dust, but as puffs: one every m_dustInterval, not one per block.
+TEST_F(DestructionPartsTest, TriggerSmashesRaiseDustInPuffs) {
+    ImpactPool* pool = MakePool(50);
+    WallDestroyer* d = MakeDestroyer(0.0f);
+    eng::GameObject* house = eng::GameObject::Create("House");
+    house->AddComponent<Building>()->m_buildingSize = Building::BuildingSizes::SMALL;
+    std::vector<Block*> wall;
+    for (int i = 0; i < 60; ++i) wall.push_back(MakeBlock({float(i % 10) * 1.5f, 1.0f + float(i / 10) * 1.5f, 40}, house->GetTransform()));
+    Block* outside = MakeBlock({0, 1, -40});
+    engine.Step();
+    d->OnTriggerEnter(outside->GetCollider());
+    EXPECT_TRUE(outside->Released());
+    EXPECT_EQ(pool->Played(), 0) << "no building, no dust";
+    for (Block* b : wall) {  // a block a frame for 1.2 s
+        d->OnTriggerEnter(b->GetCollider());
+        d->OnTriggerEnter(b->GetCollider());  // a block already loose raises nothing
+        engine.Step();
+    }
+    const float interval = d->m_dustInterval;
+    const int expected = int(60 * 0.02f / interval);
+    EXPECT_GE(pool->Played(), expected);
+    EXPECT_LE(pool->Played(), expected + 1);
+}
+
 TEST_F(DestructionPartsTest, ACollisionPlaysAnImpactOnlyForABuildingsBlock) {
     ImpactPool* pool = MakePool(2);
     WallDestroyer* d = MakeDestroyer(5.0f);
