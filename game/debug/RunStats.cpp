@@ -7,6 +7,7 @@
 #include "game/core/GameplayEvents.h"
 #include "game/core/flow/GameManager.h"
 #include "game/core/levels/LevelManager.h"
+#include "game/core/levels/LevelOrderManager.h"
 #include "game/core/savedata/JsonValue.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/SimpleBank.h"
@@ -17,6 +18,7 @@
 #include "game/destruction/Block.h"
 #include "game/destruction/Rubble.h"
 #include "game/util/TagsAndLayers.h"
+#include "game/towns/TownScenes.h"
 
 #include <vector>
 
@@ -44,6 +46,9 @@ void OnLevelComplete() {
     int level = LevelManager::CurrentLevel() - 1;
     if (level < 0) level = 0;
     S().figures.levelsComplete.emplace_back(level, eng::Time::GameTimeAsDouble());
+    auto& played = S().figures.towns;
+    if (!played.empty() && played.back().level == level + 1 && played.back().completedSeconds < 0.0)
+        played.back().completedSeconds = eng::Time::GameTimeAsDouble();
     // The cash the level moved to the bank left the balance before this event: banked, not spent.
     if (GameManager::Exist()) {
         const int64_t banked = GameManager::Instance()->LevelCoins();
@@ -53,6 +58,30 @@ void OnLevelComplete() {
     // What the creature still carries goes with the town: swallowed, never paid.
     if (const auto* creature = PlayerMovementBase::First())
         S().figures.rubbleLeftInTowns += creature->CollectedGarbage();
+}
+
+// A stage's scenes exist: the town they make (its figures, when it was generated).
+void OnLevelGenerated() {
+    const int level = LevelManager::CurrentLevel();
+    RunStatsTown town;
+    town.level = level + 1;
+    town.startedSeconds = eng::Time::GameTimeAsDouble();
+    if (ZDGameplay::LevelOrderManager::Exist())
+        for (const std::string& scene : ZDGameplay::LevelOrderManager::Instance()->GetScenes(level, LevelManager::CurrentStage())) {
+            town.scene = scene;
+            if (const towns::MadeTown* made = towns::TownScenes::Find(scene)) {
+                town.generated = true;
+                town.seed = made->summary.seed;
+                town.theme = made->summary.theme;
+                town.buildings = made->summary.buildings;
+                town.blocks = made->summary.blocks;
+                town.makeCpuMs = made->cpuMs;
+                town.worstSliceMs = made->worstSliceMs;
+                town.slices = made->slices;
+                break;
+            }
+        }
+    S().figures.towns.push_back(std::move(town));
 }
 
 void OnCash(const std::string& id, int64_t value) {
@@ -95,6 +124,30 @@ void Report() {
         levels.push_back(std::move(entry));
     }
     eng::RunReport::SetJson("level_complete", JsonValue(std::move(levels)).Serialize());
+    JsonValue::List towns;
+    for (const RunStatsTown& t : f.towns) {
+        JsonValue entry = JsonValue::MakeDictionary();
+        entry.Set("level", JsonValue(static_cast<int32_t>(t.level)));
+        entry.Set("scene", JsonValue(t.scene));
+        entry.Set("generated", JsonValue(t.generated));
+        if (t.generated) {
+            // As text: a seed is 64 bits, more than a JSON reader's double keeps.
+            entry.Set("seed", JsonValue(std::to_string(t.seed)));
+            entry.Set("theme", JsonValue(t.theme));
+            entry.Set("buildings", JsonValue(static_cast<int32_t>(t.buildings)));
+            entry.Set("blocks", JsonValue(static_cast<int32_t>(t.blocks)));
+            entry.Set("make_cpu_ms", JsonValue(static_cast<float>(t.makeCpuMs)));
+            entry.Set("worst_slice_ms", JsonValue(static_cast<float>(t.worstSliceMs)));
+            entry.Set("slices", JsonValue(static_cast<int32_t>(t.slices)));
+        }
+        entry.Set("started_s", JsonValue(static_cast<float>(t.startedSeconds)));
+        if (t.completedSeconds >= 0.0) {
+            entry.Set("completed_s", JsonValue(static_cast<float>(t.completedSeconds)));
+            entry.Set("play_minutes", JsonValue(static_cast<float>((t.completedSeconds - t.startedSeconds) / 60.0)));
+        }
+        towns.push_back(std::move(entry));
+    }
+    eng::RunReport::SetJson("towns", JsonValue(std::move(towns)).Serialize());
     // Rubble still lying in the loaded towns: landed (on the ground, the creature can swallow it)
     // or not (resting on other rubble or on a wall, out of the creature's reach until it falls).
     std::vector<Rubble*> rubble;
@@ -125,6 +178,7 @@ void RunStats::Install() {
     GameplayEvents::BlockCollectedEvent += &OnCollected;
     GameplayEvents::UpgradePurchasedEvent += &OnPurchased;
     GameplayEvents::LevelComplete += &OnLevelComplete;
+    GameplayEvents::LevelGeneratedEvent += &OnLevelGenerated;
     ZDGameplay::ResourcesManager::ResourceValueChanged += &OnCash;
     eng::RunReport::AddProvider(&Report);
 }

@@ -4,7 +4,24 @@
 // resource from Install until the process ends.
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
+
+/// One town played in the run: what it is and how long it took.
+struct RunStatsTown {
+    int level = 0;            ///< 1-based
+    std::string scene;
+    bool generated = false;
+    uint64_t seed = 0;        ///< generated towns
+    std::string theme;
+    int buildings = 0;
+    int blocks = 0;
+    double makeCpuMs = 0.0;   ///< generating it
+    double worstSliceMs = 0.0;
+    int slices = 0;
+    double startedSeconds = 0.0;    ///< game time when it was loaded (the splash lifts)
+    double completedSeconds = -1.0; ///< game time when it was completed, or -1
+};
 
 struct RunStatsFigures {
     int64_t blocksReleased = 0;
@@ -18,6 +35,8 @@ struct RunStatsFigures {
     std::map<int, int> upgrades;  ///< purchases per upgrade type
     /// (level index, game seconds) for every level completed in this run, in order.
     std::vector<std::pair<int, double>> levelsComplete;
+    /// Every town loaded in this run, in order.
+    std::vector<RunStatsTown> towns;
 };
 
 class RunStats {
