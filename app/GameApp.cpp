@@ -34,6 +34,7 @@
 #include "game/debug/AutoplayBot.h"
 #include "game/debug/DebugTooling.h"
 #include "game/debug/RunStats.h"
+#include "game/towns/TownContent.h"
 #include "game/presentation/TimeUtils.h"
 
 namespace zdapp {
@@ -57,6 +58,8 @@ void DefineFlags() {
                         "make the current town (the --level one) from seed S; the save keeps it for that level", "S");
     CommandLine::Define("slicing-workers", true, "threads that cut meshes (0: on the main thread)", "N");
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
+    CommandLine::Define("generate-towns", true, "write the authored towns' scenes, grounds and materials under DIR and exit",
+                        "DIR");
     CommandLine::Define("input-script", true, "replay the pointer input of FILE (see README)", "FILE");
     CommandLine::Define("autoplay", false, "a bot plays the game through the touch controls");
     CommandLine::Define("clock-offset", true,
@@ -112,6 +115,14 @@ bool GameRun::Start(int argc, char** argv) {
         std::string dir = CommandLine::Positional().empty() ? eng::Application::DataPath()
                                                             : CommandLine::Positional().front();
         return Stop(eng::CheckContentFolder(dir) ? 0 : 1);
+    }
+    if (auto v = CommandLine::Get("generate-towns")) {
+        std::string failure;
+        if (!towns::WriteTownContent(*v, 3, failure)) {
+            std::fprintf(stderr, "zdgame: --generate-towns: %s\n", failure.c_str());
+            return Stop(1);
+        }
+        return Stop(0);
     }
     if (!CommandLine::Positional().empty())
         return Stop(Usage(argv[0], "unexpected argument '" + CommandLine::Positional().front() + "'"));
