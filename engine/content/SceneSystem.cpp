@@ -326,6 +326,13 @@ void SceneSystem::DropOtherScenes() {
 }
 
 bool SceneSystem::StepBuild(Pending& p) {
+    // The frame that finished making a document leaves its building to the next: a slice of
+    // building can run past what is left of the budget.
+    if (p.madeSeconds > 0.0 && m_buildBudget >= 0.0) {
+        p.madeSeconds = 0.0;
+        return false;
+    }
+    p.madeSeconds = 0.0;
     if (!p.build) {
         p.build = std::make_shared<SlicedBuild>();
         p.build->handle = m_nextHandle++;
@@ -338,12 +345,9 @@ bool SceneSystem::StepBuild(Pending& p) {
         p.build->build = std::make_unique<content::HierarchyBuild>(*p.parsed->doc, o, p.build->result);
     }
     content::HierarchyBuild& b = *p.build->build;
-    // A made document shares the frame's budget between making and building.
-    const double budget = m_buildBudget < 0.0 ? m_buildBudget : m_buildBudget - p.madeSeconds;
-    p.madeSeconds = 0.0;
-    if (!b.Done() && (m_buildBudget < 0.0 || budget > 0.0)) {
+    if (!b.Done()) {
         const auto t0 = std::chrono::steady_clock::now();
-        b.Step(budget);
+        b.Step(m_buildBudget);
         m_lastBuildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (b.Done())
             for (GameObject* root : p.build->result.roots) p.build->roots.emplace_back(root);

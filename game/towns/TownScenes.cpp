@@ -7,7 +7,12 @@
 
 #include "engine/content/ContentError.h"
 #include "engine/content/ContentJson.h"
+#include "engine/content/Resources.h"
+#include "engine/content/SceneManager.h"
 #include "engine/content/SceneSources.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
+#include "game/towns/TownGroundMesh.h"
 
 namespace towns {
 
@@ -15,6 +20,8 @@ namespace {
 
 constexpr const char* PREFIX = "Town";
 constexpr const char* SOURCE_KIND = "towns";
+/// The share of the loader's frame budget a slice of making aims at.
+constexpr double SLICE_SHARE = 0.7;
 
 std::vector<MadeTown>& Kept() {
     static std::vector<MadeTown> k;
@@ -40,38 +47,73 @@ bool ReadDecimal(const std::string& text, uint64_t max, uint64_t& out) {
     return true;
 }
 
-// The generator behind one load: slices of the frame's budget, then the document for the loader.
+// The grounds given to the resources, by the scene they belong to: a ground goes once its town is
+// no longer loaded (checked when the next town is made).
+std::vector<std::pair<std::string, std::string>>& Grounds() {
+    static std::vector<std::pair<std::string, std::string>> g;
+    return g;
+}
+
+void ForgetUnusedGrounds() {
+    auto& grounds = Grounds();
+    for (size_t i = 0; i < grounds.size();) {
+        if (eng::SceneManager::GetSceneByName(grounds[i].first).IsValid()) {
+            ++i;
+            continue;
+        }
+        eng::Resources::Forget(grounds[i].second, typeid(eng::Mesh));
+        grounds.erase(grounds.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+// The generator behind one load, in slices of the frame's budget: the town, its ground mesh, then
+// the scene document in the loader's form.
 class TownMaker final : public eng::SceneMaker {
 public:
     TownMaker(std::string scene, TownRequest request) : m_generator(request) { m_made.scene = std::move(scene); }
 
     bool Step(double budgetSeconds) override {
-        if (m_generator.Done()) return true;
+        if (m_phase == Phase::DONE) return true;
         const double t0 = ThreadCpuMs();
         // The whole town at once when there is no budget (headless runs, plain loads).
-        const double budgetMs = budgetSeconds < 0.0 ? std::numeric_limits<double>::max() : budgetSeconds * 1000.0;
-        bool done = m_generator.Step(budgetMs);
-        while (!done && budgetSeconds < 0.0) done = m_generator.Step(budgetMs);
+        const bool whole = budgetSeconds < 0.0;
+        // A unit of work can run past the clock by up to a millisecond: aim at most of the budget.
+        const double budgetMs = whole ? std::numeric_limits<double>::max() : budgetSeconds * 1000.0 * SLICE_SHARE;
+        do {
+            if (m_phase == Phase::GENERATE) {
+                if (m_generator.Step(whole ? 1e9 : std::max(0.0, budgetMs - (ThreadCpuMs() - t0)))) m_phase = Phase::GROUND;
+            } else if (m_phase == Phase::GROUND) {
+                MakeGround();
+                m_phase = Phase::CONVERT;
+            } else {
+                if (Convert(t0, budgetMs)) m_phase = Phase::DONE;
+            }
+        } while (m_phase != Phase::DONE && (whole || ThreadCpuMs() - t0 < budgetMs));
         const double spent = ThreadCpuMs() - t0;
         m_made.cpuMs += spent;
         m_made.worstSliceMs = std::max(m_made.worstSliceMs, spent);
         ++m_made.slices;
-        return done;
+        return m_phase == Phase::DONE;
     }
 
     float Progress() const override {
+        if (m_phase == Phase::DONE) return 1.0f;
+        if (m_phase != Phase::GENERATE) {
+            const size_t total = m_generator.Scene()["objects"].size();
+            return 0.8f + 0.2f * (total ? static_cast<float>(m_converted) / static_cast<float>(total) : 1.0f);
+        }
         // The generator tells only when it is done; its slices move the bar on a little each.
-        return m_generator.Done() ? 1.0f : 1.0f - 1.0f / (1.0f + 0.1f * static_cast<float>(m_made.slices));
+        return 0.8f * (1.0f - 1.0f / (1.0f + 0.1f * static_cast<float>(m_made.slices)));
     }
 
     bool Take(eng::content::Json& out, eng::ContentReport& report) override {
-        if (!m_generator.Done()) {
+        if (m_phase != Phase::DONE) {
             report.Add(m_made.scene, "", "the town is not generated yet");
             return false;
         }
-        const double t0 = ThreadCpuMs();
-        out = eng::content::Json(m_generator.Scene());
-        m_made.cpuMs += ThreadCpuMs() - t0;
+        if (!m_groundError.empty()) report.Add(m_made.scene, "", m_groundError);
+        out = eng::content::Json::object();
+        out["objects"] = std::move(m_objects);
         m_made.summary = m_generator.Summary();
         auto& kept = Kept();
         if (kept.size() >= TownScenes::MAX_KEPT) kept.erase(kept.begin());
@@ -80,8 +122,53 @@ public:
     }
 
 private:
+    enum class Phase { GENERATE, GROUND, CONVERT, DONE };
+
+    // The ground model becomes a mesh kept under a path of this town's own: another seed of the
+    // same level has another ground.
+    void MakeGround() {
+        ForgetUnusedGrounds();
+        m_groundFrom = m_generator.GroundModelName();
+        m_groundPath = m_groundFrom + "_" + std::to_string(m_generator.Summary().seed);
+        std::string error;
+        std::unique_ptr<eng::Mesh> mesh = GroundMesh(m_generator.GroundModel(), error);
+        if (!mesh) {
+            // Another layout than the generator's own: the model reader takes any glTF.
+            const std::string& text = m_generator.GroundModelText();
+            std::unique_ptr<eng::Model> model = eng::Model::LoadFromMemory(std::vector<uint8_t>(text.begin(), text.end()), false, "", error);
+            mesh = model ? model->TakeMesh(0) : nullptr;
+        }
+        if (!mesh) {
+            m_groundError = "the town's ground cannot be made: " + (error.empty() ? std::string("no mesh") : error);
+            return;
+        }
+        if (eng::Resources::Provide(m_groundPath, typeid(eng::Mesh), std::move(mesh))) Grounds().emplace_back(m_made.scene, m_groundPath);
+    }
+
+    // The generator's objects in the loader's document, a few at a time; the ground's reference
+    // follows it to its own path.
+    bool Convert(double t0, double budgetMs) {
+        const nlohmann::json& objects = m_generator.Scene()["objects"];
+        if (m_converted == 0) m_objects = eng::content::Json::array();
+        while (m_converted < objects.size()) {
+            eng::content::Json o(objects[m_converted++]);
+            if (auto c = o.find("components"); c != o.end() && c->is_array())
+                for (auto& component : *c)
+                    if (component.value("type", "") == "MeshFilter")
+                        if (auto f = component.find("fields"); f != component.end() && f->is_object())
+                            if (auto m = f->find("m_mesh"); m != f->end() && *m == m_groundFrom) *m = m_groundPath;
+            m_objects.push_back(std::move(o));
+            if ((m_converted & 15) == 0 && ThreadCpuMs() - t0 >= budgetMs) break;
+        }
+        return m_converted == objects.size();
+    }
+
     TownGenerator m_generator;
     MadeTown m_made;
+    Phase m_phase = Phase::GENERATE;
+    std::string m_groundFrom, m_groundPath, m_groundError;
+    eng::content::Json m_objects;
+    size_t m_converted = 0;
 };
 
 }  // namespace

@@ -4,13 +4,20 @@
 #include <vector>
 
 #include "engine/content/ContentTestTypes.h"
+#include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
+#include "engine/content/SceneSystem.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/Model.h"
 #include "game/core/levels/LevelDataLocal.h"
 #include "game/core/levels/LevelManager.h"
 #include "game/core/levels/LevelOrderManager.h"
 #include "game/core/levels/SceneHandler.h"
 #include "game/core/savedata/SaveDataInterface.h"
+#include "game/towns/TownGroundMesh.h"
 #include "game/towns/TownScenes.h"
+#include <nlohmann/json.hpp>
 #include "harness/GameServices.h"
 #include "harness/TestEngine.h"
 
@@ -100,4 +107,69 @@ TEST_F(GeneratedLevelsTest, WithoutGenerationLevelsPastTheListRepeat) {
     EXPECT_FALSE(plain->GeneratesTowns());
     EXPECT_EQ(plain->GetScenesInternal(5, 0), (Strings{"Start", "B"}));
     EXPECT_EQ(plain->GeneratedScene(5), "");
+}
+
+// The ground read straight from the generator's model is the mesh the model reader makes of its text.
+TEST(TownGroundMesh, IsTheMeshTheModelReaderMakes) {
+    for (int level : {1, 4}) {
+        towns::TownGenerator gen({level, 0});
+        while (!gen.Step(1e9)) {
+        }
+        std::string error;
+        std::unique_ptr<eng::Mesh> fast = towns::GroundMesh(gen.GroundModel(), error);
+        ASSERT_NE(fast, nullptr) << error;
+        const std::string& text = gen.GroundModelText();
+        std::unique_ptr<eng::Model> model = eng::Model::LoadFromMemory(std::vector<uint8_t>(text.begin(), text.end()), false, "", error);
+        ASSERT_NE(model, nullptr) << error;
+        std::unique_ptr<eng::Mesh> read = model->TakeMesh(0);
+        const eng::MeshData& a = fast->Data();
+        const eng::MeshData& b = read->Data();
+        ASSERT_EQ(a.positions.size(), b.positions.size());
+        EXPECT_GT(a.positions.size(), 100u);
+        for (size_t i = 0; i < a.positions.size(); ++i) {
+            ASSERT_EQ(a.positions[i], b.positions[i]) << i;
+            ASSERT_EQ(a.normals[i], b.normals[i]) << i;
+            ASSERT_EQ(a.colors[i], b.colors[i]) << i;
+        }
+        EXPECT_EQ(a.submeshes, b.submeshes);
+        EXPECT_TRUE(b.uvs.empty() || a.uvs.empty());
+    }
+    std::string error;
+    EXPECT_EQ(towns::GroundMesh(nlohmann::json::parse(R"({"buffers": [], "meshes": []})"), error), nullptr);
+    EXPECT_NE(error.find("not one mesh"), std::string::npos) << error;
+}
+
+// A generated town loaded in the background comes in slices, then is a scene like a file's, with a
+// ground of its own; the ground of a town no longer loaded is let go when the next town is made.
+TEST(TownScenes, ATownLoadsInSlicesWithItsOwnGround) {
+    zdtest::TestEngine engine;
+    eng::SceneSystem::Current()->SetBuildBudget(0.004);
+    eng::LogCapture quiet;  // the town alone, without the main scene's managers
+    auto load = [&](const std::string& name) {
+        auto op = eng::SceneManager::LoadSceneAsync(name, eng::LoadSceneMode::Additive);
+        int frames = 0;
+        while (!op->IsDone() && frames < 5000) {
+            engine.Step();
+            ++frames;
+        }
+        EXPECT_TRUE(op->Succeeded()) << name;
+        return frames;
+    };
+    EXPECT_GT(load("Town4@5"), 2) << "made and built over frames";
+    const towns::MadeTown* made = towns::TownScenes::Find("Town4@5");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->summary.seed, 5u);
+    EXPECT_GT(made->summary.blocks, 0);
+    EXPECT_GT(made->slices, 1);
+    eng::GameObject* ground = eng::GameObject::Find("Ground");
+    ASSERT_NE(ground, nullptr);
+    eng::Mesh* mesh = ground->GetComponent<eng::MeshFilter>()->SharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->Name(), "Models/Ground_Town4_5");
+    EXPECT_EQ(eng::Resources::Load<eng::Mesh>("Models/Ground_Town4_5"), mesh);
+    eng::SceneManager::UnloadSceneAsync("Town4@5");
+    engine.Step();
+    load("Town4@6");
+    EXPECT_EQ(eng::Resources::Load<eng::Mesh>("Models/Ground_Town4_5"), nullptr) << "let go with its town";
+    EXPECT_NE(eng::Resources::Load<eng::Mesh>("Models/Ground_Town4_6"), nullptr);
 }
