@@ -9,6 +9,7 @@
 #include "game/core/levels/LevelManager.h"
 #include "game/core/levels/LevelOrderManager.h"
 #include "game/core/savedata/JsonValue.h"
+#include "game/economy/ConfigParams.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/SimpleBank.h"
 #include "game/economy/ShopUpgradeType.h"
@@ -29,6 +30,7 @@ struct State {
     bool installed = false;
     bool cashSeen = false;
     int64_t lastCash = 0;
+    int64_t lastPaid = 0;  ///< the last fall of the cash
 };
 
 State& S() {
@@ -38,7 +40,11 @@ State& S() {
 
 void OnReleased() { ++S().figures.blocksReleased; }
 void OnCollected() { ++S().figures.rubbleSwallowed; }
-void OnPurchased(ShopUpgradeType type) { ++S().figures.upgrades[static_cast<int>(type)]; }
+void OnPurchased(ShopUpgradeType type) {
+    ++S().figures.upgrades[static_cast<int>(type)];
+    // What the row charged: the cash it took (the purchase's cash change came just before).
+    if (!S().figures.towns.empty()) S().figures.towns.back().shopPaid += S().lastPaid;
+}
 
 // Completion is counted once per level: the creature shows the screen and the level's goal then
 // completes the stage, which sends LevelComplete with the progress already advanced.
@@ -66,6 +72,7 @@ void OnLevelGenerated() {
     RunStatsTown town;
     town.level = level + 1;
     town.startedSeconds = eng::Time::GameTimeAsDouble();
+    if (const ConfigParams* config = ConfigParams::Instance()) town.costFactor = config->CostFactor(level);
     if (ZDGameplay::LevelOrderManager::Exist())
         for (const std::string& scene : ZDGameplay::LevelOrderManager::Instance()->GetScenes(level, LevelManager::CurrentStage())) {
             town.scene = scene;
@@ -92,6 +99,7 @@ void OnCash(const std::string& id, int64_t value) {
         int64_t delta = value - s.lastCash;
         if (delta > 0) s.figures.cashEarned += delta;
         else s.figures.cashSpent -= delta;
+        s.lastPaid = delta < 0 ? -delta : 0;
     }
     if (!s.cashSeen || value < s.figures.cashLowest) s.figures.cashLowest = value;
     s.cashSeen = true;
@@ -141,6 +149,8 @@ void Report() {
             entry.Set("slices", JsonValue(static_cast<int32_t>(t.slices)));
         }
         entry.Set("started_s", JsonValue(static_cast<float>(t.startedSeconds)));
+        entry.Set("cost_factor", JsonValue(static_cast<float>(t.costFactor)));
+        entry.Set("shop_paid", JsonValue(static_cast<int64_t>(t.shopPaid)));
         if (t.completedSeconds >= 0.0) {
             entry.Set("completed_s", JsonValue(static_cast<float>(t.completedSeconds)));
             entry.Set("play_minutes", JsonValue(static_cast<float>((t.completedSeconds - t.startedSeconds) / 60.0)));

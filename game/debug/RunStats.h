@@ -21,6 +21,8 @@ struct RunStatsTown {
     int slices = 0;
     double startedSeconds = 0.0;    ///< game time when it was loaded (the splash lifts)
     double completedSeconds = -1.0; ///< game time when it was completed, or -1
+    double costFactor = 1.0;        ///< its shop's costs over the first town's
+    int64_t shopPaid = 0;           ///< cash paid in its shop
 };
 
 struct RunStatsFigures {

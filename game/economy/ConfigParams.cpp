@@ -20,10 +20,16 @@ const std::vector<int64_t>& ConfigParams::CostsOf(ShopUpgradeType type) const {
     OutOfRange();
 }
 
+double ConfigParams::CostFactor(int town) const {
+    if (town <= 0 || !(townCostGrowth > 0.0f)) return 1.0;
+    const int towns = townCostGrowthTowns > 0 ? std::min(town, townCostGrowthTowns) : town;
+    return std::max(1.0, std::pow(static_cast<double>(townCostGrowth), static_cast<double>(towns)));
+}
+
 std::vector<int64_t> ConfigParams::CostsFor(ShopUpgradeType type, int town) const {
     std::vector<int64_t> costs = CostsOf(type);
-    if (town <= 0 || !(townCostGrowth > 0.0f)) return costs;
-    const double factor = std::pow(static_cast<double>(townCostGrowth), static_cast<double>(town));
+    const double factor = CostFactor(town);
+    if (factor == 1.0) return costs;
     for (int64_t& c : costs) {
         const double scaled = std::round(static_cast<double>(c) * factor);
         // Saturates rather than wrapping for absurd towns or growth factors.
@@ -64,6 +70,8 @@ void ConfigParams::Reflect(eng::FieldVisitor& v) {
     v.Field("speedUpgradeProgress", speedUpgradeProgress);
     v.Field("speedCosts", speedCosts);
     v.Field("townCostGrowth", townCostGrowth);
+    v.Field("townCostGrowthTowns", townCostGrowthTowns);
+    if (v.Validates() && townCostGrowthTowns < 0) v.Problem("townCostGrowthTowns must be 0 (no end) or more");
 }
 
 ZD_REGISTER_TYPE(ConfigParams);

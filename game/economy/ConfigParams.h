@@ -28,12 +28,18 @@ public:
     /// Each town's costs are the previous town's times this (the first town pays the tables as
     /// written): one curve for every town, endless ones included.
     float townCostGrowth = 1.0f;
+    /// The towns after the first over which costs grow; from there on they hold, as the towns
+    /// themselves stop growing at the engine's bound on blocks (0: they grow without end).
+    int townCostGrowthTowns = 0;
 
     /// The fields of one upgrade type (MASS: the scale fields).
     const std::vector<int64_t>& CostsOf(ShopUpgradeType type) const;
-    /// The cost table of `type` in town `town` (0 for the first): each cost times
-    /// townCostGrowth^town, rounded, and never below the first town's.
+    /// The cost table of `type` in town `town` (0 for the first): each cost times CostFactor(town),
+    /// rounded, and never below the first town's.
     std::vector<int64_t> CostsFor(ShopUpgradeType type, int town) const;
+    /// What town `town`'s costs are the first town's times: townCostGrowth^min(town,
+    /// townCostGrowthTowns), at least 1.
+    double CostFactor(int town) const;
     float ProgressOf(ShopUpgradeType type) const;
     const std::string& FlavourTextOf(ShopUpgradeType type) const;
 

@@ -204,6 +204,12 @@ TEST(ShopCosts, EachTownsCostsGrowFromTheFirstTownsByOneFactor) {
     EXPECT_EQ(config.CostsFor(ShopUpgradeType::SPEED, 100000).back(), std::numeric_limits<int64_t>::max());
     config.townCostGrowth = 0.5f;
     EXPECT_EQ(config.CostsFor(ShopUpgradeType::SPEED, 3), config.speedCosts) << "costs never fall";
+    // Costs that grow over two towns, then hold as the towns do, for any level.
+    config.townCostGrowth = 1.2f;
+    config.townCostGrowthTowns = 2;
+    for (int town : {2, 3, 50, 2147483647})
+        EXPECT_EQ(config.CostsFor(ShopUpgradeType::SPEED, town), (std::vector<int64_t>{3, 14, 22})) << town;
+    EXPECT_NEAR(config.CostFactor(1000), 1.44, 1e-6);
 }
 
 TEST_F(ShopTest, TheFlavourTextShowsTheLevelTheNextPurchaseReaches) {
