@@ -223,16 +223,20 @@ struct TownGenerator::Impl {
     }
 
     // ------------------------------------------------------------------------------ the ground
+    // The land's north edge: the margin beyond the last street, or the quay where a harbour lies.
+    double LandNorth() const { return plan.harbour > 0 ? HalfZ() + plan.quay : HalfZ() + plan.margin; }
+
     void GroundQuads() {
         double gx = HalfX() + plan.margin, gz = HalfZ() + plan.margin;
+        const double gs = -gz, gn = LandNorth();
         const double road = plan.road, pavement = plan.pavement;
         // The ground is drawn in the order of its quads (later over earlier): grass, then the
         // plaza and the park already listed, then pavements, roads and marks.
-        quads.insert(quads.begin(), GroundQuad{-gx, gx, -gz, gz, 0.0, Linear(plan.grass)});
+        quads.insert(quads.begin(), GroundQuad{-gx, gx, gs, gn, 0.0, Linear(plan.grass)});
         auto roadC = Linear(plan.roadColour), pave = Linear(plan.pavementColour), mark = Linear(plan.mark);
         for (int i = 0; i <= plan.nx; ++i) {
             double x = StreetX(i);
-            quads.push_back({x - road - pavement, x + road + pavement, -gz, gz, 0.02, pave});
+            quads.push_back({x - road - pavement, x + road + pavement, gs, gn, 0.02, pave});
         }
         for (int j = 0; j <= plan.nz; ++j) {
             double z = StreetZ(j);
@@ -240,7 +244,7 @@ struct TownGenerator::Impl {
         }
         for (int i = 0; i <= plan.nx; ++i) {
             double x = StreetX(i);
-            quads.push_back({x - road, x + road, -gz, gz, 0.03, roadC});
+            quads.push_back({x - road, x + road, gs, gn, 0.03, roadC});
         }
         for (int j = 0; j <= plan.nz; ++j) {
             double z = StreetZ(j);
@@ -267,14 +271,24 @@ struct TownGenerator::Impl {
                 }
             }
         }
+        if (plan.harbour > 0) {
+            // the quay's stones, its edge, and the basin
+            const double quayFrom = HalfZ() + road + pavement;
+            quads.push_back({-gx, gx, quayFrom, gn, 0.022, Linear(plan.quayColour)});
+            quads.push_back({-gx, gx, gn - 0.6, gn, 0.023, Linear("#8E8676")});
+            quads.push_back({-gx - 1, gx + 1, gn, gn + plan.harbour + 1, 0.0, Linear(plan.water)});
+            quads.push_back({-gx - 1, gx + 1, gn + plan.harbour * 0.45, gn + plan.harbour + 1, 0.001,
+                             Linear(plan.waterDeep)});
+        }
     }
 
     void GroundObjects() {
         double gx = HalfX() + plan.margin, gz = HalfZ() + plan.margin;
+        const double gs = -gz, gn = LandNorth();
         // physics: the ground (but not under the pond) and the walls round the town
         const Rect& p = pond;
         const Rect boxes[4] = {
-            {-gx, p.x0, -gz, gz}, {p.x1, gx, -gz, gz}, {p.x0, p.x1, -gz, p.z0}, {p.x0, p.x1, p.z1, gz}};
+            {-gx, p.x0, gs, gn}, {p.x1, gx, gs, gn}, {p.x0, p.x1, gs, p.z0}, {p.x0, p.x1, p.z1, gn}};
         objs.push_back(Obj(
             "ground", "Ground", "root", {},
             J::array({J{{"type", "MeshFilter"}, {"fields", {{"m_mesh", "Models/Ground_" + plan.name}}}},
@@ -288,10 +302,21 @@ struct TownGenerator::Impl {
                                {{(b.x0 + b.x1) / 2, -0.5, (b.z0 + b.z1) / 2}},
                                J::array({Box(b.x1 - b.x0, 1.0, b.z1 - b.z0)}), {{"layer", "Ground"}}));
         }
-        const std::array<Num, 4> walls[4] = {{0, -gz - 0.5, 2 * gx + 2, 1},
-                                             {0, gz + 0.5, 2 * gx + 2, 1},
-                                             {-gx - 0.5, 0, 1, 2 * gz + 2},
-                                             {gx + 0.5, 0, 1, 2 * gz + 2}};
+        std::array<std::array<Num, 4>, 4> walls = {{{0, -gz - 0.5, 2 * gx + 2, 1},
+                                                    {0, gz + 0.5, 2 * gx + 2, 1},
+                                                    {-gx - 0.5, 0, 1, 2 * gz + 2},
+                                                    {gx + 0.5, 0, 1, 2 * gz + 2}}};
+        if (plan.harbour > 0) {
+            // the basin's water, where rubble splashes and sinks, and the walls round land and water
+            const double north = gn + plan.harbour;
+            objs.push_back(Obj("harbourWater", "Harbour", "root", {{0.0, -0.5, (gn + north) / 2}},
+                               J::array({Box(2 * gx, 1.0, north - gn)}), {{"layer", "Water"}}));
+            const double mid = (gs + north) / 2, depth = north - gs;
+            walls = {{{0, gs - 0.5, 2 * gx + 2, 1},
+                      {0, north + 0.5, 2 * gx + 2, 1},
+                      {-gx - 0.5, mid, 1, depth + 2},
+                      {gx + 0.5, mid, 1, depth + 2}}};
+        }
         for (int k = 0; k < 4; ++k) {
             const auto& w = walls[k];
             objs.push_back(
@@ -349,6 +374,13 @@ struct TownGenerator::Impl {
                    d = plan.kinds[static_cast<size_t>(kind)].depth;
             if (d > depthRoom) {
                 kind = plan.fallbackKind;
+                w = plan.kinds[static_cast<size_t>(kind)].width;
+                d = plan.kinds[static_cast<size_t>(kind)].depth;
+            }
+            if (blocks + plan.kinds[static_cast<size_t>(kind)].blocks > plan.maxBlocks) {
+                // the town is full: a small building where one still fits, else the row ends here
+                kind = plan.fallbackKind;
+                if (blocks + plan.kinds[static_cast<size_t>(kind)].blocks > plan.maxBlocks) break;
                 w = plan.kinds[static_cast<size_t>(kind)].width;
                 d = plan.kinds[static_cast<size_t>(kind)].depth;
             }
@@ -438,6 +470,235 @@ struct TownGenerator::Impl {
               {{0, 0.4, 0}, {length, 0.12, 0.08}, plan.fence, ZERO},
               {{-length / 2 + 0.1, 0.45, 0}, {0.12, 0.9, 0.12}, plan.fence, ZERO},
               {{length / 2 - 0.1, 0.45, 0}, {0.12, 0.9, 0.12}, plan.fence, ZERO}});
+    }
+
+    // ------------------------------------------------------------------------------ the themes' props
+    // A market stall: four poles, a counter of produce and a striped awning.
+    void Stall(double x, double z, int yaw) {
+        static const char* FRUIT[3] = {"TownFruitRed", "TownFruitGreen", "TownFruitYellow"};
+        const std::string& a = plan.awningA;
+        const std::string& b = plan.awningB;
+        std::vector<PropPart> parts = {{{-1.8, 1.2, -1.3}, {0.12, 2.4, 0.12}, "TownPole", ZERO},
+                                       {{1.8, 1.2, -1.3}, {0.12, 2.4, 0.12}, "TownPole", ZERO},
+                                       {{-1.8, 1.3, 1.3}, {0.12, 2.6, 0.12}, "TownPole", ZERO},
+                                       {{1.8, 1.3, 1.3}, {0.12, 2.6, 0.12}, "TownPole", ZERO},
+                                       {{0, 0.45, -0.6}, {3.6, 0.9, 1.0}, "TownCrate", ZERO}};
+        for (int k = 0; k < 4; ++k)
+            parts.push_back({{-1.35 + 0.9 * k, 2.6, 0}, {0.9, 0.12, 3.0}, k % 2 == 0 ? a : b, {-8, 0, 0}});
+        for (int k = 0; k < 3; ++k)
+            parts.push_back({{-1.1 + 1.1 * k, 1.05, -0.6}, {0.9, 0.3, 0.8}, FRUIT[rng.Choice(3)], ZERO});
+        Prop("MarketStall", x, z, yaw, {3.8, 2.7, 2.8}, 220, parts);
+    }
+
+    void Crates(double x, double z, double yaw) {
+        const int high = 1 + static_cast<int>(rng.Below(3));
+        std::vector<PropPart> parts;
+        for (int k = 0; k < high; ++k)
+            parts.push_back({{0, 0.5 + k * 1.0, 0}, {1.0, 1.0, 1.0}, "TownCrate", {0, 12 * k, 0}});
+        parts.push_back({{0.6, 0.5, 0.55}, {1.0, 1.0, 1.0}, "TownCrate", {0, 30, 0}});
+        Prop("Crates", x, z, yaw, {2.0, 1.0 * high, 2.0}, 60, parts);
+    }
+
+    void Bollard(double x, double z) {
+        Prop("Bollard", x, z, 0, {0.5, 0.8, 0.5}, 120,
+             {{{0, 0.35, 0}, {0.4, 0.7, 0.4}, "TownBollard", ZERO},
+              {{0, 0.75, 0}, {0.55, 0.12, 0.55}, "TownBollard", ZERO}});
+    }
+
+    void Boat(double x, double z, double yaw) {
+        static const char* HULLS[3] = {"TownHullBlue", "TownHullRed", "TownHullWhite"};
+        const std::string hull = HULLS[rng.Choice(3)];
+        Prop("Boat", x, z, yaw, {2.6, 1.4, 7.0}, 700,
+             {{{0, 0.45, 0}, {2.4, 0.9, 6.0}, hull, ZERO},
+              {{0, 0.45, 3.2}, {1.7, 0.9, 1.2}, hull, {0, 45, 0}},
+              {{0, 0.95, 0}, {2.2, 0.12, 5.6}, "TownCrate", ZERO},
+              {{0, 1.45, -1.2}, {1.6, 1.0, 1.8}, "TownHullWhite", ZERO},
+              {{0, 3.0, 0.8}, {0.14, 4.2, 0.14}, "TownPole", ZERO}});
+    }
+
+    void Lighthouse(double x, double z) {
+        std::vector<PropPart> parts;
+        for (int k = 0; k < 6; ++k)
+            parts.push_back({{0, 1.0 + 2.0 * k, 0},
+                             {2.6 - 0.12 * k, 2.0, 2.6 - 0.12 * k},
+                             k % 2 == 0 ? "TownStripeRed" : "TownStripeWhite",
+                             ZERO});
+        parts.push_back({{0, 12.8, 0}, {1.8, 1.6, 1.8}, "TownLamp", ZERO});
+        parts.push_back({{0, 13.9, 0}, {2.2, 0.5, 2.2}, "TownIron", ZERO});
+        Prop("Lighthouse", x, z, 0, {2.6, 14.2, 2.6}, 3000, parts);
+    }
+
+    void Planter(double x, double z, double yaw) {
+        static const char* FLOWERS[2] = {"TownFlowerRed", "TownFlowerPink"};
+        const std::string flower = FLOWERS[rng.Choice(2)];
+        Prop("Planter", x, z, yaw, {1.6, 0.9, 0.7}, 50,
+             {{{0, 0.3, 0}, {1.6, 0.6, 0.7}, "TownPlanter", ZERO},
+              {{0, 0.7, 0}, {1.4, 0.35, 0.5}, flower, ZERO},
+              {{0, 0.75, 0}, {0.9, 0.3, 0.35}, "TownLeavesDark", ZERO}});
+    }
+
+    void Well(double x, double z) {
+        Prop("Well", x, z, 0, {2.6, 3.4, 2.6}, 900,
+             {{{0, 0.45, -1.15}, {2.6, 0.9, 0.3}, "TownStone", ZERO},
+              {{0, 0.45, 1.15}, {2.6, 0.9, 0.3}, "TownStone", ZERO},
+              {{-1.15, 0.45, 0}, {0.3, 0.9, 2.0}, "TownStone", ZERO},
+              {{1.15, 0.45, 0}, {0.3, 0.9, 2.0}, "TownStone", ZERO},
+              {{0, 0.05, 0}, {2.0, 0.1, 2.0}, "TownHullBlue", ZERO},
+              {{-1.15, 1.8, 0}, {0.2, 2.0, 0.2}, "TownTrunk", ZERO},
+              {{1.15, 1.8, 0}, {0.2, 2.0, 0.2}, "TownTrunk", ZERO},
+              {{0, 3.0, 0}, {3.0, 0.6, 1.6}, "TownBrickDark", ZERO}});
+    }
+
+    void Bench(double x, double z, int yaw) {
+        Prop("Bench", x, z, yaw, {2.0, 1.0, 0.7}, 60,
+             {{{0, 0.45, 0}, {2.0, 0.1, 0.6}, "TownBench", ZERO},
+              {{0, 0.8, 0.28}, {2.0, 0.5, 0.08}, "TownBench", ZERO},
+              {{-0.85, 0.22, 0}, {0.1, 0.44, 0.55}, "TownIron", ZERO},
+              {{0.85, 0.22, 0}, {0.1, 0.44, 0.55}, "TownIron", ZERO}});
+    }
+
+    void Container(double x, double z, int yaw, int high) {
+        static const char* COLOURS[4] = {"TownContainerRed", "TownContainerBlue", "TownContainerGreen",
+                                         "TownContainerYellow"};
+        std::vector<PropPart> parts;
+        for (int k = 0; k < high; ++k) {
+            const std::string c = COLOURS[rng.Choice(4)];
+            parts.push_back({{0, 1.3 + 2.6 * k, 0}, {6.0, 2.5, 2.4}, c, ZERO});
+            parts.push_back({{0, 2.56 + 2.6 * k, 0}, {6.05, 0.08, 2.45}, "TownIron", ZERO});
+        }
+        Prop("Container", x, z, yaw, {6.0, 2.6 * high, 2.4}, 1500 * high, parts);
+    }
+
+    void Tank(double x, double z) {
+        Prop("Tank", x, z, 0, {5.0, 9.0, 5.0}, 4000,
+             {{{0, 4.2, 0}, {5.0, 8.4, 5.0}, "TownTank", ZERO},
+              {{0, 4.2, 0}, {5.0, 8.4, 5.0}, "TownTank", {0, 45, 0}},
+              {{0, 2.5, 0}, {5.1, 0.3, 5.1}, "TownIron", ZERO},
+              {{0, 6.0, 0}, {5.1, 0.3, 5.1}, "TownIron", ZERO},
+              {{0, 8.7, 0}, {3.2, 0.6, 3.2}, "TownTank", ZERO}});
+    }
+
+    void Chimney(double x, double z) {
+        Prop("Chimney", x, z, 0, {2.2, 16.0, 2.2}, 5000,
+             {{{0, 7.0, 0}, {2.2, 14.0, 2.2}, "TownBrickDark", ZERO},
+              {{0, 14.6, 0}, {2.3, 1.2, 2.3}, "TownStripeWhite", ZERO},
+              {{0, 15.6, 0}, {2.3, 0.8, 2.3}, "TownStripeRed", ZERO}});
+    }
+
+    // The plaza's south half, behind the creature as it starts, holds the theme's own square.
+    void PlazaFeature() {
+        Rect r = BlockRect(plan.plazaI, plan.plazaJ);
+        const double cx = (r.x0 + r.x1) / 2;
+        switch (plan.feature) {
+            case Feature::Market:
+                for (double z : {r.z0 + 7.0, r.z0 + 14.0})
+                    for (double dx : {-12.0, -4.0, 4.0, 12.0}) Stall(cx + dx, z, 0);
+                break;
+            case Feature::OldTown:
+                Well(cx, r.z0 + 10.0);
+                for (double dx : {-9.0, 9.0}) {
+                    Planter(cx + dx, r.z0 + 6.0, 0);
+                    Planter(cx + dx, r.z0 + 14.0, 0);
+                }
+                Bench(cx - 4.0, r.z0 + 15.0, 0);
+                Bench(cx + 4.0, r.z0 + 15.0, 0);
+                break;
+            case Feature::Harbour:
+                for (double dx : {-10.0, 10.0}) Bench(cx + dx, r.z0 + 10.0, 0);
+                Crates(cx - 3.0, r.z0 + 8.0, 10);
+                Crates(cx + 3.0, r.z0 + 12.0, -15);
+                break;
+            case Feature::Industrial:
+                for (double dx : {-11.0, -3.0, 5.0})
+                    Crates(cx + dx, r.z0 + 8.0 + rng.Uniform(0, 6), rng.Uniform(0, 90));
+                break;
+            case Feature::None:
+                break;
+        }
+    }
+
+    // What the creature sees of the theme from where it starts: bunting over the market's street,
+    // crates and bollards on the harbour's plaza, planters in the old town, containers by the works.
+    void StartDressing() {
+        Rect r = BlockRect(plan.plazaI, plan.plazaJ);
+        const double cx = (r.x0 + r.x1) / 2, street = StreetZ(plan.plazaJ + 1);
+        switch (plan.feature) {
+            case Feature::Market: {
+                static const char* FLAGS[4] = {"TownStallOrange", "TownFlagBlue", "TownFlagYellow",
+                                               "TownStallGreen"};
+                const std::string id = Uid("bunting");
+                objs.push_back(Obj(id, "Bunting", "root", {{cx, 5.5, street}}));
+                int k = 0;
+                for (double dz : {-plan.road - 0.6, plan.road + 0.6})
+                    for (double x = -18.0; x <= 18.0; x += 1.2, ++k)
+                        objs.push_back(StaticBox(id + "_" + std::to_string(k), "Flag", id,
+                                                 {x, -0.3 * std::fabs(std::sin(x / 6.0)), dz},
+                                                 {0.7, 0.6, 0.06}, FLAGS[k % 4], "", {0, 0, 45}, false));
+                Stall(cx - 14.0, r.z1 - 3.0, 0);
+                break;
+            }
+            case Feature::Harbour:
+                Crates(cx - 12.0, r.z1 - 3.0, 15);
+                Bollard(cx - 15.0, r.z1 - 1.5);
+                Bollard(cx + 13.0, r.z1 - 1.5);
+                break;
+            case Feature::OldTown:
+                Planter(cx - 11.0, r.z1 - 1.5, 0);
+                Planter(cx - 14.0, r.z1 - 1.5, 0);
+                Planter(cx + 12.0, r.z1 - 1.5, 0);
+                break;
+            case Feature::Industrial:
+                Container(cx - 15.0, r.z1 - 3.0, 90, 2);
+                Crates(cx + 12.5, r.z1 - 2.5, 0);
+                break;
+            case Feature::None:
+                break;
+        }
+    }
+
+    // The theme's square: a city block of market stalls, or a container yard with tanks and a chimney.
+    void SpecialBlock(int i, int j) {
+        Rect r = BlockRect(i, j);
+        const double w = r.x1 - r.x0, d = r.z1 - r.z0;
+        if (plan.feature == Feature::Market) {
+            quads.push_back({r.x0 - 0.5, r.x1 + 0.5, r.z0 - 0.5, r.z1 + 0.5, 0.022, Linear(plan.plazaFloor)});
+            const int cols = static_cast<int>(w / 9.0), rows = static_cast<int>(d / 8.0);
+            for (int a = 0; a < cols; ++a)
+                for (int b = 0; b < rows; ++b)
+                    if (rng.Random() < 0.8)
+                        Stall(r.x0 + w * (a + 0.5) / cols, r.z0 + d * (b + 0.5) / rows, b % 2 == 0 ? 0 : 180);
+            for (double tx : {r.x0 + 1.5, r.x1 - 1.5})
+                for (double tz : {r.z0 + 1.5, r.z1 - 1.5}) Tree(tx, tz);
+        } else {
+            quads.push_back({r.x0 - 0.5, r.x1 + 0.5, r.z0 - 0.5, r.z1 + 0.5, 0.022, Linear("#A9A7A0")});
+            // containers in rows along x with aisles a creature walks down, the tanks and the chimney in the
+            // far corner
+            const double rowsFrom = r.z0 + 3.0, rowsTo = r.z1 - 12.0;
+            for (double z = rowsFrom; z + 2.4 <= rowsTo; z += 7.0)
+                for (double x = r.x0 + 4.0; x + 3.0 <= r.x1 - 2.0; x += 8.5)
+                    if (rng.Random() < 0.85) Container(x, z + 1.2, 0, 1 + static_cast<int>(rng.Below(2)));
+            Tank(r.x0 + 5.0, r.z1 - 5.5);
+            Tank(r.x0 + 12.5, r.z1 - 5.5);
+            Chimney(r.x1 - 4.0, r.z1 - 4.0);
+        }
+    }
+
+    // The harbour front: bollards and crates along the quay, a lighthouse at its east end, boats moored in
+    // the basin.
+    void HarbourFront() {
+        const double gx = HalfX() + plan.margin, gn = LandNorth();
+        for (double x = -gx + 4.0; x <= gx - 8.0; x += 9.0) Bollard(x, gn - 1.0);
+        for (double x = -gx + 8.0; x <= gx - 10.0; x += 14.0 + rng.Uniform(0, 10))
+            Crates(x, gn - 3.5, rng.Uniform(0, 90));
+        Lighthouse(gx - 3.5, gn - 3.5);
+        for (double x = -gx + 8.0; x <= gx - 8.0; x += 11.0 + rng.Uniform(0, 9))
+            Boat(x, gn + 4.5 + rng.Uniform(0, 3), rng.Uniform(-8, 8));
+    }
+
+    // Planters at the old town's corners, under the lamps.
+    void OldTownCorners(int i) {
+        for (int j = 0; j <= plan.nz; ++j)
+            if (rng.Random() < 0.35) Planter(StreetX(i) - plan.road - 0.6, StreetZ(j) + plan.road + 2.2, 90);
     }
 
     // lamp posts at the crossings' corners
@@ -674,6 +935,7 @@ struct TownGenerator::Impl {
         std::string bid = fid + "_b" + std::to_string(k);
         static const char* MATS[3] = {"TownBirdGrey", "TownBirdGrey", "TownBirdWhite"};
         std::string mat = MATS[r.Choice(3)];
+        if (plan.feature == Feature::Harbour) mat = "TownBirdWhite";  // gulls
         double yaw = r.Uniform(0, 360);
         objs.push_back(Obj(
             bid, "Bird", "root", {{x, 0.0, z}, {0, yaw, 0}, {BIRD_SIZE, BIRD_SIZE, BIRD_SIZE}},
@@ -857,11 +1119,21 @@ struct TownGenerator::Impl {
         units.emplace_back([this] { Plaza(plan.plazaI, plan.plazaJ); });
         for (int i = 0; i < plan.nx; ++i)
             for (int j = 0; j < plan.nz; ++j)
-                if (!(i == plan.plazaI && j == plan.plazaJ) && !(i == plan.parkI && j == plan.parkJ))
+                if (i == plan.specialI && j == plan.specialJ)
+                    units.emplace_back([this, i, j] { SpecialBlock(i, j); });
+                else if (!(i == plan.plazaI && j == plan.plazaJ) && !(i == plan.parkI && j == plan.parkJ))
                     units.emplace_back([this, i, j] { CityBlock(i, j); });
         units.emplace_back([this] { StartFacingBuildings(plan.plazaI, plan.plazaJ); });
         for (int i = 0; i <= plan.nx; ++i) units.emplace_back([this, i] { Lamps(i); });
         for (int i = 0; i <= plan.nx; ++i) units.emplace_back([this, i] { ParkedCars(i); });
+        if (plan.feature != Feature::None)
+            units.emplace_back([this] {
+                PlazaFeature();
+                StartDressing();
+            });
+        if (plan.feature == Feature::Harbour) units.emplace_back([this] { HarbourFront(); });
+        if (plan.feature == Feature::OldTown)
+            for (int i = 1; i <= plan.nx; ++i) units.emplace_back([this, i] { OldTownCorners(i); });
         units.emplace_back([this] { GroundQuads(); });
         units.emplace_back([this] {
             GroundObjects();

@@ -2,6 +2,7 @@
 // What a town is made of before it is laid out: its grid, its building mix, its palette and props,
 // where the plaza and the park go, and its seed. The first three towns are the authored ones; every
 // later town's plan comes from its level and seed.
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -20,6 +21,30 @@ struct BuildingKind {
     int blocks = 0;
     double weight = 0;  // share of the mix
 };
+
+/// What sets a theme's town apart beyond its palette and mix.
+enum class Feature {
+    None,        // the authored towns
+    Market,      // stalls on the plaza and a market square
+    Harbour,     // a quay and a harbour basin of water along the north edge, boats, bollards, crates
+    OldTown,     // narrow lanes, planters by the doors, a well on the plaza
+    Industrial,  // wide roads, a container yard, tanks and chimneys
+};
+
+// How towns grow with the level, from the first generated one. The one place these numbers live:
+// the bot's runs of levels 4 to 6 are tuned with them (each within 4 to 8 simulated minutes).
+namespace growth {
+inline constexpr int FIRST_GENERATED_LEVEL = 4;
+inline constexpr int BLOCKS_AT_FIRST = 15000;  // the wall blocks level 4 aims at
+inline constexpr int BLOCKS_PER_LEVEL = 1500;  // and each level after it adds
+inline constexpr int MAX_BLOCKS = 30000;       // no town holds more (the engine's bound at speed)
+inline constexpr int DENSE_AFTER_LEVELS = 16;  // levels after the first until the streets are densest
+}  // namespace growth
+
+/// The wall blocks a generated town of `level` aims at (its plan caps it there).
+int TargetBlocks(int level);
+/// 0 at the first generated level, rising to 1 DENSE_AFTER_LEVELS later: tighter rows, more props.
+double Density(int level);
 
 struct TownPlan {
     int level = 1;
@@ -47,6 +72,12 @@ struct TownPlan {
     std::string fence = "TownFence";
     std::string awningA = "ShopAwningRed", awningB = "ShopAwningWhite";
     double treeChance = 0.7, lampChance = 0.6, carChance = 0.5;
+    // generated towns only
+    Feature feature = Feature::None;
+    int maxBlocks = INT_MAX;           // a row stops (or takes a small building) rather than pass it
+    int specialI = -1, specialJ = -1;  // the market square or the container yard, if any
+    double quay = 0, harbour = 0;      // depths of the quay and the basin north of the last street
+    std::string quayColour;
 };
 
 /// The plan of the requested town (a zero seed is the level's default).
