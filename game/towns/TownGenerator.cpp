@@ -1,5 +1,6 @@
 #include "game/towns/TownGenerator.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -177,6 +178,12 @@ struct TownGenerator::Impl {
 
     std::vector<std::function<void()>> units;
     size_t next = 0;
+    size_t insertAt = 0;  // where a running unit's follow-up units go: right after it, in order
+
+    // Queues work to run right after the running unit (and after what it queued before).
+    void Then(std::function<void()> f) {
+        units.insert(units.begin() + static_cast<long>(insertAt++), std::move(f));
+    }
     bool done = false;
 
     nlohmann::json scene;
@@ -399,12 +406,14 @@ struct TownGenerator::Impl {
         Rect r = BlockRect(i, j);
         double depthRoom = (r.z1 - r.z0) / 2 - 1.0;
         Row(r.x0 + 0.5, r.x1, r.z0 + 0.5, true, depthRoom);
-        Row(r.x0 + 0.5, r.x1, r.z1 - 0.5, false, depthRoom);
+        Then([this, r, depthRoom] { Row(r.x0 + 0.5, r.x1, r.z1 - 0.5, false, depthRoom); });
         // trees on the side streets' pavements
-        for (double z : {r.z0 + 3, (r.z0 + r.z1) / 2, r.z1 - 3}) {
-            if (rng.Random() < plan.treeChance) Tree(r.x0 - 1.2, z);
-            if (rng.Random() < plan.treeChance) Tree(r.x1 + 1.2, z);
-        }
+        Then([this, r] {
+            for (double z : {r.z0 + 3, (r.z0 + r.z1) / 2, r.z1 - 3}) {
+                if (rng.Random() < plan.treeChance) Tree(r.x0 - 1.2, z);
+                if (rng.Random() < plan.treeChance) Tree(r.x1 + 1.2, z);
+            }
+        });
     }
 
     // ------------------------------------------------------------------------------ props (kinematic until
@@ -737,18 +746,23 @@ struct TownGenerator::Impl {
         // the water's surface: rubble that lands on it splashes and sinks
         objs.push_back(Obj("water", "Pond", "root", {{cx, -0.5, cz}}, J::array({Box(2 * px, 1.0, 2 * pz)}),
                            {{"layer", "Water"}}));
-        for (int k = 0; k < 8; ++k) {
-            double a = k / 8.0 * 2 * M_PI;
-            Tree(cx + std::cos(a) * (px + 4.5), cz + std::sin(a) * (pz + 4.0));
-        }
-        // a fence along the park's street sides
+        Then([this, cx, cz, px, pz] {
+            for (int k = 0; k < 8; ++k) {
+                double a = k / 8.0 * 2 * M_PI;
+                Tree(cx + std::cos(a) * (px + 4.5), cz + std::sin(a) * (pz + 4.0));
+            }
+        });
+        // a fence along the park's street sides, a few panels a unit
         int count = static_cast<int>(FloorDiv(r.x1 - r.x0, 2.5));
-        for (int k = 0; k < count; ++k) {
-            double fx = r.x0 + 1.25 + k * 2.5;
-            if (std::fabs(fx - cx) < 3) continue;  // the gate
-            Fence(fx, r.z0 + 0.3, 0, 2.4);
-            Fence(fx, r.z1 - 0.3, 0, 2.4);
-        }
+        for (int from = 0; from < count; from += 6)
+            Then([this, r, cx, from, count] {
+                for (int k = from; k < std::min(count, from + 6); ++k) {
+                    double fx = r.x0 + 1.25 + k * 2.5;
+                    if (std::fabs(fx - cx) < 3) continue;  // the gate
+                    Fence(fx, r.z0 + 0.3, 0, 2.4);
+                    Fence(fx, r.z1 - 0.3, 0, 2.4);
+                }
+            });
     }
 
     // ------------------------------------------------------------------------------ the plaza: shop, skip,
@@ -961,11 +975,14 @@ struct TownGenerator::Impl {
                            J::array({J{{"type", "FlockLead"},
                                        {"fields", {{"m_maxVelocity", 10.0}, {"m_repulsiveRange", 0.7}}}},
                                      J{{"type", "BirdFlock"}, {"fields", {{"m_wanderRadius", 3.0}}}}})));
-        for (int k = 0; k < BIRDS_PER_FLOCK; ++k) {
-            double a = lifeRng.Uniform(0, 2 * M_PI);
-            double r = lifeRng.Uniform(0.5, 3.0);
-            Bird(fid, k, x + std::cos(a) * r, z + std::sin(a) * r);
-        }
+        for (int k = 0; k < BIRDS_PER_FLOCK; k += 2)
+            Then([this, fid, k, x, z] {
+                for (int b = k; b < std::min(BIRDS_PER_FLOCK, k + 2); ++b) {
+                    double a = lifeRng.Uniform(0, 2 * M_PI);
+                    double r = lifeRng.Uniform(0.5, 3.0);
+                    Bird(fid, b, x + std::cos(a) * r, z + std::sin(a) * r);
+                }
+            });
     }
 
     // A closed loop of Bezier curves round the rectangle, straight sides and rounded corners,
@@ -1094,9 +1111,15 @@ struct TownGenerator::Impl {
 
     void LifeFlocks() {
         Flock("ParkBirds", pond.x1 + 6.0, (pond.z0 + pond.z1) / 2);
-        int i = static_cast<int>(lifeRng.Range(1, plan.nx));
-        int j = static_cast<int>(lifeRng.Range(1, plan.nz));
-        Flock("StreetBirds", StreetX(i) + 1.0, StreetZ(j) + 1.0);
+        Then([this] {
+            int i = static_cast<int>(lifeRng.Range(1, plan.nx));
+            int j = static_cast<int>(lifeRng.Range(1, plan.nz));
+            Flock("StreetBirds", StreetX(i) + 1.0, StreetZ(j) + 1.0);
+            Then([this] { ChooseLoops(); });
+        });
+    }
+
+    void ChooseLoops() {
         // cars: a loop round the block east of the plaza and one further off
         int px = plan.plazaI, pz = plan.plazaJ, kx = plan.parkI, kz = plan.parkJ;
         if (px + 1 < plan.nx && !(px + 1 == kx && pz == kz)) lifeLoops.emplace_back(px + 1, pz);
@@ -1160,11 +1183,19 @@ struct TownGenerator::Impl {
 
     // After the units: the finished objects a batch at a time, written out and handed to the
     // scene document, then the ground's model.
-    enum class Phase { Build, Write, Ground, Done };
+    enum class Phase { Build, Write, Ground, GroundEncode, GroundFinish, Done };
+    std::unique_ptr<GroundModelBuilder> ground;
+    static constexpr size_t GROUND_QUADS = 300;        // packed a unit
+    static constexpr size_t GROUND_BYTES = 64 * 1024;  // encoded a unit
     Phase phase = Phase::Build;
-    static constexpr size_t WRITE_BATCH = 24;
+    static constexpr size_t WRITE_BATCH = 12;
 
     void WriteObjects() {
+        if (written == 0) {
+            // room for all of it at once, so the text and the list never move while they grow
+            sceneText.reserve(objs.size() * 640);
+            scene["objects"].get_ref<nlohmann::json::array_t&>().reserve(objs.size());
+        }
         size_t end = std::min(objs.size(), written + WRITE_BATCH);
         for (; written < end; ++written) {
             sceneText += written == 0 ? "\n  " : ",\n  ";
@@ -1182,18 +1213,30 @@ struct TownGenerator::Impl {
     // Runs one unit of work; false when none is left.
     bool RunOne() {
         switch (phase) {
-            case Phase::Build:
-                units[next++]();
+            case Phase::Build: {
+                // moved out first: the unit may queue more, which moves the others
+                std::function<void()> unit = std::move(units[next++]);
+                insertAt = next;
+                unit();
                 if (next == units.size()) {
                     units.clear();
                     phase = Phase::Write;
                 }
                 return true;
+            }
             case Phase::Write:
                 WriteObjects();
                 return true;
             case Phase::Ground:
-                groundModel = GroundModelJson(quads, groundText);
+                if (!ground) ground = std::make_unique<GroundModelBuilder>(&quads);
+                if (ground->Pack(GROUND_QUADS)) phase = Phase::GroundEncode;
+                return true;
+            case Phase::GroundEncode:
+                if (ground->Encode(GROUND_BYTES)) phase = Phase::GroundFinish;
+                return true;
+            case Phase::GroundFinish:
+                groundModel = ground->Finish(groundText);
+                ground.reset();
                 phase = Phase::Done;
                 done = true;
                 return true;
@@ -1211,11 +1254,19 @@ TownGenerator::~TownGenerator() = default;
 
 bool TownGenerator::Step(double budgetMs) {
     if (m_impl->done) return true;
-    const auto begin = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    const auto begin = Clock::now();
     const auto budget = std::chrono::duration<double, std::milli>(budgetMs);
+    // Units are small (a city block's row, a flock's two birds, a dozen objects written out); the
+    // call ends before the next would likely pass the budget, judged by the longest one so far.
+    Clock::duration longest{};
+    auto last = begin;
     while (m_impl->RunOne()) {
         if (m_impl->done) return true;
-        if (std::chrono::steady_clock::now() - begin >= budget) break;
+        const auto now = Clock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+        if (now - begin + longest >= budget) break;
     }
     return m_impl->done;
 }

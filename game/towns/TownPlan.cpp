@@ -317,7 +317,7 @@ const std::vector<std::pair<std::string, std::string>>& PropMaterials() {
             {"TownHullBlue", "#2F6FB3"},
             {"TownHullRed", "#C8473D"},
             {"TownHullWhite", "#F4F4F0"},
-           
+
             {"TownStone", "#A39A8C"},
             {"TownFlowerRed", "#E2405A"},
             {"TownFlowerPink", "#F08BC0"},
