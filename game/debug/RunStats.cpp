@@ -80,6 +80,7 @@ void OnLevelGenerated() {
                 town.generated = true;
                 town.seed = made->summary.seed;
                 town.theme = made->summary.theme;
+                town.digest = made->digest;
                 town.buildings = made->summary.buildings;
                 town.blocks = made->summary.blocks;
                 town.makeCpuMs = made->cpuMs;
@@ -142,6 +143,7 @@ void Report() {
             // As text: a seed is 64 bits, more than a JSON reader's double keeps.
             entry.Set("seed", JsonValue(std::to_string(t.seed)));
             entry.Set("theme", JsonValue(t.theme));
+            entry.Set("digest", JsonValue(t.digest));
             entry.Set("buildings", JsonValue(static_cast<int32_t>(t.buildings)));
             entry.Set("blocks", JsonValue(static_cast<int32_t>(t.blocks)));
             entry.Set("make_cpu_ms", JsonValue(static_cast<float>(t.makeCpuMs)));

@@ -14,6 +14,7 @@ struct RunStatsTown {
     bool generated = false;
     uint64_t seed = 0;        ///< generated towns
     std::string theme;
+    std::string digest;       ///< the generated scene's and ground's (the same on every platform)
     int buildings = 0;
     int blocks = 0;
     double makeCpuMs = 0.0;   ///< generating it

@@ -84,6 +84,7 @@ public:
                 if (m_generator.Step(whole ? 1e9 : std::max(0.0, budgetMs - (ThreadCpuMs() - t0)))) m_phase = Phase::GROUND;
             } else if (m_phase == Phase::GROUND) {
                 MakeGround();
+                m_made.digest = m_generator.Digest();
                 m_phase = Phase::CONVERT;
             } else {
                 if (Convert(t0, budgetMs)) m_phase = Phase::DONE;

@@ -21,6 +21,7 @@ bool ParseTownSceneName(const std::string& name, TownRequest& out);
 struct MadeTown {
     std::string scene;
     TownSummary summary;
+    std::string digest;       ///< of its scene and ground texts, the same on every platform
     double cpuMs = 0.0;       ///< generating it, all slices
     double worstSliceMs = 0.0;
     int slices = 0;
