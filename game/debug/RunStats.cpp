@@ -1,5 +1,6 @@
 #include "game/debug/RunStats.h"
 
+#include <chrono>
 #include <string>
 
 #include "engine/runtime/RunReport.h"
@@ -31,6 +32,8 @@ struct State {
     bool cashSeen = false;
     int64_t lastCash = 0;
     int64_t lastPaid = 0;  ///< the last fall of the cash
+    std::chrono::steady_clock::time_point restartedAt{};  ///< of the last restart, when one waits for its town
+    bool restartPending = false;
 };
 
 State& S() {
@@ -72,6 +75,9 @@ void OnLevelGenerated() {
     RunStatsTown town;
     town.level = level + 1;
     town.startedSeconds = eng::Time::GameTimeAsDouble();
+    if (S().restartPending)
+        town.loadWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - S().restartedAt).count();
+    S().restartPending = false;
     if (const ConfigParams* config = ConfigParams::Instance()) town.costFactor = config->CostFactor(level);
     if (ZDGameplay::LevelOrderManager::Exist())
         for (const std::string& scene : ZDGameplay::LevelOrderManager::Instance()->GetScenes(level, LevelManager::CurrentStage())) {
@@ -90,6 +96,12 @@ void OnLevelGenerated() {
             }
         }
     S().figures.towns.push_back(std::move(town));
+}
+
+// The old town goes and the next one loads behind the splash from here.
+void OnRestarted() {
+    S().restartedAt = std::chrono::steady_clock::now();
+    S().restartPending = true;
 }
 
 void OnCash(const std::string& id, int64_t value) {
@@ -152,6 +164,7 @@ void Report() {
         }
         entry.Set("started_s", JsonValue(static_cast<float>(t.startedSeconds)));
         entry.Set("cost_factor", JsonValue(static_cast<float>(t.costFactor)));
+        if (t.loadWallSeconds >= 0.0) entry.Set("load_wall_s", JsonValue(static_cast<float>(t.loadWallSeconds)));
         entry.Set("shop_paid", JsonValue(static_cast<int64_t>(t.shopPaid)));
         if (t.completedSeconds >= 0.0) {
             entry.Set("completed_s", JsonValue(static_cast<float>(t.completedSeconds)));
@@ -191,6 +204,7 @@ void RunStats::Install() {
     GameplayEvents::UpgradePurchasedEvent += &OnPurchased;
     GameplayEvents::LevelComplete += &OnLevelComplete;
     GameplayEvents::LevelGeneratedEvent += &OnLevelGenerated;
+    GameplayEvents::RestartedGame += &OnRestarted;
     ZDGameplay::ResourcesManager::ResourceValueChanged += &OnCash;
     eng::RunReport::AddProvider(&Report);
 }

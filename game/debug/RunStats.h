@@ -22,6 +22,7 @@ struct RunStatsTown {
     int slices = 0;
     double startedSeconds = 0.0;    ///< game time when it was loaded (the splash lifts)
     double completedSeconds = -1.0; ///< game time when it was completed, or -1
+    double loadWallSeconds = -1.0;  ///< from the restart that asked for it to its scenes loaded (-1: the boot's town)
     double costFactor = 1.0;        ///< its shop's costs over the first town's
     int64_t shopPaid = 0;           ///< cash paid in its shop
 };
