@@ -64,7 +64,9 @@ const MultiSceneListData::SceneData* LevelDataLocal::MultiLevel(int level) const
 }
 
 std::string LevelDataLocal::GeneratedScene(int level) const {
-    if (!m_generatedTowns || level < GetLevelCount() || level < 0) return "";
+    // An empty list stays a list that cannot be played (the content check refuses it too).
+    const int count = GetLevelCount();
+    if (!m_generatedTowns || count == 0 || level < count) return "";
     if (m_order != LevelOrderType::LEVELS && m_order != LevelOrderType::LEVELS_WITH_STAGES &&
         m_order != LevelOrderType::LEVELS_WITH_CHUNKS)
         return "";

@@ -44,8 +44,8 @@ public:
     /// Whether levels past the list are generated towns (m_generatedTowns) rather than repeats.
     bool GeneratesTowns() const { return m_generatedTowns; }
     /// The scene of a generated level: its town from the seed saved for it, else the level's own
-    /// seed ("Town<N>@<seed>", N counted from 1). Empty when the level is in the list, or levels
-    /// past it repeat.
+    /// seed ("Town<N>@<seed>", N counted from 1). Empty when the level is in the list, levels past
+    /// it repeat, or the list is empty.
     std::string GeneratedScene(int level) const;
     SimpleSceneListData* SimpleList() const { return m_simpleList.Get(); }
     MultiSceneListData* MultiList() const { return m_multiList.Get(); }
