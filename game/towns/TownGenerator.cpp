@@ -1132,6 +1132,27 @@ struct TownGenerator::Impl {
         if (!far.empty()) lifeLoops.push_back(far[lifeRng.Choice(far.size())]);
     }
 
+    // The town's own account of its layout: its streets and plaza, for the content check and the game.
+    void Layout() {
+        J xs = J::array(), zs = J::array();
+        for (int i = 0; i <= plan.nx; ++i) xs.push_back(StreetX(i));
+        for (int j = 0; j <= plan.nz; ++j) zs.push_back(StreetZ(j));
+        Rect p = BlockRect(plan.plazaI, plan.plazaJ);
+        objs.push_back(Obj("layout", "TownLayout", "root", {},
+                           J::array({J{{"type", "TownLayout"},
+                                       {"fields",
+                                        {{"m_level", plan.level},
+                                         {"m_seed", std::to_string(plan.seed)},
+                                         {"m_theme", plan.theme},
+                                         {"m_streetsX", std::move(xs)},
+                                         {"m_streetsZ", std::move(zs)},
+                                         {"m_roadHalfWidth", plan.road},
+                                         {"m_pavementWidth", plan.pavement},
+                                         {"m_plazaMin", J::array({p.x0, p.z0})},
+                                         {"m_plazaMax", J::array({p.x1, p.z1})},
+                                         {"m_blocks", blocks}}}}})));
+    }
+
     // ------------------------------------------------------------------------------ the work, in units
     void Queue() {
         units.emplace_back([this] {
@@ -1173,6 +1194,7 @@ struct TownGenerator::Impl {
         units.emplace_back([this] {
             ShopSign();
             Sweeper();
+            Layout();
             summary.blocks = blocks;
             summary.buildings = static_cast<int>(placed.size());
             scene = nlohmann::json::object();
