@@ -15,6 +15,8 @@ namespace {
 
 using J = nlohmann::ordered_json;
 
+constexpr double PI = 3.141592653589793;  // the double nearest pi
+
 struct Box2 {
     double x0, x1, z0, z1;
     Box2 Grown(double by) const { return {x0 - by, x1 + by, z0 - by, z1 + by}; }
@@ -45,7 +47,7 @@ std::array<double, 3> Triple(const J& object, const char* key, double fallback) 
 
 // Turns (x, z) by yaw degrees as the engine turns local axes (local +z to (sin, cos)).
 void Turn(double yaw, double& x, double& z) {
-    const double a = yaw * (M_PI / 180.0);
+    const double a = yaw * (PI / 180.0);
     const double c = std::cos(a), s = std::sin(a);
     const double rx = x * c + z * s, rz = -x * s + z * c;
     x = rx;

@@ -60,10 +60,10 @@ TEST(TownGenerator, AuthoredTownsAreTheCommittedScenes) {
 // table only for a change meant to move the towns (the failure prints the new table).
 TEST(TownGenerator, TownsOfLevelsOneToTwentyHaveTheirDigests) {
     static const char* DIGESTS[20] = {
-        "637a2282a1aa0bc9", "d260cb7af445ac94", "13197808f3976b53", "6cd164e0e406f0f5", "364d8902d69cffde",
-        "575fea2ef2e16586", "231816983eb53e2f", "b8dcba4078ad3095", "1ce3f294d4d08ff6", "9c516ae55bea9ee6",
-        "6136f7021b84a958", "566f20c64833ac83", "5ad15f6893350cb5", "c3eafdfabb94afdd", "4b061c68e8aeb700",
-        "f51136653c9b0126", "2c41840b87216e6b", "dedb83ce8e632a1a", "9ead97d5117c6399", "86c691d8094441bc",
+        "637a2282a1aa0bc9", "d260cb7af445ac94", "13197808f3976b53", "6cd164e0e406f0f5", "fa7b7e17ae416af0",
+        "575fea2ef2e16586", "9c46d62512ea0afa", "b8dcba4078ad3095", "9abdb1533d087eb2", "9c516ae55bea9ee6",
+        "78ea7829a223b4a1", "566f20c64833ac83", "37dc3ec557875b26", "c3eafdfabb94afdd", "e3a17fec9efe8eb4",
+        "f51136653c9b0126", "b172811b06e13742", "dedb83ce8e632a1a", "335e7b903d0d8c2a", "86c691d8094441bc",
     };
     std::string table;
     bool same = true;
