@@ -22,7 +22,7 @@ double ThreadCpuMs() {
 void BM_TownGeneration(benchmark::State& state) {
     const int level = int(state.range(0));
     constexpr double BUDGET_MS = 2.0;
-    double total = 0, worst = 0, slices = 0, fastest = 1e300;
+    double total = 0, worst = 0, slices = 0, fastest = 1e300, worstOfFastest = 0;
     std::vector<double> worstOfRun;
     towns::TownSummary summary;
     size_t objects = 0;
@@ -40,8 +40,12 @@ void BM_TownGeneration(benchmark::State& state) {
         }
         worst = std::max(worst, runWorst);
         worstOfRun.push_back(runWorst);
-        total += ThreadCpuMs() - start;
-        fastest = std::min(fastest, ThreadCpuMs() - start);
+        const double took = ThreadCpuMs() - start;
+        total += took;
+        if (took < fastest) {
+            fastest = took;
+            worstOfFastest = runWorst;
+        }
         slices += calls;
         summary = gen.Summary();
         objects = gen.Scene()["objects"].size();
@@ -55,6 +59,8 @@ void BM_TownGeneration(benchmark::State& state) {
     std::sort(worstOfRun.begin(), worstOfRun.end());
     state.counters["worst_slice_ms"] = worstOfRun.empty() ? 0 : worstOfRun[worstOfRun.size() / 2];
     state.counters["worst_slice_max_ms"] = worst;
+    // The least disturbed run, the nearest to a core of its own.
+    state.counters["worst_slice_fastest_run_ms"] = worstOfFastest;
     state.counters["slices"] = slices / n;
     state.counters["blocks"] = summary.blocks;
     state.counters["buildings"] = summary.buildings;

@@ -21,6 +21,8 @@ namespace {
 
 using J = nlohmann::ordered_json;
 
+constexpr double PI = 3.141592653589793;  // the double nearest pi
+
 // A number as the documents keep it: an integer stays an integer ("0", "180"), a double is written
 // in its shortest form ("0.0", "1.5").
 struct Num {
@@ -101,7 +103,7 @@ J Box(double sx, double sy, double sz) {
 }
 
 double Degrees(double radians) {
-    return radians * (180.0 / M_PI);
+    return radians * (180.0 / PI);
 }
 
 std::array<double, 3> LookEuler(const std::array<double, 3>& eye, const std::array<double, 3>& target) {
@@ -618,8 +620,11 @@ struct TownGenerator::Impl {
                 Crates(cx + 3.0, r.z0 + 12.0, -15);
                 break;
             case Feature::Industrial:
-                for (double dx : {-11.0, -3.0, 5.0})
-                    Crates(cx + dx, r.z0 + 8.0 + rng.Uniform(0, 6), rng.Uniform(0, 90));
+                for (double dx : {-11.0, -3.0, 5.0}) {
+                    // one draw a statement: the order of a call's arguments is the compiler's
+                    const double z = r.z0 + 8.0 + rng.Uniform(0, 6);
+                    Crates(cx + dx, z, rng.Uniform(0, 90));
+                }
                 break;
             case Feature::None:
                 break;
@@ -700,8 +705,10 @@ struct TownGenerator::Impl {
         for (double x = -gx + 8.0; x <= gx - 10.0; x += 14.0 + rng.Uniform(0, 10))
             Crates(x, gn - 3.5, rng.Uniform(0, 90));
         Lighthouse(gx - 3.5, gn - 3.5);
-        for (double x = -gx + 8.0; x <= gx - 8.0; x += 11.0 + rng.Uniform(0, 9))
-            Boat(x, gn + 4.5 + rng.Uniform(0, 3), rng.Uniform(-8, 8));
+        for (double x = -gx + 8.0; x <= gx - 8.0; x += 11.0 + rng.Uniform(0, 9)) {
+            const double z = gn + 4.5 + rng.Uniform(0, 3);  // one draw a statement (see PlazaFeature)
+            Boat(x, z, rng.Uniform(-8, 8));
+        }
     }
 
     // Planters at the old town's corners, under the lamps.
@@ -748,7 +755,7 @@ struct TownGenerator::Impl {
                            {{"layer", "Water"}}));
         Then([this, cx, cz, px, pz] {
             for (int k = 0; k < 8; ++k) {
-                double a = k / 8.0 * 2 * M_PI;
+                double a = k / 8.0 * 2 * PI;
                 Tree(cx + std::cos(a) * (px + 4.5), cz + std::sin(a) * (pz + 4.0));
             }
         });
@@ -978,7 +985,7 @@ struct TownGenerator::Impl {
         for (int k = 0; k < BIRDS_PER_FLOCK; k += 2)
             Then([this, fid, k, x, z] {
                 for (int b = k; b < std::min(BIRDS_PER_FLOCK, k + 2); ++b) {
-                    double a = lifeRng.Uniform(0, 2 * M_PI);
+                    double a = lifeRng.Uniform(0, 2 * PI);
                     double r = lifeRng.Uniform(0.5, 3.0);
                     Bird(fid, b, x + std::cos(a) * r, z + std::sin(a) * r);
                 }
@@ -1132,6 +1139,27 @@ struct TownGenerator::Impl {
         if (!far.empty()) lifeLoops.push_back(far[lifeRng.Choice(far.size())]);
     }
 
+    // The town's own account of its layout: its streets and plaza, for the content check and the game.
+    void Layout() {
+        J xs = J::array(), zs = J::array();
+        for (int i = 0; i <= plan.nx; ++i) xs.push_back(StreetX(i));
+        for (int j = 0; j <= plan.nz; ++j) zs.push_back(StreetZ(j));
+        Rect p = BlockRect(plan.plazaI, plan.plazaJ);
+        objs.push_back(Obj("layout", "TownLayout", "root", {},
+                           J::array({J{{"type", "TownLayout"},
+                                       {"fields",
+                                        {{"m_level", plan.level},
+                                         {"m_seed", std::to_string(plan.seed)},
+                                         {"m_theme", plan.theme},
+                                         {"m_streetsX", std::move(xs)},
+                                         {"m_streetsZ", std::move(zs)},
+                                         {"m_roadHalfWidth", plan.road},
+                                         {"m_pavementWidth", plan.pavement},
+                                         {"m_plazaMin", J::array({p.x0, p.z0})},
+                                         {"m_plazaMax", J::array({p.x1, p.z1})},
+                                         {"m_blocks", blocks}}}}})));
+    }
+
     // ------------------------------------------------------------------------------ the work, in units
     void Queue() {
         units.emplace_back([this] {
@@ -1173,6 +1201,7 @@ struct TownGenerator::Impl {
         units.emplace_back([this] {
             ShopSign();
             Sweeper();
+            Layout();
             summary.blocks = blocks;
             summary.buildings = static_cast<int>(placed.size());
             scene = nlohmann::json::object();
