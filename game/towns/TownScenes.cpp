@@ -79,17 +79,20 @@ public:
         const bool whole = budgetSeconds < 0.0;
         // A unit of work can run past the clock by up to a millisecond: aim at most of the budget.
         const double budgetMs = whole ? std::numeric_limits<double>::max() : budgetSeconds * 1000.0 * SLICE_SHARE;
+        // Each phase starts a slice of its own: the ground and the digest take a share of their own.
+        const Phase startedIn = m_phase;
         do {
             if (m_phase == Phase::GENERATE) {
                 if (m_generator.Step(whole ? 1e9 : std::max(0.0, budgetMs - (ThreadCpuMs() - t0)))) m_phase = Phase::GROUND;
             } else if (m_phase == Phase::GROUND) {
                 MakeGround();
-                m_made.digest = m_generator.Digest();
-                m_phase = Phase::CONVERT;
+                m_phase = Phase::DIGEST;
+            } else if (m_phase == Phase::DIGEST) {
+                if (DigestSome(t0, budgetMs)) m_phase = Phase::CONVERT;
             } else {
                 if (Convert(t0, budgetMs)) m_phase = Phase::DONE;
             }
-        } while (m_phase != Phase::DONE && (whole || ThreadCpuMs() - t0 < budgetMs));
+        } while (m_phase != Phase::DONE && (whole || (m_phase == startedIn && ThreadCpuMs() - t0 < budgetMs)));
         const double spent = ThreadCpuMs() - t0;
         m_made.cpuMs += spent;
         m_made.worstSliceMs = std::max(m_made.worstSliceMs, spent);
@@ -123,7 +126,36 @@ public:
     }
 
 private:
-    enum class Phase { GENERATE, GROUND, CONVERT, DONE };
+    enum class Phase { GENERATE, GROUND, DIGEST, CONVERT, DONE };
+
+    // The generator's digest (64-bit FNV-1a of the scene's text, then the ground's) a stretch at a
+    // time: over the whole texts at once it costs a frame of its own. A test holds it to Digest().
+    bool DigestSome(double t0, double budgetMs) {
+        const std::string* texts[2] = {&m_generator.SceneText(), &m_generator.GroundModelText()};
+        constexpr size_t STRETCH = 16384;
+        while (m_digestText < 2) {
+            const std::string& text = *texts[m_digestText];
+            const size_t end = std::min(text.size(), m_digestAt + STRETCH);
+            for (; m_digestAt < end; ++m_digestAt) {
+                m_hash ^= static_cast<unsigned char>(text[m_digestAt]);
+                m_hash *= 1099511628211ull;
+            }
+            if (m_digestAt == text.size()) {
+                ++m_digestText;
+                m_digestAt = 0;
+            }
+            if (ThreadCpuMs() - t0 >= budgetMs) break;
+        }
+        if (m_digestText < 2) return false;
+        static const char HEX[] = "0123456789abcdef";
+        std::string d(16, '0');
+        uint64_t h = m_hash;
+        for (int i = 15; i >= 0; --i, h >>= 4) d[static_cast<size_t>(i)] = HEX[h & 15];
+        m_made.digest = d;
+        return true;
+    }
+    uint64_t m_hash = 1469598103934665603ull;
+    size_t m_digestText = 0, m_digestAt = 0;
 
     // The ground model becomes a mesh kept under a path of this town's own: another seed of the
     // same level has another ground.

@@ -161,6 +161,12 @@ TEST(TownScenes, ATownLoadsInSlicesWithItsOwnGround) {
     EXPECT_EQ(made->summary.seed, 5u);
     EXPECT_GT(made->summary.blocks, 0);
     EXPECT_GT(made->slices, 1);
+    {
+        towns::TownGenerator gen({4, 5});
+        while (!gen.Step(1e9)) {
+        }
+        EXPECT_EQ(made->digest, gen.Digest()) << "the digest made in slices is the generator's";
+    }
     eng::GameObject* ground = eng::GameObject::Find("Ground");
     ASSERT_NE(ground, nullptr);
     eng::Mesh* mesh = ground->GetComponent<eng::MeshFilter>()->SharedMesh();
