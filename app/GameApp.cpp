@@ -34,6 +34,7 @@
 #include "game/debug/AutoplayBot.h"
 #include "game/debug/DebugTooling.h"
 #include "game/debug/RunStats.h"
+#include "game/towns/TownContent.h"
 #include "game/presentation/TimeUtils.h"
 
 namespace zdapp {
@@ -53,9 +54,13 @@ void DefineFlags() {
     CommandLine::Define("scene", true, "start from the scene NAME (default Boot)", "NAME");
     CommandLine::Define("quality", true, "graphics quality: high, low, or auto (the browser picks from the first seconds' frames)", "Q");
     CommandLine::Define("level", true, "start in town N (1 is the first); the save's progress moves there", "N");
+    CommandLine::Define("town-seed", true,
+                        "make the current town (the --level one) from seed S; the save keeps it for that level", "S");
     CommandLine::Define("slicing-workers", true, "threads that cut meshes (0: on the main thread)", "N");
     CommandLine::Define("physics-threads", true, "threads that step the physics, 1 to 8 (1: the main thread only)", "N");
     CommandLine::Define("check-content", false, "check every content file (of DIR, default content/) and exit");
+    CommandLine::Define("generate-towns", true, "write the authored towns' scenes, grounds and materials under DIR and exit",
+                        "DIR");
     CommandLine::Define("input-script", true, "replay the pointer input of FILE (see README)", "FILE");
     CommandLine::Define("autoplay", false, "a bot plays the game through the touch controls");
     CommandLine::Define("autoplay-human", false,
@@ -115,6 +120,14 @@ bool GameRun::Start(int argc, char** argv) {
                                                             : CommandLine::Positional().front();
         return Stop(eng::CheckContentFolder(dir) ? 0 : 1);
     }
+    if (auto v = CommandLine::Get("generate-towns")) {
+        std::string failure;
+        if (!towns::WriteTownContent(*v, 3, failure)) {
+            std::fprintf(stderr, "zdgame: --generate-towns: %s\n", failure.c_str());
+            return Stop(1);
+        }
+        return Stop(0);
+    }
     if (!CommandLine::Positional().empty())
         return Stop(Usage(argv[0], "unexpected argument '" + CommandLine::Positional().front() + "'"));
 
@@ -158,6 +171,18 @@ bool GameRun::Start(int argc, char** argv) {
         if (CommandLine::Has("scene"))
             return Stop(Usage(argv[0], "--level and --scene exclude each other (--level starts the game in a town)"));
         ZDGameCore::Progress::ProgressManager::StartAtLevel(static_cast<int>(level - 1));
+    }
+    if (auto v = CommandLine::Get("town-seed")) {
+        uint64_t seed = 0;
+        bool ok = !v->empty() && v->size() <= 20;
+        for (char c : *v) {
+            if (c < '0' || c > '9' || seed > (UINT64_MAX - static_cast<uint64_t>(c - '0')) / 10) ok = false;
+            if (ok) seed = seed * 10 + static_cast<uint64_t>(c - '0');
+        }
+        if (!ok || seed == 0) return Stop(Usage(argv[0], "--town-seed needs a whole number in [1, 18446744073709551615]"));
+        if (CommandLine::Has("scene"))
+            return Stop(Usage(argv[0], "--town-seed and --scene exclude each other (the seed makes a town of the game)"));
+        ZDGameCore::Progress::ProgressManager::StartWithTownSeed(seed);
     }
     {
         // The flag wins over the environment; either moves the epoch clock the game reads.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <unordered_set>
+#include <vector>
 
 #include <unistd.h>
 
@@ -37,7 +38,21 @@ void CheckHierarchy(const content::Json& doc, const std::string& file, bool scen
     for (GameObject* root : result.roots) Object::DestroyImmediate(root);
 }
 
+std::vector<SceneCheck>& SceneChecks() {
+    static std::vector<SceneCheck> checks;
+    return checks;
+}
+
 }  // namespace
+
+void RegisterSceneCheck(SceneCheck check) {
+    SceneChecks().push_back(std::move(check));
+}
+
+void CheckSceneDocument(const nlohmann::ordered_json& scene, const std::string& file, ContentReport& report) {
+    CheckHierarchy(scene, file, true, report);
+    for (const SceneCheck& check : SceneChecks()) check(scene, file, report);
+}
 
 ContentReport CheckContent(const std::string& dir, int* fileCount) {
     ContentReport report;
@@ -92,14 +107,17 @@ ContentReport CheckContent(const std::string& dir, int* fileCount) {
             auto doc = content::ParseJson(ss.str(), file, report);
             if (!doc) continue;
             bool scene = rel.rfind("Scenes/", 0) == 0 && rel.find('/', 7) == std::string::npos;
-            if (scene || (doc->is_object() && doc->contains("objects"))) {
+            if (scene) {
+                CheckSceneDocument(*doc, file, report);
+            } else if (doc->is_object() && doc->contains("objects")) {
                 CheckHierarchy(*doc, file, scene, report);
             } else if (doc->is_object() && doc->contains("type")) {
                 std::string name = p.stem().string();
                 content::ReadConfigAsset(*doc, file, name, report, true);
             } else if (rel.rfind("Prefabs/", 0) == 0 || rel.rfind("Scenes/", 0) == 0) {
-                report.Add(file, "", "neither a template or scene ({\"objects\": [...]}) nor a configuration asset "
-                                     "({\"type\": ..., \"fields\": {...}})");
+                report.Add(file, "",
+                           "neither a template or scene ({\"objects\": [...]}) nor a configuration asset "
+                           "({\"type\": ..., \"fields\": {...}})");
             }
             // Elsewhere a JSON document that is neither is plain data (remote settings, ghost runs),
             // loaded as text by whoever reads it: parsing is all there is to check.

@@ -209,6 +209,39 @@ void Resources::SetContentRoot(std::string dir) {
     State();  // drops the cache of the previous root
 }
 
+namespace {
+// The cache key of the first loader of `type`, or empty.
+std::string LoaderKey(const Cache& s, std::type_index type, const std::string& path) {
+    for (size_t i = 0; i < s.loaders.size(); ++i)
+        if (s.loaders[i].type == type) return "L" + std::to_string(i) + ":" + path;
+    return "";
+}
+}  // namespace
+
+bool Resources::Provide(std::string_view pathView, std::type_index type, std::unique_ptr<Object> asset) {
+    std::string why;
+    if (!ValidPath(pathView, why)) {
+        Log::Warning("Resources::Provide: " + why);
+        return false;
+    }
+    Cache& s = State();
+    const std::string path(pathView);
+    const std::string key = LoaderKey(s, type, path);
+    if (key.empty() || !asset) {
+        Log::Warning("Resources::Provide: '" + path + "': " + (asset ? "no loader takes assets of this type" : "no asset"));
+        return false;
+    }
+    asset->SetName(path);  // as the loaders name what they read
+    s.assets[key] = std::move(asset);
+    return true;
+}
+
+void Resources::Forget(std::string_view pathView, std::type_index type) {
+    Cache& s = State();
+    const std::string key = LoaderKey(s, type, std::string(pathView));
+    if (!key.empty()) s.assets.erase(key);
+}
+
 void Resources::UnloadAll() {
     Cache& s = State();
     s.assets.clear();

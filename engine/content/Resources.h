@@ -73,6 +73,15 @@ public:
     using Loader = std::function<std::unique_ptr<Object>(const std::string& file, const std::string& path,
                                                          ContentReport& report)>;
     static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader load);
+    /// Keeps an asset made in code (a generated level's ground mesh, say) under a resource path, as
+    /// if the first loader of `type` had read it from a file there: Load<T> gives it from then on,
+    /// until Forget, UnloadAll or a new content root. Replaces what was cached there for that loader
+    /// (pointers to the old asset become invalid). False, logged, when the path is not a resource
+    /// path, no loader takes `type` or there is no asset. The asset is named by its path.
+    static bool Provide(std::string_view path, std::type_index type, std::unique_ptr<Object> asset);
+    /// Drops what is cached under the path for the first loader of `type` (pointers to it become
+    /// invalid); the next Load reads the files again.
+    static void Forget(std::string_view path, std::type_index type);
     /// Runs the loaders that take files with extension `ext` on `file`, without caching (content
     /// checks). False when one of them fails.
     static bool CheckWithLoaders(const std::string& file, const std::string& path, const std::string& ext,

@@ -10,6 +10,7 @@
 #include "engine/content/HierarchyBuilder.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
+#include "engine/content/SceneSources.h"
 #include "engine/object/GameObject.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/CodeScenes.h"
@@ -46,6 +47,17 @@ struct SceneSystem::Parsed {
 
 namespace {
 std::shared_ptr<SceneSystem::Parsed> ReadScene(std::string file);
+/// What a scene source's document is called in messages.
+std::string MadeFile(const std::string& name) { return "<" + name + " (made)>"; }
+/// A plain load's document: read from the file, or made at once by the scene source that claims it.
+std::shared_ptr<SceneSystem::Parsed> ReadOrMake(const std::string& name) {
+    if (!SceneSources::Claimed(name)) return ReadScene(SceneManager::SceneFile(name));
+    auto p = std::make_shared<SceneSystem::Parsed>();
+    p->file = MadeFile(name);
+    content::Json doc;
+    if (SceneSources::MakeNow(name, doc, p->report)) p->doc = std::move(doc);
+    return p;
+}
 }
 
 struct SceneSystem::SlicedBuild {
@@ -126,7 +138,10 @@ std::shared_ptr<AsyncOperation> SceneSystem::QueueLoad(const std::string& name, 
     p.name = name;
     p.mode = mode;
     p.op = op;
-    if (!CodeScenes::Find(name)) {
+    if (!CodeScenes::Find(name) && SceneSources::Claimed(name)) {
+        // Made by its source: over frames for background loads, at once at step 4 for plain ones.
+        if (background) p.maker = SceneSources::Make(name);
+    } else if (!CodeScenes::Find(name)) {
         std::string file = SceneManager::SceneFile(name);
         if (background)
             p.reading = std::async(ReadPolicy(), ReadScene, file);
@@ -161,6 +176,10 @@ void SceneSystem::AfterUpdate() {
             p.op->Finish(true);
             continue;
         }
+        if (p.maker && !StepMaker(p)) {
+            waiting.push_back(std::move(p));
+            continue;
+        }
         if (p.reading.valid()) {
             // Headless runs step game time faster than the clock: waiting for the reader here keeps
             // the frame at which a scene arrives the same from run to run.
@@ -190,7 +209,7 @@ void SceneSystem::AfterUpdate() {
             waiting.push_back(std::move(p));
             continue;
         }
-        if (!p.parsed && !CodeScenes::Find(p.name)) p.parsed = ReadScene(SceneManager::SceneFile(p.name));
+        if (!p.parsed && !CodeScenes::Find(p.name)) p.parsed = ReadOrMake(p.name);
         bool ok = Build(p.name, p.mode, p.parsed.get());
         p.op->Finish(ok);
     }
@@ -204,7 +223,7 @@ bool SceneSystem::LoadNow(const std::string& name, LoadSceneMode mode) {
         return false;
     }
     std::shared_ptr<Parsed> parsed;
-    if (!CodeScenes::Find(name)) parsed = ReadScene(SceneManager::SceneFile(name));
+    if (!CodeScenes::Find(name)) parsed = ReadOrMake(name);
     return Build(name, mode, parsed.get());
 }
 
@@ -307,6 +326,13 @@ void SceneSystem::DropOtherScenes() {
 }
 
 bool SceneSystem::StepBuild(Pending& p) {
+    // The frame that finished making a document leaves its building to the next: a slice of
+    // building can run past what is left of the budget.
+    if (p.madeSeconds > 0.0 && m_buildBudget >= 0.0) {
+        p.madeSeconds = 0.0;
+        return false;
+    }
+    p.madeSeconds = 0.0;
     if (!p.build) {
         p.build = std::make_shared<SlicedBuild>();
         p.build->handle = m_nextHandle++;
@@ -326,8 +352,33 @@ bool SceneSystem::StepBuild(Pending& p) {
         if (b.Done())
             for (GameObject* root : p.build->result.roots) p.build->roots.emplace_back(root);
     }
-    p.op->SetProgress(0.9f * b.Progress());
+    // A made scene's progress is half making, half building.
+    p.op->SetProgress(p.made ? 0.45f + 0.45f * b.Progress() : 0.9f * b.Progress());
     return b.Done();
+}
+
+bool SceneSystem::StepMaker(Pending& p) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool done = p.maker->Step(m_buildBudget);
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    m_lastBuildSeconds += spent;
+    if (!done) {
+        p.op->SetProgress(0.45f * std::clamp(p.maker->Progress(), 0.0f, 1.0f));
+        return false;
+    }
+    auto parsed = std::make_shared<Parsed>();
+    parsed->file = MadeFile(p.name);
+    content::Json doc;
+    const auto t1 = std::chrono::steady_clock::now();
+    if (p.maker->Take(doc, parsed->report)) parsed->doc = std::move(doc);
+    const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+    m_lastBuildSeconds += taken;
+    p.maker.reset();
+    p.parsed = std::move(parsed);
+    p.made = true;
+    p.madeSeconds = spent + taken;
+    p.op->SetProgress(0.45f);
+    return true;
 }
 
 void SceneSystem::Activate(Pending& p) {
@@ -400,6 +451,7 @@ std::string SceneManager::SceneFile(const std::string& name) { return Resources:
 
 bool SceneManager::CanLoad(const std::string& name) {
     if (CodeScenes::Find(name)) return true;
+    if (SceneSources::Claimed(name)) return true;
     if (!ValidSceneName(name)) return false;
     std::ifstream in(SceneFile(name));
     return static_cast<bool>(in);

@@ -15,6 +15,7 @@
 namespace eng {
 
 class Engine;
+class SceneMaker;
 
 class SceneSystem final : public EngineSystem {
 public:
@@ -62,10 +63,16 @@ private:
         std::shared_ptr<Parsed> parsed;          ///< read synchronously
         std::future<std::shared_ptr<Parsed>> reading;  ///< read in the background
         std::shared_ptr<SlicedBuild> build;            ///< built over frames (background loads)
+        std::shared_ptr<SceneMaker> maker;             ///< a scene source's document, made over frames
+        bool made = false;                             ///< the document came from a scene source
+        double madeSeconds = 0.0;                      ///< of this frame's budget, spent making it
     };
     bool Build(const std::string& name, LoadSceneMode mode, Parsed* parsed);
     /// Advances a background load's build; true once its objects are built.
     bool StepBuild(Pending& p);
+    /// Advances a scene source's document within the frame's budget; true once it is made (in
+    /// `p.parsed`, without a document when it could not be made).
+    bool StepMaker(Pending& p);
     /// Wakes a background load's objects: the scene is loaded from then on.
     void Activate(Pending& p);
     void DropOtherScenes();

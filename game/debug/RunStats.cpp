@@ -1,5 +1,6 @@
 #include "game/debug/RunStats.h"
 
+#include <chrono>
 #include <string>
 
 #include "engine/runtime/RunReport.h"
@@ -7,7 +8,9 @@
 #include "game/core/GameplayEvents.h"
 #include "game/core/flow/GameManager.h"
 #include "game/core/levels/LevelManager.h"
+#include "game/core/levels/LevelOrderManager.h"
 #include "game/core/savedata/JsonValue.h"
+#include "game/economy/ConfigParams.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/SimpleBank.h"
 #include "game/economy/ShopUpgradeType.h"
@@ -17,6 +20,7 @@
 #include "game/destruction/Block.h"
 #include "game/destruction/Rubble.h"
 #include "game/util/TagsAndLayers.h"
+#include "game/towns/TownScenes.h"
 
 #include <vector>
 
@@ -27,6 +31,9 @@ struct State {
     bool installed = false;
     bool cashSeen = false;
     int64_t lastCash = 0;
+    int64_t lastPaid = 0;  ///< the last fall of the cash
+    std::chrono::steady_clock::time_point restartedAt{};  ///< of the last restart, when one waits for its town
+    bool restartPending = false;
 };
 
 State& S() {
@@ -36,7 +43,11 @@ State& S() {
 
 void OnReleased() { ++S().figures.blocksReleased; }
 void OnCollected() { ++S().figures.rubbleSwallowed; }
-void OnPurchased(ShopUpgradeType type) { ++S().figures.upgrades[static_cast<int>(type)]; }
+void OnPurchased(ShopUpgradeType type) {
+    ++S().figures.upgrades[static_cast<int>(type)];
+    // What the row charged: the cash it took (the purchase's cash change came just before).
+    if (!S().figures.towns.empty()) S().figures.towns.back().shopPaid += S().lastPaid;
+}
 
 // Completion is counted once per level: the creature shows the screen and the level's goal then
 // completes the stage, which sends LevelComplete with the progress already advanced.
@@ -44,6 +55,9 @@ void OnLevelComplete() {
     int level = LevelManager::CurrentLevel() - 1;
     if (level < 0) level = 0;
     S().figures.levelsComplete.emplace_back(level, eng::Time::GameTimeAsDouble());
+    auto& played = S().figures.towns;
+    if (!played.empty() && played.back().level == level + 1 && played.back().completedSeconds < 0.0)
+        played.back().completedSeconds = eng::Time::GameTimeAsDouble();
     // The cash the level moved to the bank left the balance before this event: banked, not spent.
     if (GameManager::Exist()) {
         const int64_t banked = GameManager::Instance()->LevelCoins();
@@ -55,6 +69,41 @@ void OnLevelComplete() {
         S().figures.rubbleLeftInTowns += creature->CollectedGarbage();
 }
 
+// A stage's scenes exist: the town they make (its figures, when it was generated).
+void OnLevelGenerated() {
+    const int level = LevelManager::CurrentLevel();
+    RunStatsTown town;
+    town.level = level + 1;
+    town.startedSeconds = eng::Time::GameTimeAsDouble();
+    if (S().restartPending)
+        town.loadWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - S().restartedAt).count();
+    S().restartPending = false;
+    if (const ConfigParams* config = ConfigParams::Instance()) town.costFactor = config->CostFactor(level);
+    if (ZDGameplay::LevelOrderManager::Exist())
+        for (const std::string& scene : ZDGameplay::LevelOrderManager::Instance()->GetScenes(level, LevelManager::CurrentStage())) {
+            town.scene = scene;
+            if (const towns::MadeTown* made = towns::TownScenes::Find(scene)) {
+                town.generated = true;
+                town.seed = made->summary.seed;
+                town.theme = made->summary.theme;
+                town.digest = made->digest;
+                town.buildings = made->summary.buildings;
+                town.blocks = made->summary.blocks;
+                town.makeCpuMs = made->cpuMs;
+                town.worstSliceMs = made->worstSliceMs;
+                town.slices = made->slices;
+                break;
+            }
+        }
+    S().figures.towns.push_back(std::move(town));
+}
+
+// The old town goes and the next one loads behind the splash from here.
+void OnRestarted() {
+    S().restartedAt = std::chrono::steady_clock::now();
+    S().restartPending = true;
+}
+
 void OnCash(const std::string& id, int64_t value) {
     if (id != GameManager::PLAYER_CASH) return;
     State& s = S();
@@ -63,6 +112,7 @@ void OnCash(const std::string& id, int64_t value) {
         int64_t delta = value - s.lastCash;
         if (delta > 0) s.figures.cashEarned += delta;
         else s.figures.cashSpent -= delta;
+        s.lastPaid = delta < 0 ? -delta : 0;
     }
     if (!s.cashSeen || value < s.figures.cashLowest) s.figures.cashLowest = value;
     s.cashSeen = true;
@@ -95,6 +145,34 @@ void Report() {
         levels.push_back(std::move(entry));
     }
     eng::RunReport::SetJson("level_complete", JsonValue(std::move(levels)).Serialize());
+    JsonValue::List towns;
+    for (const RunStatsTown& t : f.towns) {
+        JsonValue entry = JsonValue::MakeDictionary();
+        entry.Set("level", JsonValue(static_cast<int32_t>(t.level)));
+        entry.Set("scene", JsonValue(t.scene));
+        entry.Set("generated", JsonValue(t.generated));
+        if (t.generated) {
+            // As text: a seed is 64 bits, more than a JSON reader's double keeps.
+            entry.Set("seed", JsonValue(std::to_string(t.seed)));
+            entry.Set("theme", JsonValue(t.theme));
+            entry.Set("digest", JsonValue(t.digest));
+            entry.Set("buildings", JsonValue(static_cast<int32_t>(t.buildings)));
+            entry.Set("blocks", JsonValue(static_cast<int32_t>(t.blocks)));
+            entry.Set("make_cpu_ms", JsonValue(static_cast<float>(t.makeCpuMs)));
+            entry.Set("worst_slice_ms", JsonValue(static_cast<float>(t.worstSliceMs)));
+            entry.Set("slices", JsonValue(static_cast<int32_t>(t.slices)));
+        }
+        entry.Set("started_s", JsonValue(static_cast<float>(t.startedSeconds)));
+        entry.Set("cost_factor", JsonValue(static_cast<float>(t.costFactor)));
+        if (t.loadWallSeconds >= 0.0) entry.Set("load_wall_s", JsonValue(static_cast<float>(t.loadWallSeconds)));
+        entry.Set("shop_paid", JsonValue(static_cast<int64_t>(t.shopPaid)));
+        if (t.completedSeconds >= 0.0) {
+            entry.Set("completed_s", JsonValue(static_cast<float>(t.completedSeconds)));
+            entry.Set("play_minutes", JsonValue(static_cast<float>((t.completedSeconds - t.startedSeconds) / 60.0)));
+        }
+        towns.push_back(std::move(entry));
+    }
+    eng::RunReport::SetJson("towns", JsonValue(std::move(towns)).Serialize());
     // Rubble still lying in the loaded towns: landed (on the ground, the creature can swallow it)
     // or not (resting on other rubble or on a wall, out of the creature's reach until it falls).
     std::vector<Rubble*> rubble;
@@ -125,6 +203,8 @@ void RunStats::Install() {
     GameplayEvents::BlockCollectedEvent += &OnCollected;
     GameplayEvents::UpgradePurchasedEvent += &OnPurchased;
     GameplayEvents::LevelComplete += &OnLevelComplete;
+    GameplayEvents::LevelGeneratedEvent += &OnLevelGenerated;
+    GameplayEvents::RestartedGame += &OnRestarted;
     ZDGameplay::ResourcesManager::ResourceValueChanged += &OnCash;
     eng::RunReport::AddProvider(&Report);
 }

@@ -4,7 +4,28 @@
 // resource from Install until the process ends.
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
+
+/// One town played in the run: what it is and how long it took.
+struct RunStatsTown {
+    int level = 0;            ///< 1-based
+    std::string scene;
+    bool generated = false;
+    uint64_t seed = 0;        ///< generated towns
+    std::string theme;
+    std::string digest;       ///< the generated scene's and ground's (the same on every platform)
+    int buildings = 0;
+    int blocks = 0;
+    double makeCpuMs = 0.0;   ///< generating it
+    double worstSliceMs = 0.0;
+    int slices = 0;
+    double startedSeconds = 0.0;    ///< game time when it was loaded (the splash lifts)
+    double completedSeconds = -1.0; ///< game time when it was completed, or -1
+    double loadWallSeconds = -1.0;  ///< from the restart that asked for it to its scenes loaded (-1: the boot's town)
+    double costFactor = 1.0;        ///< its shop's costs over the first town's
+    int64_t shopPaid = 0;           ///< cash paid in its shop
+};
 
 struct RunStatsFigures {
     int64_t blocksReleased = 0;
@@ -18,6 +39,8 @@ struct RunStatsFigures {
     std::map<int, int> upgrades;  ///< purchases per upgrade type
     /// (level index, game seconds) for every level completed in this run, in order.
     std::vector<std::pair<int, double>> levelsComplete;
+    /// Every town loaded in this run, in order.
+    std::vector<RunStatsTown> towns;
 };
 
 class RunStats {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/content/TypeRegistry.h"
+#include "game/towns/TownPlan.h"
 
 namespace {
 [[noreturn]] void OutOfRange() { throw std::out_of_range("upgradeType"); }
@@ -20,10 +21,24 @@ const std::vector<int64_t>& ConfigParams::CostsOf(ShopUpgradeType type) const {
     OutOfRange();
 }
 
+double ConfigParams::CostFactor(int town) const {
+    if (town <= 0 || !(townCostGrowth > 0.0f)) return 1.0;
+    const int grown = townCostGrowthTowns > 0 ? std::min(town, townCostGrowthTowns) : town;
+    double factor = std::pow(static_cast<double>(townCostGrowth), static_cast<double>(grown));
+    if (townCostGrowthTowns > 0 && town > townCostGrowthTowns) {
+        // One curve with the towns' size: levels count from 1, towns from 0.
+        const double first = towns::TargetBlocks(townCostGrowthTowns + 1);
+        // The towns stop growing long before this level; it keeps the level number in range.
+        constexpr int LAST_LEVEL_ASKED = 1000000;
+        if (first > 0.0) factor *= static_cast<double>(towns::TargetBlocks(std::min(town, LAST_LEVEL_ASKED) + 1)) / first;
+    }
+    return std::max(1.0, factor);
+}
+
 std::vector<int64_t> ConfigParams::CostsFor(ShopUpgradeType type, int town) const {
     std::vector<int64_t> costs = CostsOf(type);
-    if (town <= 0 || !(townCostGrowth > 0.0f)) return costs;
-    const double factor = std::pow(static_cast<double>(townCostGrowth), static_cast<double>(town));
+    const double factor = CostFactor(town);
+    if (factor == 1.0) return costs;
     for (int64_t& c : costs) {
         const double scaled = std::round(static_cast<double>(c) * factor);
         // Saturates rather than wrapping for absurd towns or growth factors.
@@ -64,6 +79,8 @@ void ConfigParams::Reflect(eng::FieldVisitor& v) {
     v.Field("speedUpgradeProgress", speedUpgradeProgress);
     v.Field("speedCosts", speedCosts);
     v.Field("townCostGrowth", townCostGrowth);
+    v.Field("townCostGrowthTowns", townCostGrowthTowns);
+    if (v.Validates() && townCostGrowthTowns < 0) v.Problem("townCostGrowthTowns must be 0 (no end) or more");
 }
 
 ZD_REGISTER_TYPE(ConfigParams);

@@ -28,12 +28,20 @@ public:
     /// Each town's costs are the previous town's times this (the first town pays the tables as
     /// written): one curve for every town, endless ones included.
     float townCostGrowth = 1.0f;
+    /// The towns after the first over which costs grow by townCostGrowth (the authored towns);
+    /// past them costs grow as the generated towns do, with their wall blocks, and hold where the
+    /// towns stop growing at the engine's bound on blocks (0: townCostGrowth without end).
+    int townCostGrowthTowns = 0;
 
     /// The fields of one upgrade type (MASS: the scale fields).
     const std::vector<int64_t>& CostsOf(ShopUpgradeType type) const;
-    /// The cost table of `type` in town `town` (0 for the first): each cost times
-    /// townCostGrowth^town, rounded, and never below the first town's.
+    /// The cost table of `type` in town `town` (0 for the first): each cost times CostFactor(town),
+    /// rounded, and never below the first town's.
     std::vector<int64_t> CostsFor(ShopUpgradeType type, int town) const;
+    /// What town `town`'s costs are the first town's times, at least 1: townCostGrowth^town, or
+    /// with townCostGrowthTowns = N, townCostGrowth^min(town, N) times, past N, the wall blocks
+    /// the town's level aims at over those of the first level after N.
+    double CostFactor(int town) const;
     float ProgressOf(ShopUpgradeType type) const;
     const std::string& FlavourTextOf(ShopUpgradeType type) const;
 

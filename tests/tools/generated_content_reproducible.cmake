@@ -1,14 +1,19 @@
-# Runs the content generators written in Python into a fresh folder and checks that every file
-# they write is committed under content/ with exactly the same bytes.
+# Runs the content generators (the scripts written in Python, and the game's own town generator
+# through zdgame --generate-towns) into a fresh folder and checks that every file they write is
+# committed under content/ with exactly the same bytes.
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-foreach(script IN ITEMS tools/models/characters.py tools/levels/playground.py tools/destruction/gen_destruction.py tools/levels/towns.py tools/ui/icons.py
+foreach(script IN ITEMS tools/models/characters.py tools/levels/playground.py tools/destruction/gen_destruction.py tools/ui/icons.py
                      tools/progression/progression_content.py)
   execute_process(COMMAND ${PYTHON} ${SOURCE}/${script} ${OUT} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${script} exited with ${rc}")
   endif()
 endforeach()
+execute_process(COMMAND ${GAME} --generate-towns ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zdgame --generate-towns exited with ${rc}")
+endif()
 file(GLOB_RECURSE generated RELATIVE ${OUT} ${OUT}/*)
 list(LENGTH generated count)
 set(problems "")
@@ -23,6 +28,6 @@ foreach(name IN LISTS generated)
   endif()
 endforeach()
 if(problems)
-  message(FATAL_ERROR "generated content is out of date (run tools/models/characters.py, tools/levels/playground.py and tools/destruction/gen_destruction.py on content/):${problems}")
+  message(FATAL_ERROR "generated content is out of date (run the generators on content/: the scripts with content/ as their argument, zdgame --generate-towns content):${problems}")
 endif()
 message(STATUS "${count} generated files regenerate bit for bit")

@@ -5,6 +5,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/TypeRegistry.h"
+#include "game/core/Umbrella.h"
+#include "game/towns/TownScenes.h"
 
 namespace ZDGameplay {
 
@@ -61,8 +63,41 @@ const MultiSceneListData::SceneData* LevelDataLocal::MultiLevel(int level) const
     return entry < 0 ? nullptr : &list->levels[static_cast<size_t>(entry)];
 }
 
+std::string LevelDataLocal::GeneratedScene(int level) const {
+    // An empty list stays a list that cannot be played (the content check refuses it too).
+    const int count = GetLevelCount();
+    if (!m_generatedTowns || count == 0 || level < count) return "";
+    if (m_order != LevelOrderType::LEVELS && m_order != LevelOrderType::LEVELS_WITH_STAGES &&
+        m_order != LevelOrderType::LEVELS_WITH_CHUNKS)
+        return "";
+    uint64_t seed = 0;
+    if (ZDCore::GameCoreService* core = ZDCore::Umbrella::GameCore()) seed = core->ProgressManager().Manager().TownSeed(level);
+    if (seed == 0) seed = towns::DefaultSeed(level + 1);
+    return towns::TownSceneName(level + 1, seed);
+}
+
 std::vector<std::string> LevelDataLocal::GetScenesInternal(int level, int stage) const {
     std::vector<std::string> scenes;
+    if (std::string generated = GeneratedScene(level); !generated.empty()) {
+        // A generated level is one stage: its town between the list's start and final scenes.
+        if (stage != 0) {
+            eng::Log::Error("LevelDataLocal: the generated level " + std::to_string(level) + " has no stage " +
+                            std::to_string(stage) + " (1 stage)");
+            return scenes;
+        }
+        const SceneReference* start = nullptr;
+        const SceneReference* final = nullptr;
+        if (m_order == LevelOrderType::LEVELS) {
+            if (const SimpleSceneListData* list = m_simpleList.Get()) start = &list->startScene, final = &list->finalScene;
+        } else if (const MultiSceneListData* list = m_multiList.Get()) {
+            start = &list->startScene;
+            final = &list->finalScene;
+        }
+        if (start) AddIfNamed(scenes, *start);
+        scenes.push_back(std::move(generated));
+        if (final) AddIfNamed(scenes, *final);
+        return scenes;
+    }
     switch (m_order) {
         case LevelOrderType::LEVELS: {
             const SimpleSceneListData* list = m_simpleList.Get();
@@ -117,11 +152,13 @@ std::vector<std::string> LevelDataLocal::GetScenesInternal(int level, int stage)
 
 int LevelDataLocal::GetLevelSizeInternal(int level) const {
     if (m_order == LevelOrderType::LEVELS) return 1;
+    if (!GeneratedScene(level).empty()) return 1;
     const MultiSceneListData::SceneData* data = MultiLevel(level);
     return data ? static_cast<int>(data->scenes.size()) : 0;
 }
 
 std::string LevelDataLocal::GetUniqueIdInternal(int level, int stage) const {
+    if (std::string generated = GeneratedScene(level); !generated.empty()) return stage == 0 ? generated : "";
     if (m_order == LevelOrderType::LEVELS) {
         const SimpleSceneListData* list = m_simpleList.Get();
         if (!list) return "";
@@ -143,6 +180,7 @@ GameRequests::Level LevelDataLocal::GetSeverLevelData(int level, int stage) cons
 }
 
 eng::Object* LevelDataLocal::GetLevelCustomDataObject(int level) const {
+    if (!GeneratedScene(level).empty()) return nullptr;  // a generated level has no list entry
     if (m_order == LevelOrderType::LEVELS) {
         const SimpleSceneListData* list = m_simpleList.Get();
         if (!list) return nullptr;
@@ -164,6 +202,7 @@ void LevelDataLocal::Reflect(eng::FieldVisitor& v) {
     v.Field("m_multiList", m_multiList);
     v.Field("m_randomSeedFudge", m_randomSeedFudge);
     v.Field("m_order", m_order);
+    v.Field("m_generatedTowns", m_generatedTowns);
 }
 
 }  // namespace ZDGameplay

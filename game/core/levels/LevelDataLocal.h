@@ -41,6 +41,12 @@ public:
     eng::Object* GetLevelCustomDataObject(int level) const override;
 
     LevelOrderType Order() const { return m_order; }
+    /// Whether levels past the list are generated towns (m_generatedTowns) rather than repeats.
+    bool GeneratesTowns() const { return m_generatedTowns; }
+    /// The scene of a generated level: its town from the seed saved for it, else the level's own
+    /// seed ("Town<N>@<seed>", N counted from 1). Empty when the level is in the list, levels past
+    /// it repeat, or the list is empty.
+    std::string GeneratedScene(int level) const;
     SimpleSceneListData* SimpleList() const { return m_simpleList.Get(); }
     MultiSceneListData* MultiList() const { return m_multiList.Get(); }
 
@@ -60,6 +66,8 @@ private:
     eng::AssetRef<MultiSceneListData> m_multiList;
     int m_randomSeedFudge = 0;
     LevelOrderType m_order = LevelOrderType::LEVELS;
+    /// Levels past the list are new towns generated from their number and a seed (one stage each).
+    bool m_generatedTowns = false;
 };
 
 }  // namespace ZDGameplay

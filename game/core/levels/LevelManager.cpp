@@ -7,6 +7,7 @@
 #include "game/core/Umbrella.h"
 #include "game/core/levels/LevelOrderManager.h"
 #include "game/core/levels/SceneHandler.h"
+#include "game/towns/TownScenes.h"
 
 using ZDGameplay::LevelOrderManager;
 using ZDGameplay::SceneHandler;
@@ -58,6 +59,13 @@ void LevelManager::LoadCurrentStage(Callback callback) {
                                    ": no scene '" + scene + "' to load");
             return;
         }
+    // A generated town's seed is saved with the level, so the player comes back to the same town.
+    for (const std::string& scene : scenes) {
+        towns::TownRequest town;
+        if (towns::ParseTownSceneName(scene, town) && town.level == level + 1)
+            if (ZDCore::GameCoreService* core = ZDCore::Umbrella::GameCore())
+                core->ProgressManager().Manager().SetTownSeed(level, town.seed);
+    }
     m_loadedScenarioKey = LevelOrderManager::GetSenarioKey(level, stage);
     SceneHandler::Instance()->LoadScenario(m_loadedScenarioKey, std::move(scenes), std::move(callback), false, false);
 }

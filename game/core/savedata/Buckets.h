@@ -45,7 +45,9 @@ public:
 class BucketGameCore : public KeyListBucket {
 public:
     BucketGameCore()
-        : KeyListBucket("BUCKET_GAME_CORE", {"progress_manager_level_index", "progress_manager_stage_index"}) {}
+        : KeyListBucket("BUCKET_GAME_CORE", {"progress_manager_level_index", "progress_manager_stage_index",
+                                             // the seed a generated level's town is made from, and its level
+                                             "progress_manager_town_seed", "progress_manager_town_seed_level"}) {}
 };
 
 class BucketCore : public KeyListBucket {

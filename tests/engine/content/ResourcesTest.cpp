@@ -7,6 +7,7 @@
 #include "engine/content/ContentCheck.h"
 #include "engine/content/LayerTagTable.h"
 #include "engine/content/TextAsset.h"
+#include "engine/render/Mesh.h"
 #include "harness/TestEngine.h"
 
 using namespace eng;
@@ -170,4 +171,21 @@ TEST_F(ResourcesTest, CheckContentReportsEachProblemAndExitsOneWhenAny) {
     std::string missing = std::string(ZD_GAME_BINARY) + " --check-content " + folder.Dir() + "/nothing 2>/dev/null";
     status = std::system(missing.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+// An asset made in code is loaded from its path like a file's until it is forgotten; a path that is
+// not a resource path, or a type no loader takes, is refused.
+TEST_F(ResourcesTest, AnAssetMadeInCodeLoadsFromItsPathUntilForgotten) {
+    auto mesh = std::make_unique<Mesh>();
+    Mesh* made = mesh.get();
+    ASSERT_TRUE(Resources::Provide("Models/Made_1", typeid(Mesh), std::move(mesh)));
+    EXPECT_EQ(Resources::Load<Mesh>("Models/Made_1"), made);
+    EXPECT_EQ(made->Name(), "Models/Made_1");
+    Resources::Forget("Models/Made_1", typeid(Mesh));
+    LogCapture log;
+    EXPECT_EQ(Resources::Load<Mesh>("Models/Made_1"), nullptr) << "no file there";
+    EXPECT_FALSE(Resources::Provide("../Made", typeid(Mesh), std::make_unique<Mesh>()));
+    EXPECT_FALSE(Resources::Provide("Models/Made_2", typeid(TestConfig), std::make_unique<TestConfig>()));
+    EXPECT_FALSE(Resources::Provide("Models/Made_3", typeid(Mesh), nullptr));
+    EXPECT_EQ(log.Count(LogType::Warning), 4);
 }

@@ -16,6 +16,7 @@
 #include "game/core/Umbrella.h"
 #include "game/core/savedata/SaveDataInterface.h"
 #include "game/economy/ConfigParams.h"
+#include "game/towns/TownPlan.h"
 #include "game/economy/ResourcesManager.h"
 #include "game/economy/ShopState.h"
 #include "game/economy/ShopLevels.h"
@@ -204,6 +205,18 @@ TEST(ShopCosts, EachTownsCostsGrowFromTheFirstTownsByOneFactor) {
     EXPECT_EQ(config.CostsFor(ShopUpgradeType::SPEED, 100000).back(), std::numeric_limits<int64_t>::max());
     config.townCostGrowth = 0.5f;
     EXPECT_EQ(config.CostsFor(ShopUpgradeType::SPEED, 3), config.speedCosts) << "costs never fall";
+    // Costs that grow over two towns, then as the generated towns' wall blocks do, and hold where
+    // the towns stop growing, for any level.
+    config.townCostGrowth = 1.2f;
+    config.townCostGrowthTowns = 2;
+    const double grown = 1.2 * 1.2;
+    const double first = towns::TargetBlocks(3);
+    EXPECT_NEAR(config.CostFactor(2), grown, 1e-6);
+    for (int town : {3, 7, 50})
+        EXPECT_NEAR(config.CostFactor(town), grown * towns::TargetBlocks(town + 1) / first, 1e-6) << town;
+    EXPECT_LT(config.CostFactor(7), config.CostFactor(8)) << "bigger towns cost more";
+    EXPECT_EQ(config.CostFactor(2147483647), config.CostFactor(1000)) << "the biggest towns cost the same";
+    EXPECT_EQ(config.CostsFor(ShopUpgradeType::SPEED, 2147483647), config.CostsFor(ShopUpgradeType::SPEED, 1000));
 }
 
 TEST_F(ShopTest, TheFlavourTextShowsTheLevelTheNextPurchaseReaches) {
