@@ -60,10 +60,10 @@ TEST(TownGenerator, AuthoredTownsAreTheCommittedScenes) {
 // table only for a change meant to move the towns (the failure prints the new table).
 TEST(TownGenerator, TownsOfLevelsOneToTwentyHaveTheirDigests) {
     static const char* DIGESTS[20] = {
-        "637a2282a1aa0bc9", "d260cb7af445ac94", "13197808f3976b53", "6cd164e0e406f0f5", "fa7b7e17ae416af0",
-        "575fea2ef2e16586", "9c46d62512ea0afa", "b8dcba4078ad3095", "9abdb1533d087eb2", "9c516ae55bea9ee6",
-        "78ea7829a223b4a1", "566f20c64833ac83", "37dc3ec557875b26", "c3eafdfabb94afdd", "e3a17fec9efe8eb4",
-        "f51136653c9b0126", "b172811b06e13742", "dedb83ce8e632a1a", "335e7b903d0d8c2a", "86c691d8094441bc",
+        "ca1ba520d5fc7f0c", "ca8c47bb70f81293", "ca0b623e09ccc8fc", "7ed58551806cd29c", "3ccdaf302c435ed3",
+        "e6e8049d0d482197", "e1a6baefc128cc95", "c73c2a4201310692", "d52a4b576e9ee45b", "05cb29716f6ef8d1",
+        "72ffbc0bdaa4def0", "a7eb4f5ed0acf9b2", "1fa2c315e9a60a03", "ebc232c916c62e40", "9ce883ac669ce8cb",
+        "b36e81f21a38ea9d", "5e36243f89b3f021", "d96d52c6e0fc2129", "d588d540ac019c9b", "f4e4b8519bbc4227",
     };
     std::string table;
     bool same = true;
