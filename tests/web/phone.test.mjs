@@ -168,7 +168,9 @@ test("a reload right after the music is switched off keeps it; back closes the s
   () => withPhone(async (context) => {
     const page = context.pages()[0] || (await context.newPage());
     await page.goto("about:blank#before");
-    const { log } = await openGame(context, server.url);
+    // The quality fixed: a chooser's switch under load resizes the screen between reading a
+    // button's place and tapping it.
+    const { log } = await openGame(context, server.url + "?quality=high");
     await waitForReport(page, inPlay, BOOT_MS, "the game screen");
     await waitFor(page, () => !!Module.zdTownVisibleMs, null, BOOT_MS, "the town on screen");
     assert.equal((await report(page)).music_enabled, true);
