@@ -167,21 +167,44 @@ BENCHMARK(BM_RestingTownCpu)
     ->Args({20000, 20, 1})
     ->Args({20000, 200, 1})->Unit(benchmark::kMillisecond);
 
+// An offscreen engine for a drawing benchmark, in a data folder of its own. Finish() ends the engine
+// before what the benchmark's objects refer to goes, then resets the settings and the folder.
+struct OffscreenBench {
+    std::string dir = zdtest::MakeTempDir("zdbench");
+    std::unique_ptr<Engine> engine;
+    RenderSystem* rs = nullptr;
+
+    /// False (and the benchmark skipped) without offscreen GL.
+    bool Start(benchmark::State& state) {
+        EngineConfig config;
+        config.headless = false;
+        config.offscreen = true;
+        config.dataDir = dir;
+        engine = std::make_unique<Engine>(config);
+        rs = engine->GetSystem<RenderSystem>();
+        if (!rs || !rs->IsRendering()) {
+            state.SkipWithError("offscreen GL is not available");
+            return false;
+        }
+        QualitySettings::Reset();
+        return true;
+    }
+    void Finish() {
+        engine.reset();
+        RenderSettings::Reset();
+        QualitySettings::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
 void BM_OffscreenFrame(benchmark::State& state) {
     const bool blocks = state.range(0) >= 1;
     const int msaa = int(state.range(1));
-    std::string dir = zdtest::MakeTempDir("zdbench");
-    EngineConfig config;
-    config.headless = false;
-    config.offscreen = true;
-    config.dataDir = dir;
-    auto engine = std::make_unique<Engine>(config);
-    auto* rs = engine->GetSystem<RenderSystem>();
-    if (!rs || !rs->IsRendering()) {
-        state.SkipWithError("offscreen GL is not available");
-        return;
-    }
-    QualitySettings::Reset();
+    OffscreenBench bench;
+    if (!bench.Start(state)) return;
+    Engine* engine = bench.engine.get();
+    RenderSystem* rs = bench.rs;
     QualitySettings::SetAntiAliasing(msaa);
     QualitySettings::SetShadowDistance(250.0f);
     RenderSettings::Reset();
@@ -200,10 +223,7 @@ void BM_OffscreenFrame(benchmark::State& state) {
     state.counters["instances"] = double(rs->LastFrameStats().instances);
     state.counters["width"] = 540;
     state.counters["height"] = 960;
-    engine.reset();
-    QualitySettings::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    bench.Finish();
 }
 // Scene (0 RenderDemo, 1 the 20,000 blocks, 2 the 5,000, 3 the 20,000 with the walls' surface patterns)
 // x MSAA samples (4 is the default quality).
@@ -211,18 +231,10 @@ BENCHMARK(BM_OffscreenFrame)->Args({0, 4})->Args({0, 0})->Args({1, 4})->Args({1,
 
 void BM_OffscreenSeeThrough(benchmark::State& state) {
     const bool on = state.range(0) != 0;
-    std::string dir = zdtest::MakeTempDir("zdbench");
-    EngineConfig config;
-    config.headless = false;
-    config.offscreen = true;
-    config.dataDir = dir;
-    auto engine = std::make_unique<Engine>(config);
-    auto* rs = engine->GetSystem<RenderSystem>();
-    if (!rs || !rs->IsRendering()) {
-        state.SkipWithError("offscreen GL is not available");
-        return;
-    }
-    QualitySettings::Reset();
+    OffscreenBench bench;
+    if (!bench.Start(state)) return;
+    Engine* engine = bench.engine.get();
+    RenderSystem* rs = bench.rs;
     QualitySettings::SetAntiAliasing(0);
     QualitySettings::SetShadowDistance(250.0f);
     RenderSettings::Reset();
@@ -244,11 +256,7 @@ void BM_OffscreenSeeThrough(benchmark::State& state) {
     for (auto _ : state) engine->Frame(1.0f / 60.0f);
     state.SetLabel(on ? "20000 blocks, see-through and silhouette" : "20000 blocks, neither");
     state.counters["draw_calls"] = double(rs->LastFrameStats().drawCalls);
-    engine.reset();
-    RenderSettings::Reset();
-    QualitySettings::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    bench.Finish();
 }
 BENCHMARK(BM_OffscreenSeeThrough)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
